@@ -1,0 +1,38 @@
+#include "support/data_dirs.hpp"
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+#include "support/app_info.hpp"
+
+namespace tv {
+namespace {
+
+std::optional<std::filesystem::path> xdg_base(const char* var, const char* home_suffix) {
+  const char* value = std::getenv(var);
+  // The XDG rules say a relative value is to be ignored.
+  if (value && *value && value[0] == '/') return std::filesystem::path(value);
+  const char* home = std::getenv("HOME");
+  if (home && *home) return std::filesystem::path(home) / home_suffix;
+  if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir && *pw->pw_dir)
+    return std::filesystem::path(pw->pw_dir) / home_suffix;
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::filesystem::path roaming_data_dir() {
+  auto base = xdg_base("XDG_CONFIG_HOME", ".config");
+  // Without any home folder there is nowhere sensible; the working folder is the last resort.
+  return base.value_or(std::filesystem::current_path()) / kBundleId;
+}
+
+std::optional<std::filesystem::path> local_data_dir() {
+  auto base = xdg_base("XDG_DATA_HOME", ".local/share");
+  if (!base) return std::nullopt;
+  return *base / kBundleId;
+}
+
+}  // namespace tv

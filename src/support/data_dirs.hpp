@@ -1,0 +1,15 @@
+#pragma once
+#include <filesystem>
+#include <optional>
+
+namespace tv {
+
+// $XDG_CONFIG_HOME (or ~/.config) joined with the bundle id: settings store, and the one
+// folder besides the workspace roots that the file commands may touch.
+std::filesystem::path roaming_data_dir();
+
+// $XDG_DATA_HOME (or ~/.local/share) joined with the bundle id: web view data and build stamp.
+// Empty when neither the variable nor HOME is set.
+std::optional<std::filesystem::path> local_data_dir();
+
+}  // namespace tv

@@ -1,0 +1,11 @@
+#pragma once
+#include "app/dispatcher.hpp"
+
+namespace tv::app {
+
+// Installs the body of every command the program has.
+void install_commands(Dispatcher& dispatcher);
+
+// One installer per area, each in its own commands_<area>.cpp.
+
+}  // namespace tv::app

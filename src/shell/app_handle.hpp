@@ -23,6 +23,10 @@ class AppHandle {
 
   // Runs fn on the main (event-loop) thread, soon; from the main thread it still queues.
   virtual void run_on_main(std::function<void()> fn) = 0;
+
+  // Requests to the main window; false when there is no main window. Main thread only.
+  virtual bool show_main_window() = 0;
+  virtual bool focus_main_window() = 0;
 };
 
 using AppHandlePtr = std::shared_ptr<AppHandle>;

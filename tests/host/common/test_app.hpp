@@ -35,6 +35,10 @@ class TestApp : public shell::AppHandle {
   }
   shell::ManagedState& state() override { return state_; }
   void run_on_main(std::function<void()> fn) override { fn(); }
+  bool show_main_window() override { return ++shown, true; }
+  bool focus_main_window() override { return ++focused, true; }
+  int shown = 0;
+  int focused = 0;
 
   std::vector<Event> events() const {
     std::lock_guard lock(mu_);

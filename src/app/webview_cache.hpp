@@ -8,9 +8,9 @@ namespace tv::app {
 // The web view's cache folders under the local data folder, in the order they are removed.
 inline constexpr std::string_view kWebViewCacheFolders[] = {
     "webview/cache/WebKitCache",
-    "webview/cache/JavaScriptCoreBytecodeCache",
-    "webview/data/serviceworkers",
     "webview/cache/CacheStorage",
+    "webview/data/serviceworkers",
+    "webview/cache/applications",
 };
 
 inline constexpr std::string_view kStampFileName = ".build-fingerprint";

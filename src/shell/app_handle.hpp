@@ -1,6 +1,7 @@
 #pragma once
 #include <functional>
 #include <memory>
+#include <span>
 #include <string_view>
 
 #include <nlohmann/json.hpp>
@@ -27,6 +28,8 @@ class AppHandle {
   // Requests to the main window; false when there is no main window. Main thread only.
   virtual bool show_main_window() = 0;
   virtual bool focus_main_window() = 0;
+  // Sets the main window's icon from PNG bytes; false when that fails.
+  virtual bool set_main_window_icon(std::span<const unsigned char> png) = 0;
 };
 
 using AppHandlePtr = std::shared_ptr<AppHandle>;

@@ -37,6 +37,7 @@ class TestApp : public shell::AppHandle {
   void run_on_main(std::function<void()> fn) override { fn(); }
   bool show_main_window() override { return ++shown, true; }
   bool focus_main_window() override { return ++focused, true; }
+  bool set_main_window_icon(std::span<const unsigned char>) override { return false; }
   int shown = 0;
   int focused = 0;
 

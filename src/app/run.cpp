@@ -1,0 +1,73 @@
+#include "app/run.hpp"
+
+#include <pthread.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <string_view>
+
+#include "app/commands.hpp"
+#include "app/config_files.hpp"
+#include "app/setup.hpp"
+#include "shell/builder.hpp"
+#include "shell/gtk/dialog_plugin.hpp"
+#include "shell/gtk/gtk_app.hpp"
+#include "shell/gtk/window_plugin.hpp"
+
+namespace tv::app {
+namespace {
+
+constexpr std::size_t kContextStack = 8 * 1024 * 1024;
+
+// The context is large to build, so it gets its own thread with a big stack.
+shell::Context build_context_on_big_stack() {
+  struct Job {
+    std::optional<Result<shell::Context>> result;
+  } job;
+  pthread_attr_t attr;
+  pthread_attr_init(&attr);
+  pthread_attr_setstacksize(&attr, kContextStack);
+  pthread_t thread;
+  int err = pthread_create(
+      &thread, &attr,
+      [](void* arg) -> void* {
+        static_cast<Job*>(arg)->result =
+            shell::build_context(config_json(), capability_json(), shell::embedded_assets());
+        return nullptr;
+      },
+      &job);
+  pthread_attr_destroy(&attr);
+  if (err != 0) {
+    std::fprintf(stderr, "unable to create thread with 8MiB stack: %s\n", std::strerror(err));
+    std::abort();
+  }
+  pthread_join(thread, nullptr);
+  if (!job.result || !*job.result) {
+    std::fprintf(stderr, "failed to create the generated application context: %s\n",
+                 job.result ? job.result->error().c_str() : "no result");
+    std::exit(101);
+  }
+  return std::move(**job.result);
+}
+
+}  // namespace
+
+int run(int argc, char** argv) {
+  shell::gtk::RunOptions options;
+  for (int i = 1; i < argc; ++i)
+    if (std::string_view(argv[i]) == "--automation") options.automation = true;
+
+  auto dispatcher = std::make_shared<Dispatcher>();
+  install_commands(*dispatcher);
+
+  shell::Builder builder;
+  builder.plugin(shell::gtk::make_dialog_plugin())
+      .plugin(shell::gtk::make_window_plugin())
+      .command_handler([dispatcher](shell::CommandCall call) { return dispatcher->dispatch(std::move(call)); })
+      .setup(setup_app);
+  return shell::gtk::run(std::move(builder), build_context_on_big_stack(), options);
+}
+
+}  // namespace tv::app

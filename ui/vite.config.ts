@@ -6,5 +6,5 @@ export default defineConfig({
   base: "./",
   server: { port: 1423, strictPort: true },
   build: { outDir: "dist", emptyOutDir: true, target: "es2021" },
-  test: { environment: "jsdom" },
+  test: { environment: "jsdom", globals: true },
 });

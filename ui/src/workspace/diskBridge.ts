@@ -1,0 +1,49 @@
+import { invoke, isDesktop } from "../platform";
+import { decodeFileBytes, encodeText, type EncodingId } from "./encoding";
+import { toSlashPath } from "./paths";
+import type { TreeEntry } from "./tree";
+
+// The page's only road to the host's file commands.
+
+export const RUNTIME_MESSAGE = "Tindravel's local workspace requires the desktop runtime.";
+
+function call<T>(command: string, args: Record<string, unknown>): Promise<T> {
+  if (!isDesktop()) return Promise.reject(new Error(RUNTIME_MESSAGE));
+  return invoke<T>(command, args);
+}
+
+function slashTree(entries: TreeEntry[]): TreeEntry[] {
+  return entries.map((entry) => ({ ...entry, path: toSlashPath(entry.path), children: slashTree(entry.children ?? []) }));
+}
+
+export const DiskBridge = {
+  async listTree(root: string): Promise<TreeEntry[]> {
+    return slashTree(await call<TreeEntry[]>("fs_list_tree", { rootPath: toSlashPath(root) }));
+  },
+  readTextFile(path: string): Promise<string> {
+    return call<string>("fs_read_file", { path: toSlashPath(path) });
+  },
+  readTextFileCapped(path: string, maxBytes: number): Promise<string | null> {
+    return call<string | null>("fs_read_file_capped", { path: toSlashPath(path), maxBytes });
+  },
+  async readFileDecoded(path: string): Promise<{ text: string; encoding: EncodingId }> {
+    const bytes = await call<number[]>("fs_read_file_bytes", { path: toSlashPath(path) });
+    return decodeFileBytes(Uint8Array.from(bytes));
+  },
+  async writeTextFile(path: string, text: string, encoding: string = "utf-8"): Promise<void> {
+    if (encoding === "utf-8") {
+      await call("fs_write_file", { path: toSlashPath(path), contents: text });
+    } else {
+      await call("fs_write_file_bytes", { path: toSlashPath(path), contents: Array.from(encodeText(text, encoding)) });
+    }
+  },
+  async createDirectory(path: string): Promise<void> {
+    await call("fs_create_dir", { path: toSlashPath(path) });
+  },
+  async movePath(source: string, destination: string): Promise<void> {
+    await call("fs_move_path", { sourcePath: toSlashPath(source), destinationPath: toSlashPath(destination) });
+  },
+  async deletePath(path: string): Promise<void> {
+    await call("fs_delete_path", { path: toSlashPath(path) });
+  },
+};

@@ -1,0 +1,47 @@
+import { defaultLineEnding, type EncodingId, type LineEnding } from "./encoding";
+import { fileKindOf, normalizePath, pathBaseName, type FileKind } from "./paths";
+
+// A heading of a tab's document, reported by its editor.
+export interface OutlineItem {
+  id: string;
+  level: number;
+  position: number;
+  text: string;
+}
+
+// One open file; its id is its normalised path.
+export interface FileTab {
+  id: string;
+  path: string;
+  name: string;
+  kind: FileKind;
+  content: string;
+  lastSavedContent: string;
+  dirty: boolean;
+  caretPosition: number;
+  encoding: EncodingId;
+  lineEnding: LineEnding;
+  outline: OutlineItem[];
+}
+
+export interface FileTabOptions {
+  encoding?: EncodingId;
+  lineEnding?: LineEnding;
+}
+
+export function makeFileTab(path: string, text: string, caretPosition = 0, options: FileTabOptions = {}): FileTab {
+  const normalized = normalizePath(path);
+  return {
+    id: normalized,
+    path: normalized,
+    name: pathBaseName(normalized),
+    kind: fileKindOf(normalized),
+    content: text,
+    lastSavedContent: text,
+    dirty: false,
+    caretPosition,
+    encoding: options.encoding ?? "utf-8",
+    lineEnding: options.lineEnding ?? defaultLineEnding(),
+    outline: [],
+  };
+}

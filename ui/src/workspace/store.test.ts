@@ -1,0 +1,301 @@
+import { createFakeHost, type FakeHost } from "../test/fakeHost";
+import { RUNTIME_MESSAGE } from "./diskBridge";
+import { ROOT_KEY } from "./localState";
+import { createWorkspaceStore } from "./store";
+
+let host: FakeHost;
+let store: ReturnType<typeof createWorkspaceStore>;
+
+const bytes = (...values: number[]) => Uint8Array.from(values);
+const state = () => store.getState();
+const tabPaths = () => state().tabs.map((tab) => tab.path);
+const flushSessionSave = () => vi.advanceTimersByTimeAsync(250);
+
+beforeEach(() => {
+  localStorage.clear();
+  host = createFakeHost();
+  host.install();
+  store = createWorkspaceStore();
+});
+
+afterEach(() => {
+  vi.useRealTimers();
+  delete window.__TINDRAVEL_IPC__;
+});
+
+describe("opening a workspace", () => {
+  it("reopens the session's tabs that still exist, with their carets and active tab", async () => {
+    host.writeText("/ws/a.md", "A");
+    host.writeText("/ws/notes/b.md", "B");
+    host.writeText(
+      "/ws/.tindravel/session.json",
+      JSON.stringify({
+        activePath: "/ws//notes/b.md",
+        caretPositions: { "/ws/notes/b.md": 1 },
+        openPaths: ["/ws/gone.md", "/ws/notes/b.md", "\\ws\\a.md", "/ws/a.md"],
+        goals: { "/ws/a.md": 500 },
+      }),
+    );
+    await store.getState().openWorkspace("//ws");
+    expect(state()).toMatchObject({ rootPath: "/ws", loading: false, initialized: true, error: null });
+    expect(tabPaths()).toEqual(["/ws/notes/b.md", "/ws/a.md"]);
+    expect(state().activeTabId).toBe("/ws/notes/b.md");
+    expect(state().tabs[0].caretPosition).toBe(1);
+    expect(state().goals).toEqual({ "/ws/a.md": 500 });
+    expect(localStorage.getItem(ROOT_KEY)).toBe("/ws");
+  });
+
+  it("opens what it can of a session file holding values of the wrong type", async () => {
+    host.writeText("/ws/a.md", "A");
+    host.writeText("/ws/b.md", "B");
+    host.writeText(
+      "/ws/.tindravel/session.json",
+      JSON.stringify({ activePath: 7, caretPositions: { "/ws/a.md": "x" }, openPaths: [3, "/ws/a.md", null, "/ws/b.md"], goals: [] }),
+    );
+    await store.getState().openWorkspace("/ws");
+    expect(state().error).toBeNull();
+    expect(tabPaths()).toEqual(["/ws/a.md", "/ws/b.md"]);
+    expect(state().activeTabId).toBe("/ws/a.md");
+    expect(state().tabs[0].caretPosition).toBe(0);
+    expect(state().goals).toEqual({});
+  });
+
+  it("clears the previous workspace's tree when an open fails", async () => {
+    host.writeText("/ws/a.md", "A");
+    await store.getState().openWorkspace("/ws");
+    expect(state().tree).toHaveLength(1);
+    await store.getState().openWorkspace("/nowhere");
+    expect(state()).toMatchObject({ rootPath: "/nowhere", tree: [], tabs: [], loading: false, initialized: true });
+    expect(state().error).toMatch(/^Cannot register workspace root/);
+  });
+
+  it("reports the runtime message outside the desktop program", async () => {
+    delete window.__TINDRAVEL_IPC__;
+    localStorage.setItem(ROOT_KEY, "/ws");
+    await store.getState().initialize();
+    expect(state()).toMatchObject({ error: RUNTIME_MESSAGE, initialized: true, loading: false });
+  });
+});
+
+describe("the session file", () => {
+  it("is written 250 ms after the last change, pretty-printed, keys in order", async () => {
+    vi.useFakeTimers();
+    host.writeText("/ws/a.md", "A");
+    host.writeText("/ws/b.md", "B");
+    await store.getState().openWorkspace("/ws");
+    await store.getState().openFile("/ws/a.md");
+    await store.getState().openFile("/ws/b.md");
+    store.getState().updateTabCaret("/ws/a.md", 1);
+    await vi.advanceTimersByTimeAsync(200);
+    expect(host.files.has("/ws/.tindravel/session.json")).toBe(false);
+    store.getState().setActiveTab("/ws/a.md");
+    await vi.advanceTimersByTimeAsync(200);
+    expect(host.files.has("/ws/.tindravel/session.json")).toBe(false);
+    await vi.advanceTimersByTimeAsync(50);
+    expect(host.text("/ws/.tindravel/session.json")).toBe(
+      [
+        "{",
+        '  "activePath": "/ws/a.md",',
+        '  "caretPositions": {',
+        '    "/ws/a.md": 1,',
+        '    "/ws/b.md": 0',
+        "  },",
+        '  "openPaths": [',
+        '    "/ws/a.md",',
+        '    "/ws/b.md"',
+        "  ],",
+        '  "goals": {}',
+        "}",
+      ].join("\n"),
+    );
+  });
+
+  it("never writes one workspace's tabs into another workspace", async () => {
+    vi.useFakeTimers();
+    host.writeText("/one/a.md", "A");
+    host.writeText("/two/b.md", "B");
+    host.writeText("/two/.tindravel/session.json", JSON.stringify({ activePath: "/two/b.md", openPaths: ["/two/b.md"] }));
+    await store.getState().openWorkspace("/one");
+    await store.getState().openFile("/one/a.md");
+    const release = host.hold("fs_list_tree");
+    const opening = store.getState().openWorkspace("/two");
+    await flushSessionSave();
+    store.getState().setActiveTab("/two/b.md");
+    await flushSessionSave();
+    release();
+    await opening;
+    await flushSessionSave();
+    expect(JSON.parse(host.text("/two/.tindravel/session.json")).openPaths).toEqual(["/two/b.md"]);
+    expect(tabPaths()).toEqual(["/two/b.md"]);
+  });
+});
+
+describe("reading and saving files", () => {
+  beforeEach(async () => {
+    host.dirs.add("/ws");
+    await store.getState().openWorkspace("/ws");
+  });
+
+  it.each([
+    ["UTF-16 LE with CRLF", bytes(0xff, 0xfe, 0x61, 0, 0x0d, 0, 0x0a, 0, 0x62, 0), "utf-16le", "CRLF"],
+    ["UTF-8 with BOM and CR", bytes(0xef, 0xbb, 0xbf, 0x61, 0x0d, 0x62), "utf-8-bom", "CR"],
+    ["UTF-16 BE with LF", bytes(0xfe, 0xff, 0, 0x61, 0, 0x0a), "utf-16be", "LF"],
+  ])("keeps the bytes of %s exact through edit and save", async (_label, original, encoding, lineEnding) => {
+    host.files.set("/ws/f.txt", original);
+    await store.getState().openFile("/ws/f.txt");
+    const tab = state().tabs[0];
+    expect(tab).toMatchObject({ encoding, lineEnding, dirty: false });
+    store.getState().updateTabContent(tab.id, `${tab.content}!`);
+    expect(state().tabs[0].dirty).toBe(true);
+    store.getState().updateTabContent(tab.id, tab.content);
+    expect(state().tabs[0].dirty).toBe(false);
+    await store.getState().saveActiveTab();
+    expect(Array.from(host.files.get("/ws/f.txt")!)).toEqual(Array.from(original));
+  });
+
+  it("writes every break with the tab's line ending and applies a new encoding only at save", async () => {
+    host.writeText("/ws/mixed.md", "a\r\nb\nc");
+    await store.getState().openFile("/ws/mixed.md");
+    store.getState().setTabEncoding("/ws/mixed.md", "utf-16le");
+    expect(state().tabs[0].dirty).toBe(false);
+    store.getState().convertTabLineEnding("/ws/mixed.md", "LF");
+    expect(state().tabs[0].dirty).toBe(true);
+    await store.getState().saveActiveTab();
+    expect(Array.from(host.files.get("/ws/mixed.md")!)).toEqual([0xff, 0xfe, ...[..."a\nb\nc"].flatMap((c) => [c.charCodeAt(0), 0])]);
+    expect(state().tabs[0].dirty).toBe(false);
+  });
+
+  it("keeps a tab dirty when it was edited while its write was under way", async () => {
+    host.writeText("/ws/a.md", "old");
+    await store.getState().openFile("/ws/a.md");
+    store.getState().updateTabContent("/ws/a.md", "saved");
+    const saving = store.getState().saveActiveTab();
+    store.getState().updateTabContent("/ws/a.md", "newer");
+    await saving;
+    expect(host.text("/ws/a.md")).toBe("saved");
+    expect(state().tabs[0]).toMatchObject({ lastSavedContent: "saved", dirty: true });
+  });
+
+  it("marks each tab saved as soon as its own write succeeds", async () => {
+    for (const name of ["a", "b", "c"]) {
+      host.writeText(`/ws/${name}.md`, name);
+      await store.getState().openFile(`/ws/${name}.md`);
+      store.getState().updateTabContent(`/ws/${name}.md`, `${name}2`);
+    }
+    host.failWrites.add("/ws/b.md");
+    await expect(store.getState().saveAllTabs()).rejects.toThrow("Permission denied (os error 13)");
+    expect(state().tabs.map((tab) => tab.dirty)).toEqual([false, true, true]);
+    expect(host.text("/ws/a.md")).toBe("a2");
+    expect(host.text("/ws/c.md")).toBe("c");
+  });
+
+  it("makes one tab when a file is opened twice while its read is pending", async () => {
+    host.writeText("/ws/a.md", "A");
+    const release = host.hold("fs_read_file_bytes");
+    const both = Promise.all([store.getState().openFile("/ws/a.md"), store.getState().openFile("/ws//a.md")]);
+    release();
+    await both;
+    expect(tabPaths()).toEqual(["/ws/a.md"]);
+    expect(host.calls.filter((call) => call.cmd === "fs_read_file_bytes")).toHaveLength(1);
+  });
+
+  it("only activates an open tab, keeping its unsaved text", async () => {
+    host.writeText("/ws/a.md", "A");
+    host.writeText("/ws/b.md", "B");
+    await store.getState().openFile("/ws/a.md");
+    store.getState().updateTabContent("/ws/a.md", "edited");
+    await store.getState().openFile("/ws/b.md");
+    await store.getState().openFile("/ws/a.md");
+    expect(state().activeTabId).toBe("/ws/a.md");
+    expect(state().tabs[0].content).toBe("edited");
+  });
+
+  it("passes a failed read to the caller without adding a tab", async () => {
+    await expect(store.getState().openFile("/ws/missing.md")).rejects.toThrow("No such file or directory (os error 2)");
+    expect(state().tabs).toEqual([]);
+  });
+});
+
+describe("tabs", () => {
+  beforeEach(async () => {
+    for (const name of ["a", "b", "c"]) host.writeText(`/ws/${name}.md`, name);
+    await store.getState().openWorkspace("/ws");
+    for (const name of ["a", "b", "c"]) await store.getState().openFile(`/ws/${name}.md`);
+  });
+
+  it.each([
+    ["the active last tab", "/ws/c.md", "/ws/c.md", "/ws/b.md"],
+    ["an inactive tab", "/ws/a.md", "/ws/b.md", "/ws/a.md"],
+  ])("closing %s", (_label, active, closed, expectedActive) => {
+    store.getState().setActiveTab(active);
+    store.getState().closeTab(closed);
+    expect(tabPaths()).not.toContain(closed);
+    expect(state().activeTabId).toBe(expectedActive);
+  });
+});
+
+describe("changing entries", () => {
+  beforeEach(async () => {
+    host.writeText("/ws/keep.md", "precious");
+    host.writeText("/ws/a/b/c.md", "c");
+    host.writeText("/ws/a/b/d.md", "d");
+    host.writeText("/ws/a/bc.md", "bc");
+    await store.getState().openWorkspace("/ws");
+  });
+
+  it("creates untitled notes with unique names", async () => {
+    await store.getState().createUntitledNote();
+    await store.getState().createUntitledNote();
+    expect(host.text("/ws/Untitled.md")).toBe("# Untitled\n\n");
+    expect(host.text("/ws/Untitled 2.md")).toBe("# Untitled\n\n");
+    expect(state().activeTabId).toBe("/ws/Untitled 2.md");
+    expect(state().tree.map((entry) => entry.name)).toContain("Untitled 2.md");
+  });
+
+  it.each([
+    ["creating", () => store.getState().createFile("/ws/a", "bc.md", "new")],
+    ["renaming", () => store.getState().renameEntry("/ws/a/b/c.md", "d.md")],
+    ["moving", () => store.getState().moveEntry("/ws/keep.md", "/ws/a")],
+  ])("refuses %s onto an existing file and overwrites nothing", async (_label, act) => {
+    host.writeText("/ws/a/keep.md", "other");
+    await expect(act()).rejects.toThrow(/already exists/);
+    expect(host.text("/ws/a/bc.md")).toBe("bc");
+    expect(host.text("/ws/a/b/c.md")).toBe("c");
+    expect(host.text("/ws/a/b/d.md")).toBe("d");
+    expect(host.text("/ws/keep.md")).toBe("precious");
+    expect(host.text("/ws/a/keep.md")).toBe("other");
+  });
+
+  it("retargets the tabs of a renamed folder and everything below it", async () => {
+    await store.getState().openFile("/ws/a/b/c.md");
+    await store.getState().openFile("/ws/a/bc.md");
+    await store.getState().openFile("/ws/a/b/d.md");
+    store.getState().updateTabContent("/ws/a/b/d.md", "edited");
+    await store.getState().renameEntry("/ws/a/b", "z");
+    expect(tabPaths()).toEqual(["/ws/a/z/c.md", "/ws/a/bc.md", "/ws/a/z/d.md"]);
+    expect(state().tabs.map((tab) => tab.id)).toEqual(tabPaths());
+    expect(state().activeTabId).toBe("/ws/a/z/d.md");
+    await store.getState().saveActiveTab();
+    expect(host.text("/ws/a/z/d.md")).toBe("edited");
+    expect(host.dirs.has("/ws/a/b")).toBe(false);
+  });
+
+  it("renames a file tab and moves one keeping its name", async () => {
+    await store.getState().openFile("/ws/keep.md");
+    await store.getState().renameEntry("/ws/keep.md", "  kept.md".trim());
+    expect(state().tabs[0]).toMatchObject({ id: "/ws/kept.md", name: "kept.md" });
+    await store.getState().moveEntry("/ws/kept.md", "/ws/a");
+    expect(state().tabs[0]).toMatchObject({ id: "/ws/a/kept.md", path: "/ws/a/kept.md", name: "kept.md" });
+    expect(state().activeTabId).toBe("/ws/a/kept.md");
+    await store.getState().moveEntry("/ws/a/kept.md", "/ws/a");
+    expect(host.text("/ws/a/kept.md")).toBe("precious");
+  });
+
+  it("deleting a folder closes the tabs below it only", async () => {
+    for (const path of ["/ws/a/b/c.md", "/ws/a/bc.md", "/ws/a/b/d.md"]) await store.getState().openFile(path);
+    await store.getState().deleteEntry("/ws/a/b");
+    expect(tabPaths()).toEqual(["/ws/a/bc.md"]);
+    expect(state().activeTabId).toBe("/ws/a/bc.md");
+    expect(host.files.has("/ws/a/b/c.md")).toBe(false);
+  });
+});

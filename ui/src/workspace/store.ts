@@ -1,0 +1,377 @@
+import { create } from "zustand";
+import { DiskBridge } from "./diskBridge";
+import { convertLineEndings, defaultLineEnding, detectLineEnding, type EncodingId, type LineEnding } from "./encoding";
+import { makeFileTab, type FileTab, type FileTabOptions, type OutlineItem } from "./fileTab";
+import { pushRecentFile, readFocusMode, readLocal, ROOT_KEY, writeFocusMode, writeLocal } from "./localState";
+import { isSameOrBelow, joinWorkspacePath, normalizePath, pathBaseName, pathDirName } from "./paths";
+import { parseSession, serializeSession, SESSION_FILE } from "./session";
+import { flattenFiles, normalizeTree, uniqueFileName, type TreeEntry } from "./tree";
+
+export interface NamedSession {
+  name: string;
+  openPaths: string[];
+  activePath: string | null;
+  caretPositions: Record<string, number>;
+  savedAt: number;
+}
+
+export interface WorkspaceState {
+  rootPath: string | null;
+  tree: TreeEntry[];
+  tabs: FileTab[];
+  activeTabId: string | null;
+  namedSessions: NamedSession[];
+  goals: Record<string, number>;
+  focusMode: boolean;
+  findInFilesOpen: boolean;
+  findReplaceOpen: boolean;
+  quickOpenOpen: boolean;
+  quickOpenQuery: string;
+  initialized: boolean;
+  loading: boolean;
+  error: string | null;
+
+  initialize(): Promise<void>;
+  openWorkspace(path: string): Promise<void>;
+  refreshTree(): Promise<void>;
+  openFile(path: string, options?: FileTabOptions): Promise<void>;
+  closeTab(id: string): void;
+  setActiveTab(id: string): void;
+  updateTabContent(id: string, text: string): void;
+  updateTabCaret(id: string, offset: number): void;
+  updateTabOutline(id: string, outline: OutlineItem[]): void;
+  setTabEncoding(id: string, encoding: EncodingId): void;
+  convertTabLineEnding(id: string, lineEnding: LineEnding): void;
+  saveActiveTab(): Promise<void>;
+  saveAllTabs(): Promise<void>;
+  createFile(parent: string, name: string, text?: string): Promise<void>;
+  createFolder(parent: string, name: string): Promise<void>;
+  renameEntry(path: string, nextName: string): Promise<void>;
+  moveEntry(path: string, targetFolder: string): Promise<void>;
+  deleteEntry(path: string): Promise<void>;
+  createUntitledNote(): Promise<void>;
+  setGoal(path: string, words: number): void;
+  clearGoal(path: string): void;
+  setFocusMode(on: boolean): void;
+  toggleFocusMode(): void;
+  setError(error: string | null): void;
+  setFindInFilesOpen(open: boolean): void;
+  setFindReplaceOpen(open: boolean): void;
+  setQuickOpenOpen(open: boolean): void;
+  setQuickOpenQuery(query: string): void;
+}
+
+export const SESSION_SAVE_DELAY_MS = 250;
+
+export const messageOf = (error: unknown) => (error instanceof Error ? error.message : String(error));
+
+// Reads the remembered tabs that still exist in the tree, one after another.
+export async function reopenTabs(
+  paths: readonly string[],
+  caretPositions: Record<string, number>,
+  tree: readonly TreeEntry[],
+): Promise<FileTab[]> {
+  const files = new Set(flattenFiles(tree).map((file) => file.path));
+  const tabs: FileTab[] = [];
+  for (const raw of paths) {
+    const path = normalizePath(raw);
+    if (!files.has(path) || tabs.some((tab) => tab.id === path)) continue;
+    const { text, encoding } = await DiskBridge.readFileDecoded(path);
+    tabs.push(makeFileTab(path, text, caretPositions[path] ?? 0, { encoding, lineEnding: detectLineEnding(text) }));
+  }
+  return tabs;
+}
+
+// Host move and write replace what is there; refuse instead so no file is ever overwritten.
+async function ensureFree(path: string): Promise<void> {
+  try {
+    await DiskBridge.readTextFileCapped(path, 0);
+  } catch (error) {
+    const message = messageOf(error);
+    if (message.includes("(os error 2)")) return;
+    if (!message.includes("(os error 21)") && !message.includes("(os error 13)")) throw error;
+  }
+  throw new Error(`"${pathBaseName(path)}" already exists in ${pathDirName(path)}`);
+}
+
+const hasOptions = (options?: FileTabOptions) => options !== undefined && (options.encoding ?? options.lineEnding) !== undefined;
+
+export function createWorkspaceStore() {
+  let sessionTimer: ReturnType<typeof setTimeout> | undefined;
+  let openGeneration = 0;
+  const pendingReads = new Map<string, Promise<void>>();
+
+  return create<WorkspaceState>()((set, get) => {
+    const cancelSessionSave = () => {
+      clearTimeout(sessionTimer);
+      sessionTimer = undefined;
+    };
+
+    // The root is bound now: a save never lands in a workspace opened after it was scheduled.
+    const scheduleSessionSave = () => {
+      cancelSessionSave();
+      const root = get().rootPath;
+      sessionTimer = setTimeout(() => {
+        sessionTimer = undefined;
+        const state = get();
+        if (root === null || state.rootPath !== root || state.loading) return;
+        writeLocal(ROOT_KEY, root);
+        const text = serializeSession(state.tabs, state.activeTabId, state.goals);
+        DiskBridge.writeTextFile(joinWorkspacePath(root, SESSION_FILE), text).catch(() => undefined);
+      }, SESSION_SAVE_DELAY_MS);
+    };
+
+    const patchTab = (id: string, patch: (tab: FileTab) => Partial<FileTab>) =>
+      set((state) => ({ tabs: state.tabs.map((tab) => (tab.id === id ? { ...tab, ...patch(tab) } : tab)) }));
+
+    const writeTab = async (tab: FileTab) => {
+      await DiskBridge.writeTextFile(tab.path, convertLineEndings(tab.content, tab.lineEnding), tab.encoding);
+      // Edits made while the write was under way keep the tab dirty.
+      patchTab(tab.id, (current) => ({ lastSavedContent: tab.content, dirty: current.content !== tab.content }));
+    };
+
+    // Tabs of the moved entry and of everything below it follow it.
+    const retargetTabs = (source: string, destination: string, renamed: boolean) =>
+      set((state) => {
+        const moved = (path: string) => destination + path.slice(source.length);
+        const tabs = state.tabs.map((tab) => {
+          if (!isSameOrBelow(tab.path, source)) return tab;
+          const path = moved(tab.path);
+          return { ...tab, id: path, path, name: renamed && tab.path === source ? pathBaseName(destination) : tab.name };
+        });
+        const activeTabId =
+          state.activeTabId !== null && isSameOrBelow(state.activeTabId, source) ? moved(state.activeTabId) : state.activeTabId;
+        return { tabs, activeTabId };
+      });
+
+    const relocate = async (source: string, destination: string, renamed: boolean) => {
+      if (destination === source) return;
+      await ensureFree(destination);
+      await DiskBridge.movePath(source, destination);
+      await get().refreshTree();
+      retargetTabs(source, destination, renamed);
+      scheduleSessionSave();
+    };
+
+    const readIntoTab = (path: string, options?: FileTabOptions) => {
+      let pending = pendingReads.get(path);
+      if (!pending) {
+        pending = DiskBridge.readFileDecoded(path)
+          .then(({ text, encoding }) => {
+            const tab = makeFileTab(path, text, 0, hasOptions(options) ? options : { encoding, lineEnding: detectLineEnding(text) });
+            set((state) => (state.tabs.some((open) => open.id === path) ? {} : { tabs: [...state.tabs, tab] }));
+          })
+          .finally(() => pendingReads.delete(path));
+        pendingReads.set(path, pending);
+      }
+      return pending;
+    };
+
+    return {
+      rootPath: null,
+      tree: [],
+      tabs: [],
+      activeTabId: null,
+      namedSessions: [],
+      goals: {},
+      focusMode: readFocusMode(),
+      findInFilesOpen: false,
+      findReplaceOpen: false,
+      quickOpenOpen: false,
+      quickOpenQuery: "",
+      initialized: false,
+      loading: false,
+      error: null,
+
+      async initialize() {
+        const root = readLocal(ROOT_KEY);
+        if (!root) {
+          set({ initialized: true });
+          return;
+        }
+        await get().openWorkspace(root);
+      },
+
+      async openWorkspace(path) {
+        const root = normalizePath(path);
+        const generation = ++openGeneration;
+        cancelSessionSave();
+        set({
+          rootPath: root,
+          tree: [],
+          tabs: [],
+          activeTabId: null,
+          namedSessions: [],
+          goals: {},
+          error: null,
+          findInFilesOpen: false,
+          findReplaceOpen: false,
+          quickOpenOpen: false,
+          quickOpenQuery: "",
+          loading: true,
+        });
+        try {
+          const tree = normalizeTree(await DiskBridge.listTree(root));
+          const session = await DiskBridge.readTextFile(joinWorkspacePath(root, SESSION_FILE)).then(parseSession, () => null);
+          const tabs = await reopenTabs(session?.openPaths ?? [], session?.caretPositions ?? {}, tree);
+          if (generation !== openGeneration) return;
+          const active = tabs.find((tab) => tab.path === session?.activePath) ?? tabs[0];
+          set({
+            activeTabId: active ? active.id : null,
+            goals: session?.goals ?? {},
+            initialized: true,
+            loading: false,
+            rootPath: root,
+            tabs,
+            tree,
+          });
+          writeLocal(ROOT_KEY, root);
+          pushRecentFile({ name: pathBaseName(root), path: root, root });
+          scheduleSessionSave();
+        } catch (error) {
+          if (generation !== openGeneration) return;
+          set({ error: messageOf(error), initialized: true, loading: false });
+        }
+      },
+
+      async refreshTree() {
+        const root = get().rootPath;
+        if (root === null) return;
+        const tree = normalizeTree(await DiskBridge.listTree(root));
+        if (get().rootPath === root) set({ tree });
+      },
+
+      async openFile(path, options) {
+        const target = normalizePath(path);
+        pushRecentFile({ name: pathBaseName(target), path: target, root: get().rootPath ?? pathDirName(target) });
+        if (!get().tabs.some((tab) => tab.id === target)) await readIntoTab(target, options);
+        set({ activeTabId: target });
+        scheduleSessionSave();
+      },
+
+      closeTab(id) {
+        set((state) => {
+          const tabs = state.tabs.filter((tab) => tab.id !== id);
+          if (state.activeTabId !== id) return { tabs };
+          return { tabs, activeTabId: tabs.length > 0 ? tabs[tabs.length - 1].id : null };
+        });
+        scheduleSessionSave();
+      },
+
+      setActiveTab(id) {
+        set({ activeTabId: id });
+        scheduleSessionSave();
+      },
+
+      updateTabContent(id, text) {
+        patchTab(id, (tab) => ({ content: text, dirty: text !== tab.lastSavedContent }));
+      },
+
+      updateTabCaret(id, offset) {
+        patchTab(id, () => ({ caretPosition: offset }));
+        scheduleSessionSave();
+      },
+
+      updateTabOutline(id, outline) {
+        patchTab(id, () => ({ outline }));
+      },
+
+      setTabEncoding(id, encoding) {
+        patchTab(id, () => ({ encoding }));
+      },
+
+      convertTabLineEnding(id, lineEnding) {
+        patchTab(id, () => ({ lineEnding, dirty: true }));
+      },
+
+      async saveActiveTab() {
+        const { tabs, activeTabId } = get();
+        const tab = tabs.find((open) => open.id === activeTabId);
+        if (!tab) return;
+        await writeTab(tab);
+        await get().refreshTree();
+        scheduleSessionSave();
+      },
+
+      // Each tab is marked saved as soon as its own write succeeds, so a later failure
+      // does not leave already written tabs looking unsaved.
+      async saveAllTabs() {
+        for (const tab of get().tabs.filter((open) => open.dirty)) await writeTab(tab);
+        await get().refreshTree();
+        scheduleSessionSave();
+      },
+
+      async createFile(parent, name, text = "") {
+        const path = joinWorkspacePath(parent, name);
+        await ensureFree(path);
+        await DiskBridge.writeTextFile(path, text, "utf-8");
+        await get().refreshTree();
+        await get().openFile(path, { encoding: "utf-8", lineEnding: defaultLineEnding() });
+      },
+
+      async createFolder(parent, name) {
+        await DiskBridge.createDirectory(joinWorkspacePath(parent, name));
+        await get().refreshTree();
+      },
+
+      async renameEntry(path, nextName) {
+        const source = normalizePath(path);
+        await relocate(source, joinWorkspacePath(pathDirName(source), nextName), true);
+      },
+
+      async moveEntry(path, targetFolder) {
+        const source = normalizePath(path);
+        await relocate(source, joinWorkspacePath(targetFolder, pathBaseName(source)), false);
+      },
+
+      async deleteEntry(path) {
+        const target = normalizePath(path);
+        await DiskBridge.deletePath(target);
+        await get().refreshTree();
+        set((state) => {
+          const tabs = state.tabs.filter((tab) => !isSameOrBelow(tab.path, target));
+          const stillOpen = tabs.some((tab) => tab.id === state.activeTabId);
+          return { tabs, activeTabId: stillOpen ? state.activeTabId : (tabs[0]?.id ?? null) };
+        });
+        scheduleSessionSave();
+      },
+
+      async createUntitledNote() {
+        const { rootPath, tree } = get();
+        if (rootPath === null) return;
+        await get().createFile(rootPath, uniqueFileName(tree), "# Untitled\n\n");
+      },
+
+      setGoal(path, words) {
+        set((state) => ({ goals: { ...state.goals, [normalizePath(path)]: words } }));
+        scheduleSessionSave();
+      },
+
+      clearGoal(path) {
+        set((state) => {
+          const goals = { ...state.goals };
+          delete goals[normalizePath(path)];
+          return { goals };
+        });
+        scheduleSessionSave();
+      },
+
+      setFocusMode(on) {
+        writeFocusMode(on);
+        set({ focusMode: on });
+      },
+
+      toggleFocusMode() {
+        get().setFocusMode(!get().focusMode);
+      },
+
+      setError: (error) => set({ error }),
+      setFindInFilesOpen: (open) => set({ findInFilesOpen: open }),
+      setFindReplaceOpen: (open) => set({ findReplaceOpen: open }),
+      setQuickOpenOpen: (open) => set({ quickOpenOpen: open }),
+      setQuickOpenQuery: (query) => set({ quickOpenQuery: query }),
+    };
+  });
+}
+
+export const useWorkspaceStore = createWorkspaceStore();

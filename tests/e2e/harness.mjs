@@ -1,0 +1,142 @@
+// Starts the real program in a real window under Xvfb and drives it through WebKitWebDriver.
+// Each app gets its own temporary HOME and XDG folders.
+import { spawn } from "node:child_process";
+import { mkdtempSync, rmSync, mkdirSync, writeFileSync } from "node:fs";
+import { createServer } from "node:net";
+import { tmpdir } from "node:os";
+import { join, resolve } from "node:path";
+
+const ROOT = resolve(import.meta.dirname, "../..");
+export const PROGRAM = resolve(ROOT, process.env.TV_BUILD ?? "build", "tindravel");
+
+let display = null;
+
+// One Xvfb for the whole test process.
+async function ensureDisplay() {
+  if (display) return display;
+  for (let n = 90 + Math.floor(Math.random() * 100); ; n++) {
+    const proc = spawn("Xvfb", [`:${n}`, "-screen", "0", "1280x800x24", "-nolisten", "tcp"], {
+      stdio: "ignore",
+      detached: true,
+    });
+    const failed = await new Promise((res) => {
+      proc.once("exit", () => res(true));
+      setTimeout(() => res(false), 700);
+    });
+    if (!failed) {
+      proc.unref();
+      display = { name: `:${n}`, proc };
+      process.once("exit", () => {
+        try { process.kill(-proc.pid); } catch {}
+      });
+      return display;
+    }
+  }
+}
+
+async function freePort() {
+  return new Promise((res, rej) => {
+    const srv = createServer();
+    srv.listen(0, "127.0.0.1", () => {
+      const { port } = srv.address();
+      srv.close(() => res(port));
+    });
+    srv.on("error", rej);
+  });
+}
+
+async function waitFor(fn, ms, what) {
+  const end = Date.now() + ms;
+  let last;
+  while (Date.now() < end) {
+    try {
+      const v = await fn();
+      if (v) return v;
+    } catch (e) {
+      last = e;
+    }
+    await new Promise((r) => setTimeout(r, 100));
+  }
+  throw new Error(`timed out waiting for ${what}${last ? `: ${last.message}` : ""}`);
+}
+
+export function tempDir(prefix = "tv-e2e-") {
+  return mkdtempSync(join(tmpdir(), prefix));
+}
+
+// Starts the program; `env` adds environment variables, `home` reuses a HOME folder.
+export async function startApp({ env = {}, home } = {}) {
+  const { name } = await ensureDisplay();
+  const ownHome = !home;
+  home ??= tempDir("tv-home-");
+  const xdg = {
+    HOME: home,
+    XDG_CONFIG_HOME: join(home, ".config"),
+    XDG_DATA_HOME: join(home, ".local/share"),
+    XDG_CACHE_HOME: join(home, ".cache"),
+    XDG_RUNTIME_DIR: join(home, ".runtime"),
+  };
+  mkdirSync(xdg.XDG_RUNTIME_DIR, { recursive: true, mode: 0o700 });
+  const port = await freePort();
+  const stderr = [];
+  const driver = spawn("WebKitWebDriver", [`--port=${port}`, "--host=127.0.0.1"], {
+    env: { ...process.env, ...xdg, DISPLAY: name, ...env },
+    stdio: ["ignore", "ignore", "pipe"],
+    detached: true,
+  });
+  driver.stderr.on("data", (d) => stderr.push(d.toString()));
+  const base = `http://127.0.0.1:${port}`;
+  await waitFor(() => fetch(`${base}/status`).then((r) => r.ok), 10000, "the WebDriver server");
+
+  async function call(method, path, body) {
+    const r = await fetch(base + path, {
+      method,
+      headers: { "content-type": "application/json" },
+      body: body === undefined ? undefined : JSON.stringify(body),
+    });
+    const json = await r.json();
+    if (!r.ok) throw new Error(`${method} ${path}: ${JSON.stringify(json.value ?? json)}`);
+    return json.value;
+  }
+
+  const session = await call("POST", "/session", {
+    capabilities: {
+      alwaysMatch: { "webkitgtk:browserOptions": { binary: PROGRAM, args: ["--automation"] } },
+    },
+  });
+  const sid = session.sessionId;
+  const app = {
+    home,
+    xdg,
+    stderr: () => stderr.join(""),
+    exec: (script, args = []) => call("POST", `/session/${sid}/execute/sync`, { script, args }),
+    execAsync: (script, args = []) => call("POST", `/session/${sid}/execute/async`, { script, args }),
+    // Calls a host command through the page's bridge: {value} or {error}.
+    async invoke(cmd, args) {
+      return app.execAsync(
+        `const done = arguments[arguments.length - 1];
+         window.__TINDRAVEL_IPC__.invoke(arguments[0], arguments[1]).then(
+           (value) => done({ value }), (error) => done({ error: String(error) }));`,
+        [cmd, args],
+      );
+    },
+    async screenshot(file) {
+      const b64 = await call("GET", `/session/${sid}/screenshot`);
+      writeFileSync(file, Buffer.from(b64, "base64"));
+    },
+    windowRect: () => call("GET", `/session/${sid}/window/rect`),
+    waitFor,
+    async close() {
+      try {
+        await call("DELETE", `/session/${sid}`);
+      } catch {}
+      try {
+        process.kill(-driver.pid, "SIGTERM");
+      } catch {}
+      if (ownHome) rmSync(home, { recursive: true, force: true });
+    },
+  };
+  await call("POST", `/session/${sid}/timeouts`, { script: 30000 });
+  await waitFor(() => app.exec("return !!window.__TINDRAVEL_IPC__ && document.readyState === 'complete'"), 15000, "the page");
+  return app;
+}

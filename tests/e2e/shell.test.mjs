@@ -1,0 +1,61 @@
+import assert from "node:assert/strict";
+import { readFileSync } from "node:fs";
+import { join } from "node:path";
+import { after, before, test } from "node:test";
+import { startApp } from "./harness.mjs";
+
+let app;
+before(async () => {
+  app = await startApp();
+});
+after(async () => {
+  await app?.close();
+});
+
+test("the window shows the page, centred at its configured size", async () => {
+  const title = await app.exec("return document.title");
+  assert.equal(title, "Tindravel");
+  assert.ok(await app.exec("return document.getElementById('root').childElementCount > 0"));
+  const rect = await app.windowRect();
+  assert.equal(rect.width, 1100);
+  assert.equal(rect.height, 750);
+});
+
+test("an unknown command is refused with its name as called", async () => {
+  assert.deepEqual(await app.invoke("no_such_command", {}), { error: "Command no_such_command not found" });
+  assert.deepEqual(await app.invoke("api_status ", {}), { error: "Command api_status  not found" });
+});
+
+test("a plugin command without a grant is refused", async () => {
+  const r = await app.invoke("plugin:window|set_title", { title: "x" });
+  assert.match(r.error, /not allowed/);
+});
+
+test("the build stamp is written with its exact bytes", async () => {
+  const stamp = readFileSync(join(app.xdg.XDG_DATA_HOME, "com.kelmorvane.tindravel", ".build-fingerprint"), "latin1");
+  assert.match(stamp, /^0\.2\.1\+\d{10}$/);
+});
+
+test("the page's security policy header is served with the page", async () => {
+  const csp = await app.execAsync(
+    `const done = arguments[0];
+     fetch("/index.html").then((r) => done(r.headers.get("content-security-policy")), (e) => done(String(e)));`,
+  );
+  assert.equal(
+    csp,
+    "default-src 'self'; script-src 'self' 'unsafe-inline'; style-src 'self' 'unsafe-inline'; img-src 'self' data: blob: https:; connect-src 'self' http://localhost:* http://127.0.0.1:* ws://localhost:* ws://127.0.0.1:* https: wss:; font-src 'self' data:",
+  );
+});
+
+test("malformed bridge messages are refused and the host keeps answering", async () => {
+  const results = await app.execAsync(
+    `const done = arguments[0];
+     const post = (m) => window.webkit.messageHandlers.ipc.postMessage(m).then(
+       (v) => "resolved " + v, (e) => "rejected " + (e && e.message !== undefined ? e.message : e));
+     Promise.all([post("not json"), post(42), post(JSON.stringify({ cmd: "api_status" })),
+                  post(JSON.stringify([1, 2]))]).then(done);`,
+  );
+  assert.equal(results.length, 4);
+  for (const r of results) assert.match(r, /^rejected /);
+  assert.deepEqual(await app.invoke("no_such_command", {}), { error: "Command no_such_command not found" });
+});

@@ -59,3 +59,20 @@ test("malformed bridge messages are refused and the host keeps answering", async
   for (const r of results) assert.match(r, /^rejected /);
   assert.deepEqual(await app.invoke("no_such_command", {}), { error: "Command no_such_command not found" });
 });
+
+// Last: it closes the window.
+test("closing the window waits for the page's answer", async () => {
+  await app.exec(`window.__closeAnswer = false; window.__closeAsked = 0;
+    window.__TINDRAVEL_IPC__.onCloseRequested(() => { window.__closeAsked++; return window.__closeAnswer; });`);
+  await app.invoke("plugin:window|close", {});
+  await app.waitFor(() => app.exec("return window.__closeAsked === 1"), 5000, "the close question");
+  await new Promise((r) => setTimeout(r, 300));
+  assert.equal(await app.exec("return document.title"), "Tindravel");
+  await app.exec("window.__closeAnswer = true");
+  app.invoke("plugin:window|close", {}).catch(() => {});
+  await app.waitFor(
+    () => app.exec("return 1").then(() => false, () => true),
+    5000,
+    "the window to close",
+  );
+});

@@ -36,8 +36,20 @@ constexpr std::string_view kBridge = R"js((function () {
       try { set[id](payload); } catch (e) { console.error(e); }
     });
   }
-  Object.defineProperty(window, "__TINDRAVEL_IPC__", { value: Object.freeze({ invoke: invoke, listen: listen }) });
+  // The page may hold a close of the window (unsaved work): its handler answers whether to go on.
+  var closeHandler = null;
+  function onCloseRequested(fn) {
+    closeHandler = fn;
+    return function () { if (closeHandler === fn) closeHandler = null; };
+  }
+  function canClose() {
+    return closeHandler ? Promise.resolve(closeHandler()).then(Boolean, function () { return true; }) : true;
+  }
+  Object.defineProperty(window, "__TINDRAVEL_IPC__", {
+    value: Object.freeze({ invoke: invoke, listen: listen, onCloseRequested: onCloseRequested }),
+  });
   Object.defineProperty(window, "__TINDRAVEL_EMIT__", { value: emit });
+  Object.defineProperty(window, "__TINDRAVEL_CAN_CLOSE__", { value: canClose });
 })();
 )js";
 

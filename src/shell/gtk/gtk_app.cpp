@@ -185,6 +185,7 @@ class GtkApp : public AppHandle, public std::enable_shared_from_this<GtkApp> {
     gtk_window_set_decorated(GTK_WINDOW(window_), wc.decorations);
     gtk_window_set_resizable(GTK_WINDOW(window_), wc.resizable);
     gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
+    g_signal_connect(window_, "delete-event", G_CALLBACK(on_delete_event), this);
     g_signal_connect(window_, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer self) {
                        auto* app = static_cast<GtkApp*>(self);
                        app->view_alive_ = false;
@@ -198,6 +199,32 @@ class GtkApp : public AppHandle, public std::enable_shared_from_this<GtkApp> {
     webkit_web_view_load_uri(view_, url.c_str());
     gtk_widget_show_all(window_);
     gtk_widget_grab_focus(GTK_WIDGET(view_));
+  }
+
+  // A close asks the page first; it answers once the user has decided about unsaved work.
+  static gboolean on_delete_event(GtkWidget*, GdkEvent*, gpointer self) {
+    auto* app = static_cast<GtkApp*>(self);
+    if (app->close_confirmed_ || !app->view_) return FALSE;
+    if (app->close_pending_) return TRUE;
+    app->close_pending_ = true;
+    webkit_web_view_call_async_javascript_function(
+        app->view_, "return window.__TINDRAVEL_CAN_CLOSE__ ? await window.__TINDRAVEL_CAN_CLOSE__() : true;", -1,
+        nullptr, nullptr, nullptr, nullptr,
+        +[](GObject* view, GAsyncResult* result, gpointer self) {
+          auto* app = static_cast<GtkApp*>(self);
+          app->close_pending_ = false;
+          JSCValue* value =
+              webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view), result, nullptr);
+          // A page that cannot answer must not keep the window open.
+          const bool go = !value || !jsc_value_is_boolean(value) || jsc_value_to_boolean(value);
+          if (value) g_object_unref(value);
+          if (go && app->window_) {
+            app->close_confirmed_ = true;
+            gtk_window_close(GTK_WINDOW(app->window_));
+          }
+        },
+        app);
+    return TRUE;
   }
 
   WebKitWebContext* make_web_context() {
@@ -328,6 +355,8 @@ class GtkApp : public AppHandle, public std::enable_shared_from_this<GtkApp> {
   GtkWidget* window_ = nullptr;
   WebKitWebView* view_ = nullptr;
   std::atomic<bool> view_alive_{false};
+  bool close_pending_ = false;
+  bool close_confirmed_ = false;
 };
 
 WebReply::~WebReply() {

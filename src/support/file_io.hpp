@@ -1,0 +1,20 @@
+#pragma once
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "support/result.hpp"
+
+namespace tv {
+
+// The whole content of a file. The failure is the system's error text.
+Result<std::string> read_whole_file(const std::filesystem::path& file);
+
+// Replaces `file` with `bytes` so that a reader or a crash sees either the old or the new
+// content, never a part: the bytes go to a temporary file in the same folder, which is synced
+// and renamed over the target. An existing file keeps its permission bits. On failure the
+// target is left as it was, no temporary file remains, and the failure is the system's error
+// text.
+Status write_file_atomic(const std::filesystem::path& file, std::string_view bytes);
+
+}  // namespace tv

@@ -2,6 +2,8 @@
 
 namespace tv::app {
 
-void install_commands(Dispatcher& /*dispatcher*/) {}
+void install_commands(Dispatcher& dispatcher) {
+  add_fs_commands(dispatcher);
+}
 
 }  // namespace tv::app

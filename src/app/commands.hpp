@@ -7,5 +7,6 @@ namespace tv::app {
 void install_commands(Dispatcher& dispatcher);
 
 // One installer per area, each in its own commands_<area>.cpp.
+void add_fs_commands(Dispatcher& dispatcher);
 
 }  // namespace tv::app

@@ -1,0 +1,80 @@
+#include <utility>
+
+#include "app/commands.hpp"
+#include "workspace/file_commands.hpp"
+#include "workspace/roots.hpp"
+#include "workspace/tree.hpp"
+
+namespace tv::app {
+namespace {
+
+using nlohmann::json;
+using workspace::WorkspaceRoots;
+
+std::shared_ptr<WorkspaceRoots> roots_of(const ArgReader& a) { return a.managed<WorkspaceRoots>("roots"); }
+
+// A command's reply from a body's outcome: its value as JSON, or null for a bare success.
+template <class T>
+Result<json> reply(Result<T> outcome) {
+  if (!outcome) return fail(outcome.error());
+  if constexpr (std::is_same_v<T, Unit>)
+    return json(nullptr);
+  else
+    return json(std::move(*outcome));
+}
+
+}  // namespace
+
+void add_fs_commands(Dispatcher& d) {
+  d.set_body("fs_list_tree", [](const ArgReader& a) -> Result<json> {
+    std::string root_path = a.text("rootPath");
+    auto tree = workspace::fs_list_tree(*roots_of(a), root_path);
+    if (!tree) return fail(tree.error());
+    json entries = json::array();
+    for (const auto& entry : *tree) entries.push_back(workspace::to_json(entry));
+    return entries;
+  });
+  d.set_body("fs_register_root", [](const ArgReader& a) -> Result<json> {
+    std::string root_path = a.text("rootPath");
+    return reply(workspace::fs_register_root(*roots_of(a), root_path));
+  });
+  d.set_body("fs_read_file", [](const ArgReader& a) -> Result<json> {
+    std::string path = a.text("path");
+    return reply(workspace::fs_read_file(*roots_of(a), path));
+  });
+  d.set_body("fs_read_file_capped", [](const ArgReader& a) -> Result<json> {
+    std::string path = a.text("path");
+    std::uint64_t max_bytes = a.u64("maxBytes");
+    return reply(workspace::fs_read_file_capped(*roots_of(a), path, max_bytes));
+  });
+  d.set_body("fs_read_file_bytes", [](const ArgReader& a) -> Result<json> {
+    std::string path = a.text("path");
+    return reply(workspace::fs_read_file_bytes(*roots_of(a), path));
+  });
+  d.set_body("fs_write_file", [](const ArgReader& a) -> Result<json> {
+    std::string path = a.text("path");
+    std::string contents = a.text("contents");
+    return reply(workspace::fs_write_file(*roots_of(a), path, contents));
+  });
+  d.set_body("fs_write_file_bytes", [](const ArgReader& a) -> Result<json> {
+    std::string path = a.text("path");
+    std::vector<std::uint8_t> contents = a.bytes("contents");
+    std::string_view view(reinterpret_cast<const char*>(contents.data()), contents.size());
+    return reply(workspace::fs_write_file(*roots_of(a), path, view));
+  });
+  d.set_body("fs_create_dir", [](const ArgReader& a) -> Result<json> {
+    std::string path = a.text("path");
+    return reply(workspace::fs_create_dir(*roots_of(a), path));
+  });
+  d.set_body("fs_move_path", [](const ArgReader& a) -> Result<json> {
+    std::string source = a.text("sourcePath");
+    std::string destination = a.text("destinationPath");
+    return reply(workspace::fs_move_path(*roots_of(a), source, destination));
+  });
+  d.set_body("fs_delete_path", [](const ArgReader& a) -> Result<json> {
+    std::string path = a.text("path");
+    return reply(workspace::fs_delete_path(*roots_of(a), path));
+  });
+}
+
+}  // namespace tv::app

@@ -23,6 +23,15 @@ Result<json> reply(Result<T> outcome) {
     return json(std::move(*outcome));
 }
 
+// A command whose one page argument is `path`.
+template <class Body>
+CommandBody path_command(Body body) {
+  return [body](const ArgReader& a) -> Result<json> {
+    std::string path = a.text("path");
+    return reply(body(*roots_of(a), path));
+  };
+}
+
 }  // namespace
 
 void add_fs_commands(Dispatcher& d) {
@@ -38,19 +47,15 @@ void add_fs_commands(Dispatcher& d) {
     std::string root_path = a.text("rootPath");
     return reply(workspace::fs_register_root(*roots_of(a), root_path));
   });
-  d.set_body("fs_read_file", [](const ArgReader& a) -> Result<json> {
-    std::string path = a.text("path");
-    return reply(workspace::fs_read_file(*roots_of(a), path));
-  });
+  d.set_body("fs_read_file", path_command(workspace::fs_read_file));
   d.set_body("fs_read_file_capped", [](const ArgReader& a) -> Result<json> {
     std::string path = a.text("path");
     std::uint64_t max_bytes = a.u64("maxBytes");
-    return reply(workspace::fs_read_file_capped(*roots_of(a), path, max_bytes));
+    auto text = workspace::fs_read_file_capped(*roots_of(a), path, max_bytes);
+    if (!text) return fail(text.error());
+    return *text ? json(std::move(**text)) : json(nullptr);
   });
-  d.set_body("fs_read_file_bytes", [](const ArgReader& a) -> Result<json> {
-    std::string path = a.text("path");
-    return reply(workspace::fs_read_file_bytes(*roots_of(a), path));
-  });
+  d.set_body("fs_read_file_bytes", path_command(workspace::fs_read_file_bytes));
   d.set_body("fs_write_file", [](const ArgReader& a) -> Result<json> {
     std::string path = a.text("path");
     std::string contents = a.text("contents");
@@ -62,19 +67,13 @@ void add_fs_commands(Dispatcher& d) {
     std::string_view view(reinterpret_cast<const char*>(contents.data()), contents.size());
     return reply(workspace::fs_write_file(*roots_of(a), path, view));
   });
-  d.set_body("fs_create_dir", [](const ArgReader& a) -> Result<json> {
-    std::string path = a.text("path");
-    return reply(workspace::fs_create_dir(*roots_of(a), path));
-  });
+  d.set_body("fs_create_dir", path_command(workspace::fs_create_dir));
   d.set_body("fs_move_path", [](const ArgReader& a) -> Result<json> {
     std::string source = a.text("sourcePath");
     std::string destination = a.text("destinationPath");
     return reply(workspace::fs_move_path(*roots_of(a), source, destination));
   });
-  d.set_body("fs_delete_path", [](const ArgReader& a) -> Result<json> {
-    std::string path = a.text("path");
-    return reply(workspace::fs_delete_path(*roots_of(a), path));
-  });
+  d.set_body("fs_delete_path", path_command(workspace::fs_delete_path));
 }
 
 }  // namespace tv::app

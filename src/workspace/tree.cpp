@@ -17,6 +17,10 @@ namespace {
 
 constexpr std::string_view kHiddenFolder = ".tindravel";
 
+struct CloseDir {
+  void operator()(DIR* dir) const { ::closedir(dir); }
+};
+
 struct FolderId {
   dev_t dev;
   ino_t ino;
@@ -45,7 +49,7 @@ class TreeBuilder {
 
  private:
   Status fill_children(const std::string& path, std::vector<TreeEntry>& children) {
-    std::unique_ptr<DIR, decltype(&::closedir)> dir(::opendir(path.c_str()), &::closedir);
+    std::unique_ptr<DIR, CloseDir> dir(::opendir(path.c_str()));
     if (!dir) return fail(os_error_text(errno));
     struct stat self;
     if (::fstat(::dirfd(dir.get()), &self) != 0) return fail(os_error_text(errno));
@@ -65,7 +69,8 @@ class TreeBuilder {
     children.reserve(listed->size());
     Status outcome = ok_status();
     for (Listed& e : *listed) {
-      auto child = build(join_path(path, e.name), std::move(e.name), e.is_dir);
+      std::string child_path = join_path(path, e.name);
+      auto child = build(std::move(child_path), std::move(e.name), e.is_dir);
       if (!child) {
         outcome = fail(child.error());
         break;

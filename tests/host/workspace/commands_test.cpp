@@ -1,0 +1,103 @@
+// The file commands as the page calls them: through the dispatcher with injected roots.
+#include <gtest/gtest.h>
+
+#include "app/commands.hpp"
+#include "common/test_app.hpp"
+#include "temp_workspace.hpp"
+
+namespace tv::workspace::test {
+namespace {
+
+using nlohmann::json;
+using tv::test::TestApp;
+using tv::test::TestReply;
+
+class Commands : public TempWorkspace {
+ protected:
+  void SetUp() override {
+    TempWorkspace::SetUp();
+    app::install_commands(dispatcher);
+  }
+  // The reply of one call: its value, or its rejection message as a string.
+  std::pair<std::optional<json>, std::optional<std::string>> call(const std::string& name, json args) {
+    auto reply = std::make_shared<TestReply>();
+    EXPECT_TRUE(dispatcher.dispatch(tv::test::make_call(app, name, std::move(args), reply))) << name;
+    EXPECT_TRUE(reply->answered()) << name << " must answer before the dispatcher returns";
+    return {reply->value(), reply->error()};
+  }
+  void manage_roots() { app->state().manage(std::make_shared<WorkspaceRoots>()); }
+
+  std::shared_ptr<TestApp> app = std::make_shared<TestApp>();
+  app::Dispatcher dispatcher;
+};
+
+TEST_F(Commands, AnswerEveryCommandWithItsValueOrMessage) {
+  manage_roots();
+  const std::string W = ws.string();
+  put(ws / "note.md", "hello");
+  struct Row {
+    std::string name;
+    json args;
+    std::optional<json> value;
+    std::string error;
+  } rows[] = {
+      {"fs_read_file", {{"path", W + "/note.md"}}, std::nullopt,
+       "Access denied: path is outside the workspace (" + W + "/note.md)"},
+      {"fs_register_root", {{"rootPath", W}}, json(nullptr), ""},
+      {"fs_read_file", {{"path", W + "/note.md"}}, json("hello"), ""},
+      {"fs_read_file_capped", {{"path", W + "/note.md"}, {"maxBytes", 5}}, json("hello"), ""},
+      {"fs_read_file_capped", {{"path", W + "/note.md"}, {"maxBytes", 4}}, json(nullptr), ""},
+      {"fs_read_file_capped", {{"path", W + "/note.md"}}, std::nullopt,
+       "invalid args `maxBytes` for command `fs_read_file_capped`: command fs_read_file_capped missing required key "
+       "maxBytes"},
+      {"fs_read_file_bytes", {{"path", W + "/note.md"}}, json{104, 101, 108, 108, 111}, ""},
+      {"fs_write_file", {{"path", W + "/dir/new.md"}, {"contents", "Grüße"}}, json(nullptr), ""},
+      {"fs_read_file", {{"path", W + "/dir/new.md"}}, json("Grüße"), ""},
+      {"fs_write_file_bytes", {{"path", W + "/bytes.bin"}, {"contents", {0, 255, 10}}}, json(nullptr), ""},
+      {"fs_write_file_bytes", {{"path", W + "/bytes.bin"}, {"contents", {256}}}, std::nullopt,
+       "invalid args `contents` for command `fs_write_file_bytes`: invalid value: integer `256`, expected u8"},
+      {"fs_create_dir", {{"path", W + "/made/here"}}, json(nullptr), ""},
+      {"fs_move_path", {{"sourcePath", W + "/note.md"}, {"destinationPath", W + "/made/note.md"}}, json(nullptr), ""},
+      {"fs_move_path", {{"sourcePath", 1}}, std::nullopt,
+       "invalid args `sourcePath` for command `fs_move_path`: invalid type: integer `1`, expected a string"},
+      {"fs_delete_path", {{"path", W + "/dir"}}, json(nullptr), ""},
+      {"fs_list_tree", {{"rootPath", W + "/made"}}, json::parse(R"([
+          {"children":[],"isDirectory":true,"name":"here","path":")" + W + R"(/made/here"},
+          {"children":[],"isDirectory":false,"name":"note.md","path":")" + W + R"(/made/note.md"}])"),
+       ""},
+      {"fs_delete_path", {{"path", W + "/../out"}}, std::nullopt,
+       "Access denied: path is outside the workspace (" + out.string() + ")"},
+  };
+  for (const auto& r : rows) {
+    auto [value, error] = call(r.name, r.args);
+    if (r.error.empty()) {
+      ASSERT_TRUE(value) << r.name << " " << r.args << ": " << error.value_or("");
+      EXPECT_EQ(*value, *r.value) << r.name << " " << r.args;
+    } else {
+      ASSERT_TRUE(error) << r.name << " " << r.args;
+      EXPECT_EQ(*error, r.error) << r.name;
+    }
+  }
+  EXPECT_EQ(slurp(ws / "bytes.bin"), std::string("\0\xFF\n", 3));
+  EXPECT_EQ(slurp(ws / "made/note.md"), "hello");
+  EXPECT_FALSE(fs::exists(ws / "dir"));
+  EXPECT_TRUE(fs::exists(out));
+}
+
+TEST_F(Commands, TreeReplyKeepsTheRecordsKeyOrder) {
+  manage_roots();
+  put(ws / "a.md", "");
+  auto [value, error] = call("fs_list_tree", {{"rootPath", ws.string()}});
+  ASSERT_TRUE(value) << error.value_or("");
+  EXPECT_EQ(value->dump(),
+            R"([{"children":[],"isDirectory":false,"name":"a.md","path":")" + ws.string() + R"(/a.md"}])");
+}
+
+TEST_F(Commands, RefuseWithoutManagedRoots) {
+  auto [value, error] = call("fs_read_file", {{"path", (ws / "a").string()}});
+  ASSERT_TRUE(error);
+  EXPECT_TRUE(error->starts_with("state not managed for field `roots`")) << *error;
+}
+
+}  // namespace
+}  // namespace tv::workspace::test

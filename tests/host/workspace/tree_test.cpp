@@ -1,0 +1,135 @@
+#include <gtest/gtest.h>
+
+#include "temp_workspace.hpp"
+#include "workspace/tree.hpp"
+
+namespace tv::workspace::test {
+namespace {
+
+using nlohmann::json;
+
+class Tree : public TempWorkspace {
+ protected:
+  // The listing as the page receives it.
+  json list(const std::string& root) {
+    auto tree = fs_list_tree(roots, root);
+    EXPECT_TRUE(tree.ok()) << tree.error();
+    json out = json::array();
+    if (tree)
+      for (const auto& e : *tree) out.push_back(to_json(e));
+    return out;
+  }
+  static std::vector<std::string> names(const json& entries) {
+    std::vector<std::string> out;
+    for (const auto& e : entries) out.push_back(e["name"]);
+    return out;
+  }
+  static const json& child(const json& entries, const std::string& name) {
+    for (const auto& e : entries)
+      if (e["name"] == name) return e;
+    static const json none;
+    ADD_FAILURE() << "no entry " << name;
+    return none;
+  }
+};
+
+TEST_F(Tree, ListsFoldersFirstThenByLowerCasedNameWithFixedKeys) {
+  EXPECT_EQ(list(ws.string()), json::array());
+  put(ws / "b.md", "");
+  put(ws / "A.md", "");
+  put(ws / "Émile.md", "");
+  put(ws / "eve.md", "");
+  put(ws / "z/inner.md", "");
+  put(ws / "Y/.tindravel/session.json", "");
+  put(ws / ".tindravel/sessions.json", "");
+  put(ws / ".Tindravel/kept", "");
+  put(ws / ".git/HEAD", "");
+  put(ws / "session.json", "");
+  put(ws / "back\\slash.md", "");
+
+  json tree = list(ws.string() + "/");
+  EXPECT_EQ(names(tree), (std::vector<std::string>{".git", ".Tindravel", "Y", "z", "A.md", "b.md", "back\\slash.md",
+                                                   "eve.md", "session.json", "Émile.md"}));
+  EXPECT_EQ(child(tree, "Y")["children"], json::array());
+  const std::string W = ws.string();
+  EXPECT_EQ(child(tree, "z").dump(),
+            R"({"children":[{"children":[],"isDirectory":false,"name":"inner.md","path":")" + W +
+                R"(/z/inner.md"}],"isDirectory":true,"name":"z","path":")" + W + R"(/z"})");
+  EXPECT_EQ(child(tree, "back\\slash.md")["path"], W + "/back\\slash.md");
+  EXPECT_EQ(roots.snapshot(), (std::vector<std::string>{W}));
+}
+
+TEST_F(Tree, FollowsLinksUnderTheirOwnNamesAndStopsAtCycles) {
+  put(out / "o.md", "");
+  put(ws / "sub/s.md", "");
+  put(ws / "file.md", "");
+  fs::create_symlink(out, ws / "to-out");
+  fs::create_symlink(ws / "file.md", ws / "alias.md");
+  fs::create_symlink(ws, ws / "sub/loop");
+  fs::create_symlink(".", ws / "self");
+
+  json tree = list(ws.string());
+  const std::string W = ws.string();
+  EXPECT_EQ(names(tree), (std::vector<std::string>{"self", "sub", "to-out", "alias.md", "file.md"}));
+  const json& to_out = child(tree, "to-out");
+  EXPECT_TRUE(to_out["isDirectory"]);
+  EXPECT_EQ(child(to_out["children"], "o.md")["path"], W + "/to-out/o.md");
+  EXPECT_FALSE(child(tree, "alias.md")["isDirectory"]);
+  // A link back to a folder being walked is listed, without going round again.
+  const json& loop = child(child(tree, "sub")["children"], "loop");
+  EXPECT_TRUE(loop["isDirectory"]);
+  EXPECT_EQ(loop["children"], json::array());
+  EXPECT_EQ(child(tree, "self")["children"], json::array());
+}
+
+TEST_F(Tree, ShowsNamesThatAreNotUtf8WithReplacementCharacters) {
+  put(ws / "bad\xff.md", "");
+  json tree = list(ws.string());
+  ASSERT_EQ(tree.size(), 1u);
+  EXPECT_EQ(tree[0]["name"], "bad\xEF\xBF\xBD.md");
+  EXPECT_EQ(tree[0]["path"], ws.string() + "/bad\xEF\xBF\xBD.md");
+  EXPECT_NO_THROW((void)tree.dump());
+}
+
+TEST_F(Tree, WalksDeepTreesAndLargeFolders) {
+  fs::path deep = ws;
+  for (int i = 0; i < 400; ++i) deep /= "d";
+  fs::create_directories(deep);
+  put(deep / "bottom.md", "");
+  for (int i = 0; i < 10000; ++i) put(ws / "many" / ("f" + std::to_string(10000 + i)), "");
+
+  json tree = list(ws.string());
+  const json* level = &child(tree, "d");
+  for (int i = 1; i < 400; ++i) level = &child((*level)["children"], "d");
+  EXPECT_EQ((*level)["children"][0]["path"], (deep / "bottom.md").string());
+  const json& many = child(tree, "many")["children"];
+  ASSERT_EQ(many.size(), 10000u);
+  for (std::size_t i = 0; i < many.size(); ++i) ASSERT_EQ(many[i]["name"], "f" + std::to_string(10000 + i));
+}
+
+TEST_F(Tree, FailsWholeWithOneMessage) {
+  put(ws / "file.md", "");
+  struct Case {
+    std::string root, error;
+  } cases[] = {
+      {(ws / "file.md").string(), "Workspace root is not a directory"},
+      {(ws / "missing").string(),
+       "Cannot register workspace root '" + (ws / "missing").string() + "': No such file or directory (os error 2)"},
+  };
+  for (const auto& c : cases) {
+    auto r = fs_list_tree(roots, c.root);
+    ASSERT_FALSE(r.ok()) << c.root;
+    EXPECT_EQ(r.error(), c.error);
+  }
+  EXPECT_TRUE(roots.snapshot().empty());
+
+  // A link to nothing fails the listing, after the root was registered.
+  fs::create_symlink(ws / "nothing", ws / "sub-dangling");
+  auto r = fs_list_tree(roots, ws.string());
+  ASSERT_FALSE(r.ok());
+  EXPECT_EQ(r.error(), "No such file or directory (os error 2)");
+  EXPECT_EQ(roots.snapshot(), (std::vector<std::string>{ws.string()}));
+}
+
+}  // namespace
+}  // namespace tv::workspace::test

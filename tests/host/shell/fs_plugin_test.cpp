@@ -154,6 +154,12 @@ TEST_F(FsPluginTest, CreatesAndListsFolders) {
   EXPECT_EQ(call_ok(plugin_, "exists", {{"path", p("docs/a/missing")}}), false);
 }
 
+TEST_F(FsPluginTest, ListsANameThatIsNotUtf8WithAReplacementCharacter) {
+  write_file(dir_ / "docs/sub/caf\xE9.txt", "latin-1 name");
+  EXPECT_EQ(call_ok(plugin_, "read_dir", {{"path", p("docs/sub")}}),
+            json::array({{{"name", "caf\uFFFD.txt"}, {"isDirectory", false}, {"isFile", true}, {"isSymlink", false}}}));
+}
+
 TEST_F(FsPluginTest, RefusesBadArguments) {
   const std::vector<std::tuple<std::string, json, std::string>> cases = {
       {"read_file", json::object(), "invalid args `path` for command `read_file`: expected a string"},

@@ -70,19 +70,27 @@ void sync_folder(const std::filesystem::path& folder) {
 }  // namespace
 
 Result<std::string> read_whole_file(const std::filesystem::path& file) {
-  Fd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
+  // Non-blocking, so that a named pipe cannot hold the caller (often the window's thread).
+  Fd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
   if (fd.get() < 0) return fail(last_os_error());
+  struct stat st {};
+  if (::fstat(fd.get(), &st) != 0) return fail(last_os_error());
   std::string content;
-  char buf[65536];
+  // One more than the size, so the end shows without growing the buffer.
+  content.resize(S_ISREG(st.st_mode) ? static_cast<std::size_t>(st.st_size) + 1 : 65536);
+  std::size_t used = 0;
   for (;;) {
-    ssize_t n = ::read(fd.get(), buf, sizeof buf);
+    if (used == content.size()) content.resize(content.size() * 2);
+    ssize_t n = ::read(fd.get(), content.data() + used, content.size() - used);
     if (n < 0) {
       if (errno == EINTR) continue;
       return fail(last_os_error());
     }
-    if (n == 0) return content;
-    content.append(buf, static_cast<std::size_t>(n));
+    if (n == 0) break;
+    used += static_cast<std::size_t>(n);
   }
+  content.resize(used);
+  return content;
 }
 
 Status write_file_atomic(const std::filesystem::path& file, std::string_view bytes) {

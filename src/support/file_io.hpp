@@ -7,7 +7,8 @@
 
 namespace tv {
 
-// The whole content of a file. The failure is the system's error text.
+// The whole content of a file. A named pipe without a writer reads as empty instead of
+// blocking. The failure is the system's error text.
 Result<std::string> read_whole_file(const std::filesystem::path& file);
 
 // Replaces `file` with `bytes` so that a reader or a crash sees either the old or the new

@@ -154,6 +154,11 @@ TEST_F(FsPluginTest, CreatesAndListsFolders) {
   EXPECT_EQ(call_ok(plugin_, "exists", {{"path", p("docs/a/missing")}}), false);
 }
 
+TEST_F(FsPluginTest, ANamedPipeDoesNotHoldTheCaller) {
+  ASSERT_EQ(::mkfifo(p("docs/pipe").c_str(), 0600), 0);
+  EXPECT_EQ(call_ok(plugin_, "read_text_file", {{"path", p("docs/pipe")}}), "");
+}
+
 TEST_F(FsPluginTest, ListsANameThatIsNotUtf8WithAReplacementCharacter) {
   write_file(dir_ / "docs/sub/caf\xE9.txt", "latin-1 name");
   EXPECT_EQ(call_ok(plugin_, "read_dir", {{"path", p("docs/sub")}}),

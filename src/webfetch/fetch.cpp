@@ -1,0 +1,57 @@
+#include "webfetch/fetch.hpp"
+
+#include <algorithm>
+
+#include "webfetch/fetch_client.hpp"
+#include "webfetch/http_status.hpp"
+#include "webfetch/utf8.hpp"
+
+namespace tv::webfetch {
+namespace {
+
+bool is_redirect(long status) {
+  return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
+bool is_header_text(std::string_view value) {
+  return std::all_of(value.begin(), value.end(), [](char c) { return c == '\t' || (c >= 0x20 && c <= 0x7E); });
+}
+
+}  // namespace
+
+std::string fmt_response_too_large(std::uint64_t declared_length) {
+  return "Response too large (" + std::to_string(declared_length) + " bytes; limit is " +
+         std::to_string(kBodyLimit / (1024 * 1024)) + " MiB)";
+}
+
+Result<std::string> fetch_url(std::string_view url, const FetchOptions& options) {
+  auto parsed = parse_url(url);
+  if (!parsed) return fail("Invalid URL: " + parsed.error());
+  auto target = resolve_public_host(std::move(*parsed), options.policy);
+  if (!target) return fail(target.error());
+  std::uint32_t redirects = 0;
+  for (;;) {
+    const Url& current = target->target_url;
+    auto client = build_fetch_client(current.host_text(), target->addresses, options.hop_time_limit);
+    if (!client) return fail(client.error());
+    auto response = client->get(current);
+    if (!response) return fail(response.error());
+    if (is_redirect(response->status)) {
+      if (++redirects > kMaxRedirects) return fail("Too many redirects (max " + std::to_string(kMaxRedirects) + ")");
+      if (!response->location) return fail("Redirect response is missing a Location header");
+      if (!is_header_text(*response->location)) return fail("Redirect Location header is not valid text");
+      auto next = parse_url(*response->location, &current);
+      if (!next) return fail("Invalid redirect target: " + next.error());
+      auto vetted = resolve_public_host(std::move(*next), options.policy);
+      if (!vetted) return fail(vetted.error());
+      target = std::move(vetted);
+      continue;
+    }
+    if (response->status < 200 || response->status > 299) return fail("HTTP " + status_text(response->status));
+    if (response->declared_length && *response->declared_length > kBodyLimit)
+      return fail(fmt_response_too_large(*response->declared_length));
+    return utf8_lossy(response->body);
+  }
+}
+
+}  // namespace tv::webfetch

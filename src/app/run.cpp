@@ -14,7 +14,12 @@
 #include "shell/builder.hpp"
 #include "shell/gtk/dialog_plugin.hpp"
 #include "shell/gtk/gtk_app.hpp"
+#include "shell/gtk/user_folders.hpp"
 #include "shell/gtk/window_plugin.hpp"
+#include "shell/fs_plugin.hpp"
+#include "shell/store_plugin.hpp"
+#include "support/data_dirs.hpp"
+#include "workspace/roots.hpp"
 
 namespace tv::app {
 namespace {
@@ -61,13 +66,19 @@ int run(int argc, char** argv) {
 
   auto dispatcher = std::make_shared<Dispatcher>();
   install_commands(*dispatcher);
+  shell::Context context = build_context_on_big_stack();
 
+  auto fs_folders = shell::gtk::user_folders();
+  fs_folders["$APPDATA"] = roaming_data_dir();
   shell::Builder builder;
-  builder.plugin(shell::gtk::make_dialog_plugin())
+  builder.manage(std::make_shared<workspace::WorkspaceRoots>())
+      .plugin(shell::gtk::make_dialog_plugin())
+      .plugin(std::make_unique<shell::FsPlugin>(context.grants.fs_scope(), std::move(fs_folders)))
+      .plugin(std::make_unique<shell::StorePlugin>(roaming_data_dir()))
       .plugin(shell::gtk::make_window_plugin())
       .command_handler([dispatcher](shell::CommandCall call) { return dispatcher->dispatch(std::move(call)); })
       .setup(setup_app);
-  return shell::gtk::run(std::move(builder), build_context_on_big_stack(), options);
+  return shell::gtk::run(std::move(builder), std::move(context), options);
 }
 
 }  // namespace tv::app

@@ -77,6 +77,12 @@ export async function startApp({ env = {}, home } = {}) {
     XDG_RUNTIME_DIR: join(home, ".runtime"),
   };
   mkdirSync(xdg.XDG_RUNTIME_DIR, { recursive: true, mode: 0o700 });
+  // A desktop user's named folders, as the session would set them up.
+  mkdirSync(xdg.XDG_CONFIG_HOME, { recursive: true });
+  writeFileSync(
+    join(xdg.XDG_CONFIG_HOME, "user-dirs.dirs"),
+    'XDG_DOCUMENTS_DIR="$HOME/Documents"\nXDG_DOWNLOAD_DIR="$HOME/Downloads"\nXDG_DESKTOP_DIR="$HOME/Desktop"\n',
+  );
   const port = await freePort();
   const stderr = [];
   const driver = spawn("WebKitWebDriver", [`--port=${port}`, "--host=127.0.0.1"], {

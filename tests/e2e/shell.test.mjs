@@ -1,8 +1,8 @@
 import assert from "node:assert/strict";
-import { readFileSync } from "node:fs";
+import { mkdirSync, readFileSync, realpathSync, rmSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { after, before, test } from "node:test";
-import { startApp } from "./harness.mjs";
+import { startApp, tempDir } from "./harness.mjs";
 
 let app;
 before(async () => {
@@ -58,6 +58,56 @@ test("malformed bridge messages are refused and the host keeps answering", async
   assert.equal(results.length, 4);
   for (const r of results) assert.match(r, /^rejected /);
   assert.deepEqual(await app.invoke("no_such_command", {}), { error: "Command no_such_command not found" });
+});
+
+test("an argument error comes back with the exact text", async () => {
+  assert.deepEqual(await app.invoke("fs_read_file_capped", { path: "/tmp/x" }), {
+    error:
+      "invalid args `maxBytes` for command `fs_read_file_capped`: command fs_read_file_capped missing required key maxBytes",
+  });
+});
+
+test("the page lists a workspace and reads a file through the bridge", async () => {
+  const ws = tempDir("tv-ws-");
+  mkdirSync(join(ws, "notes"));
+  writeFileSync(join(ws, "notes", "a.md"), "# A\n");
+  writeFileSync(join(ws, "b.txt"), "bee");
+  try {
+    const tree = await app.invoke("fs_list_tree", { rootPath: ws });
+    const real = realpathSync(ws);
+    assert.deepEqual(tree.value.map((e) => [e.name, e.isDirectory, e.path]), [
+      ["notes", true, `${real}/notes`],
+      ["b.txt", false, `${real}/b.txt`],
+    ]);
+    assert.deepEqual(await app.invoke("fs_read_file", { path: `${real}/notes/a.md` }), { value: "# A\n" });
+    const outside = await app.invoke("fs_read_file", { path: "/etc/hostname" });
+    assert.match(outside.error, /^Access denied: path is outside the workspace \(/);
+  } finally {
+    rmSync(ws, { recursive: true, force: true });
+  }
+});
+
+test("the settings store keeps values in a pretty-printed file", async () => {
+  const rid = (await app.invoke("plugin:store|load", { path: "e2e-state.json" })).value;
+  assert.equal(typeof rid, "number");
+  assert.deepEqual(await app.invoke("plugin:store|set", { rid, key: "k", value: { a: [1, 2] } }), { value: null });
+  assert.deepEqual(await app.invoke("plugin:store|get", { rid, key: "k" }), { value: [{ a: [1, 2] }, true] });
+  await app.invoke("plugin:store|save", { rid });
+  const file = join(app.xdg.XDG_CONFIG_HOME, "com.kelmorvane.tindravel", "e2e-state.json");
+  assert.equal(readFileSync(file, "utf8").trimEnd(), JSON.stringify({ k: { a: [1, 2] } }, null, 2));
+});
+
+test("the file-system plugin reaches only its scope", async () => {
+  const docs = join(app.home, "Documents");
+  mkdirSync(docs, { recursive: true });
+  writeFileSync(join(docs, "in.txt"), "inside");
+  const inside = await app.invoke("plugin:fs|read_text_file", { path: join(docs, "in.txt") });
+  const appData = join(app.xdg.XDG_CONFIG_HOME, "com.kelmorvane.tindravel", "note.txt");
+  assert.deepEqual(await app.invoke("plugin:fs|write_text_file", { path: appData, data: "x" }), { value: null });
+  assert.equal(readFileSync(appData, "utf8"), "x");
+  assert.match((await app.invoke("plugin:fs|read_text_file", { path: "/etc/hostname" })).error, /forbidden path/);
+  assert.match((await app.invoke("plugin:fs|remove", { path: appData })).error, /not allowed/);
+  assert.deepEqual(inside, { value: "inside" });
 });
 
 // Last: it closes the window.

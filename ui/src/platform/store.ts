@@ -8,7 +8,7 @@ export interface KeyValueStore {
 }
 
 export async function loadStore(path: string): Promise<KeyValueStore> {
-  const { rid } = await invoke<{ rid: number }>("plugin:store|load", { path });
+  const rid = await invoke<number>("plugin:store|load", { path });
   return {
     async get<T>(key: string) {
       const [value, exists] = await invoke<[T, boolean]>("plugin:store|get", { rid, key });

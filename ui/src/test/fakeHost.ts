@@ -151,7 +151,7 @@ export function createFakeHost(): FakeHost {
       case "plugin:store|load": {
         const name = args.path as string;
         if (!host.stores.has(name)) host.stores.set(name, new Map());
-        return { rid: [...host.stores.keys()].indexOf(name) + 1 };
+        return [...host.stores.keys()].indexOf(name) + 1;
       }
       case "plugin:store|get": {
         const store = [...host.stores.values()][(args.rid as number) - 1];

@@ -1,0 +1,55 @@
+#pragma once
+// Server internals shared by the HTTP/1 and HTTP/2 connection code (Asio and Beast inside).
+#include <utility>
+
+#include <boost/asio/any_io_executor.hpp>
+#include <boost/asio/io_context.hpp>
+#include <boost/beast/core/flat_buffer.hpp>
+#include <boost/beast/core/tcp_stream.hpp>
+#include <functional>
+#include <list>
+#include <memory>
+#include <mutex>
+
+#include "net/server.hpp"
+
+namespace tv::net {
+
+// The io_context that every server runs on, with its threads (made on first use).
+boost::asio::io_context& server_io();
+
+// One accepted connection. All of it is touched only on its strand (`executor`).
+struct Connection {
+  explicit Connection(boost::asio::ip::tcp::socket socket)
+      : executor(socket.get_executor()), stream(std::move(socket)) {}
+  boost::asio::any_io_executor executor;
+  boost::beast::tcp_stream stream;
+  bool busy = false;      // a request is being served
+  bool stopping = false;  // the server is stopping: answer what is in progress, then close
+  bool handed_off = false;
+  // Protocol-specific reaction to the server's stop; the default closes an idle connection.
+  std::function<void()> on_stop;
+};
+
+// What the connections of one server share.
+struct Hub {
+  Handler service;
+  ServerOptions options;
+  std::mutex mu;
+  bool stopping = false;
+  std::list<std::shared_ptr<Connection>> connections;
+
+  // False (and nothing kept) once the server is stopping.
+  bool track(const std::shared_ptr<Connection>& c);
+  void untrack(const std::shared_ptr<Connection>& c);
+};
+
+// Serves a connection whose first bytes (in `buffer`) were the HTTP/2 preface.
+boost::asio::awaitable<void> serve_http2(std::shared_ptr<Hub> hub, std::shared_ptr<Connection> conn,
+                                         boost::beast::flat_buffer buffer);
+
+// Sends what is left to send, then reads and drops what the peer still sends for a moment
+// before closing, so that an early answer is not lost to a reset.
+boost::asio::awaitable<void> close_gracefully(std::shared_ptr<Connection> conn);
+
+}  // namespace tv::net

@@ -1,10 +1,16 @@
 import { StrictMode } from "react";
 import { createRoot } from "react-dom/client";
-import { App } from "./App";
-import "./index.css";
+import { AppShell } from "./shell/AppShell";
+import { ErrorBoundary } from "./shell/ErrorBoundary";
+import "./theme/index.css";
+import "./theme/tokens.css";
+import "./theme/shell.css";
+import "./theme/editor.css";
 
 createRoot(document.getElementById("root")!).render(
   <StrictMode>
-    <App />
+    <ErrorBoundary name="root">
+      <AppShell />
+    </ErrorBoundary>
   </StrictMode>,
 );

@@ -145,6 +145,8 @@ export function createFakeHost(): FakeHost {
         for (const d of [...dirs]) if (d === path || d.startsWith(`${path}/`)) dirs.delete(d);
         return null;
       }
+      case "plugin:dialog|open":
+        return null;
       case "plugin:dialog|ask":
         host.questions.push(args.message as string);
         return host.answers.shift() ?? false;

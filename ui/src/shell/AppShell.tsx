@@ -1,0 +1,377 @@
+import { useCallback, useEffect, useMemo, useRef, useState } from "react";
+import { useShallow } from "zustand/react/shallow";
+import { useDocumentStore } from "../documents";
+import { FileTree } from "../panels/FileTree";
+import { Onboarding } from "../panels/Onboarding";
+import { OutlinePanel } from "../panels/OutlinePanel";
+import { QuickOpen } from "../panels/QuickOpen";
+import { TabStrip } from "../panels/TabStrip";
+import { closeWindow, onCloseRequested, pickFolder, startDragging, toggleMaximizeWindow } from "../platform";
+import { IconSet } from "../theme/icons";
+import {
+  confirmDiscard,
+  dirtyTabs,
+  dirtyTabsUnder,
+  messageOf,
+  readLocal,
+  ROOT_KEY,
+  useWorkspaceStore,
+  type FileTab,
+  type RecentFileEntry,
+} from "../workspace";
+import { EDITORS, editorKindOf, type EditorHandle } from "./editors";
+import { MoreMenu, type MenuItem } from "./MoreMenu";
+import { useShortcuts } from "./shortcuts";
+import { WindowControls } from "./WindowControls";
+
+export const ONBOARDED_KEY = "tindravel-onboarded";
+export const FOLDER_DIALOG_TITLE = "Open Tindravel workspace folder";
+
+// The landing page shows on a first start, until it has been left or a workspace is remembered.
+export function landingWanted(): boolean {
+  const query = window.location.search;
+  if (query.includes("started") || query.includes("editor")) return false;
+  return readLocal(ROOT_KEY) === null && readLocal(ONBOARDED_KEY) === null;
+}
+
+const workspace = () => useWorkspaceStore.getState();
+
+// Actions the views start are not awaited; their failures show in the error strip.
+const run = (action: Promise<unknown>) => {
+  action.catch((error: unknown) => workspace().setError(messageOf(error)));
+};
+
+async function openWorkspaceAsking(path: string) {
+  if (await confirmDiscard(dirtyTabs(workspace().tabs))) await workspace().openWorkspace(path);
+}
+
+async function openFolder() {
+  try {
+    const path = await pickFolder(FOLDER_DIALOG_TITLE);
+    if (path) await openWorkspaceAsking(path);
+  } catch (error) {
+    console.error("Open folder unavailable:", error);
+  }
+}
+
+async function closeTabAsking(tab: FileTab) {
+  if (await confirmDiscard(dirtyTabs([tab]))) workspace().closeTab(tab.id);
+}
+
+async function deleteAsking(path: string) {
+  if (await confirmDiscard(dirtyTabsUnder(workspace().tabs, path))) await workspace().deleteEntry(path);
+}
+
+export function AppShell() {
+  const [showLanding, setShowLanding] = useState(landingWanted);
+  const [menuOpen, setMenuOpen] = useState(false);
+  const menuOpenRef = useRef(false);
+  menuOpenRef.current = menuOpen;
+  const menuButton = useRef<HTMLButtonElement>(null);
+  const handles = useRef(new Map<string, EditorHandle>()).current;
+
+  const state = useWorkspaceStore(
+    useShallow((s) => ({
+      rootPath: s.rootPath,
+      tree: s.tree,
+      tabs: s.tabs,
+      activeTabId: s.activeTabId,
+      error: s.error,
+      focusMode: s.focusMode,
+      initialized: s.initialized,
+      loading: s.loading,
+      quickOpenOpen: s.quickOpenOpen,
+      quickOpenQuery: s.quickOpenQuery,
+    })),
+  );
+  const activeTab = state.tabs.find((tab) => tab.id === state.activeTabId) ?? null;
+  const activeKind = activeTab ? editorKindOf(activeTab) : null;
+  const docEntry = useDocumentStore((s) => s.tabs.find((tab) => tab.id === state.activeTabId) ?? null);
+  const docMode = docEntry?.docMode === "doc" ? "doc" : "note";
+
+  // Start once: the stores load side by side.
+  const started = useRef(false);
+  useEffect(() => {
+    if (started.current) return;
+    started.current = true;
+    void workspace().initialize();
+    void useDocumentStore.getState().init({ restoreTabs: false });
+  }, []);
+
+  useEffect(() => {
+    useDocumentStore.setState({ activeTabId: state.activeTabId });
+  }, [state.activeTabId]);
+
+  // Unsaved edits are not dropped without a word when the window closes.
+  const closeAsking = useCallback(async () => {
+    if (await confirmDiscard(dirtyTabs(workspace().tabs))) await closeWindow().catch(() => undefined);
+  }, []);
+  useEffect(() => onCloseRequested(() => void closeAsking()), [closeAsking]);
+
+  const shortcutContext = useMemo(
+    () => ({ handles, overlayOpen: () => menuOpenRef.current, saveActiveTab: () => run(workspace().saveActiveTab()) }),
+    [handles],
+  );
+  useShortcuts(shortcutContext);
+
+  const leaveLanding = () => {
+    try {
+      window.localStorage.setItem(ONBOARDED_KEY, "1");
+    } catch {
+      // Without storage the landing page simply shows again next time.
+    }
+    setShowLanding(false);
+  };
+
+  const onStart = (kind: "new-entry" | "import") => {
+    leaveLanding();
+    if (kind === "new-entry" && workspace().rootPath !== null) run(workspace().createUntitledNote());
+    else void openFolder();
+  };
+
+  const onOpenRecent = (entry: RecentFileEntry) => {
+    leaveLanding();
+    (async () => {
+      await openWorkspaceAsking(entry.root);
+      if (entry.path !== entry.root) await workspace().openFile(entry.path);
+    })().catch((error) => console.error("Open recent unavailable:", error));
+  };
+
+  const closeMenu = useCallback((restoreFocus: boolean) => {
+    setMenuOpen(false);
+    if (restoreFocus) menuButton.current?.focus();
+  }, []);
+
+  const activeHandle = () => (activeTab ? handles.get(activeTab.id) : undefined);
+  const setLayout = (mode: "note" | "doc") => {
+    if (!activeTab) return;
+    if (mode === "note") {
+      useDocumentStore.getState().updateDocSettings(activeTab.id, { docMode: "note" });
+      return;
+    }
+    const { settings } = useDocumentStore.getState();
+    useDocumentStore.getState().updateDocSettings(activeTab.id, {
+      docMode: "doc",
+      pageSize: settings.defaultPageSize,
+      marginTop: settings.defaultMarginTop,
+      marginBottom: settings.defaultMarginBottom,
+      marginLeft: settings.defaultMarginLeft,
+      marginRight: settings.defaultMarginRight,
+    });
+  };
+
+  const menuGroups: MenuItem[][] = [
+    [
+      {
+        label: "Find / replace",
+        shortcut: "Ctrl F",
+        disabled: activeTab === null,
+        run: () => {
+          if (activeKind === "rich") useDocumentStore.getState().toggleFindReplace();
+          else workspace().setFindReplaceOpen(!workspace().findReplaceOpen);
+        },
+      },
+      { label: "Quick open", shortcut: "Ctrl P", disabled: state.rootPath === null, run: () => workspace().setQuickOpenOpen(true) },
+    ],
+    [
+      { label: "Undo", shortcut: "Ctrl Z", disabled: activeTab === null, run: () => activeHandle()?.undo() },
+      { label: "Redo", shortcut: "Ctrl Y", disabled: activeTab === null, run: () => activeHandle()?.redo() },
+    ],
+    [
+      { label: "Save all", disabled: !state.tabs.some((tab) => tab.dirty), run: () => run(workspace().saveAllTabs()) },
+      { label: "Refresh tree", disabled: state.rootPath === null, run: () => run(workspace().refreshTree()) },
+    ],
+  ];
+
+  const onHeaderPress = (event: React.MouseEvent) => {
+    if (event.button !== 0 || (event.target as Element).closest("button, input, a, [role=button]")) return;
+    (event.detail === 2 ? toggleMaximizeWindow() : startDragging()).catch(() => undefined);
+  };
+
+  const editorArea = () => {
+    if (!state.initialized || state.loading) {
+      return <p className="m-auto text-[14px] text-tv-text-muted">Loading local workspace…</p>;
+    }
+    if (state.rootPath === null) {
+      return (
+        <div className="m-auto max-w-[560px] rounded-2xl border border-tv-border bg-tv-surface p-8">
+          <div className="tl-shelf-head">Editor-first workspace</div>
+          <h2 className="editor-wordmark mb-3 mt-2 text-3xl text-tv-text">Notes, documents, markdown, and code in one local workspace.</h2>
+          <p className="mb-6 text-[14px] leading-relaxed text-tv-text-secondary">
+            Tindravel keeps everything on your disk — private by default. Open a folder to get file tabs, quick open, outline, and
+            multi-document editing, no cloud required.
+          </p>
+          <button type="button" className="editor-btn editor-btn--primary" onClick={() => void openFolder()}>
+            Choose workspace folder
+          </button>
+        </div>
+      );
+    }
+    if (state.tabs.length === 0) {
+      return (
+        <div className="m-auto flex flex-col items-center gap-4">
+          <p className="m-0 text-[14px] text-tv-text-secondary">Open a file from the tree or create a new note.</p>
+          <div className="flex gap-2">
+            <button type="button" className="editor-btn editor-btn--primary" onClick={() => run(workspace().createUntitledNote())}>
+              Create note
+            </button>
+            <button type="button" className="editor-btn" onClick={() => workspace().setQuickOpenOpen(true)}>
+              Quick open
+            </button>
+          </div>
+        </div>
+      );
+    }
+    const RichEditor = EDITORS.rich;
+    const CodeEditor = EDITORS.code;
+    const handleSlot = (id: string) => (handle: EditorHandle | null) => {
+      if (handle) handles.set(id, handle);
+      else handles.delete(id);
+    };
+    return (
+      <div className="flex min-h-0 min-w-0 flex-1">
+        <div className="relative min-h-0 min-w-0 flex-1">
+          {state.tabs
+            .filter((tab) => editorKindOf(tab) === "code")
+            .map((tab) => (
+              <div key={tab.id} className="absolute inset-0" hidden={tab.id !== state.activeTabId}>
+                <CodeEditor tab={tab} active={tab.id === state.activeTabId} onHandle={handleSlot(tab.id)} />
+              </div>
+            ))}
+          {activeTab && activeKind === "rich" && (
+            <div className="absolute inset-0">
+              <RichEditor key={activeTab.id} tab={activeTab} active onHandle={handleSlot(activeTab.id)} />
+            </div>
+          )}
+        </div>
+        {!state.focusMode && (
+          <OutlinePanel
+            items={activeTab?.outline ?? []}
+            onSelect={(position) => {
+              activeHandle()?.setCaret(position);
+              activeHandle()?.focus();
+            }}
+          />
+        )}
+      </div>
+    );
+  };
+
+  if (showLanding) return <Onboarding onStart={onStart} onOpenRecent={onOpenRecent} />;
+
+  return (
+    <div
+      className={`flex h-full flex-col${state.focusMode ? " is-focus-mode" : ""}`}
+      data-focus-mode={state.focusMode ? "on" : "off"}
+    >
+      <header className="editor-header tl-window-drag flex flex-none items-center gap-3 px-4 py-[10px]" onMouseDown={onHeaderPress}>
+        <div className="mr-2 flex flex-col leading-none">
+          <span className="font-mono text-[9px] uppercase tracking-[0.28em] text-tv-text-muted">Tindravel</span>
+          <span className="editor-wordmark mt-1 text-[19px] text-tv-text">A commonplace book</span>
+        </div>
+        <button type="button" className="editor-btn" onClick={() => void openFolder()}>
+          Open folder
+        </button>
+        <button type="button" className="editor-btn" disabled={state.rootPath === null} onClick={() => run(workspace().createUntitledNote())}>
+          New note
+        </button>
+        {activeKind === "rich" && (
+          <>
+            <span className="editor-divider" />
+            <div className="editor-segment" role="group" aria-label="Layout mode">
+              <button type="button" title="Freeform note layout" className={docMode === "note" ? "is-active" : ""} aria-pressed={docMode === "note"} onClick={() => setLayout("note")}>
+                Note
+              </button>
+              <button type="button" title="Page-aware document layout" className={docMode === "doc" ? "is-active" : ""} aria-pressed={docMode === "doc"} onClick={() => setLayout("doc")}>
+                Document
+              </button>
+            </div>
+          </>
+        )}
+        <div className="flex-1" />
+        {state.rootPath !== null && (
+          <span className="hidden max-w-[280px] truncate font-mono text-[11px] text-tv-text-muted lg:inline" title={state.rootPath}>
+            {state.rootPath}
+          </span>
+        )}
+        <button type="button" className="editor-btn editor-btn--primary" disabled={activeTab === null} onClick={() => run(workspace().saveActiveTab())}>
+          Save
+        </button>
+        <button
+          type="button"
+          className={`editor-btn editor-btn--icon${state.focusMode ? " is-active" : ""}`}
+          aria-label="Focus mode"
+          title="Focus mode (F11)"
+          aria-pressed={state.focusMode}
+          onClick={() => workspace().toggleFocusMode()}
+        >
+          <IconSet.focus />
+        </button>
+        <div className="relative">
+          <button
+            ref={menuButton}
+            type="button"
+            className={`editor-btn editor-btn--icon${menuOpen ? " is-active" : ""}`}
+            aria-label="More actions"
+            title="More actions"
+            aria-haspopup="menu"
+            aria-expanded={menuOpen}
+            onClick={() => setMenuOpen((open) => !open)}
+          >
+            ⋯
+          </button>
+          {menuOpen && <MoreMenu groups={menuGroups} onClose={closeMenu} />}
+        </div>
+        <WindowControls onClose={() => void closeAsking()} />
+      </header>
+      {state.error !== null && (
+        <div role="alert" className="flex flex-none items-center gap-3 border-b border-tv-border bg-[#3a1f14] px-4 py-2 text-[13px] text-[#f3c2a8]">
+          <span className="min-w-0 flex-1 select-text">{state.error}</span>
+          <button type="button" className="border-0 bg-transparent text-inherit" aria-label="Dismiss" onClick={() => workspace().setError(null)}>
+            ✕
+          </button>
+        </div>
+      )}
+      <div className="flex min-h-0 flex-1">
+        <div className={state.focusMode ? "tl-focus-hidden" : "flex"}>
+          <FileTree
+            tree={state.tree}
+            rootPath={state.rootPath}
+            activePath={activeTab?.path ?? null}
+            onOpenFile={(path) => run(workspace().openFile(path))}
+            onCreateFile={(folder, name) => run(workspace().createFile(folder, name))}
+            onCreateFolder={(folder, name) => run(workspace().createFolder(folder, name))}
+            onRename={(path, name) => run(workspace().renameEntry(path, name))}
+            onMove={(path, target) => run(workspace().moveEntry(path, target))}
+            onDelete={(path) => run(deleteAsking(path))}
+          />
+        </div>
+        <main className="flex min-h-0 min-w-0 flex-1 flex-col">
+          <TabStrip
+            tabs={state.tabs}
+            activeTabId={state.activeTabId}
+            onSelect={(id) => workspace().setActiveTab(id)}
+            onClose={(id) => {
+              const tab = workspace().tabs.find((open) => open.id === id);
+              if (tab) void closeTabAsking(tab);
+            }}
+          />
+          <div className="flex min-h-0 flex-1">{editorArea()}</div>
+        </main>
+      </div>
+      {state.quickOpenOpen && (
+        <QuickOpen
+          tree={state.tree}
+          rootPath={state.rootPath}
+          query={state.quickOpenQuery}
+          onQueryChange={(query) => workspace().setQuickOpenQuery(query)}
+          onOpen={(path) => run(workspace().openFile(path))}
+          onClose={() => {
+            workspace().setQuickOpenOpen(false);
+            workspace().setQuickOpenQuery("");
+          }}
+        />
+      )}
+    </div>
+  );
+}

@@ -5,6 +5,7 @@ namespace tv::app {
 void install_commands(Dispatcher& dispatcher) {
   add_fs_commands(dispatcher);
   add_fetch_commands(dispatcher);
+  add_git_commands(dispatcher);
 }
 
 }  // namespace tv::app

@@ -9,5 +9,6 @@ void install_commands(Dispatcher& dispatcher);
 // One installer per area, each in its own commands_<area>.cpp.
 void add_fs_commands(Dispatcher& dispatcher);
 void add_fetch_commands(Dispatcher& dispatcher);
+void add_git_commands(Dispatcher& dispatcher);
 
 }  // namespace tv::app

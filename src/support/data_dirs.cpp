@@ -14,14 +14,20 @@ std::optional<std::filesystem::path> xdg_base(const char* var, const char* home_
   const char* value = std::getenv(var);
   // The XDG rules say a relative value is to be ignored.
   if (value && *value && value[0] == '/') return std::filesystem::path(value);
-  const char* home = std::getenv("HOME");
-  if (home && *home) return std::filesystem::path(home) / home_suffix;
-  if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir && *pw->pw_dir)
-    return std::filesystem::path(pw->pw_dir) / home_suffix;
-  return std::nullopt;
+  auto home = home_dir();
+  if (!home) return std::nullopt;
+  return *home / home_suffix;
 }
 
 }  // namespace
+
+std::optional<std::filesystem::path> home_dir() {
+  const char* home = std::getenv("HOME");
+  if (home && *home) return std::filesystem::path(home);
+  if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir && *pw->pw_dir)
+    return std::filesystem::path(pw->pw_dir);
+  return std::nullopt;
+}
 
 std::filesystem::path roaming_data_dir() {
   auto base = xdg_base("XDG_CONFIG_HOME", ".config");

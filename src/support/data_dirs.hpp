@@ -4,6 +4,9 @@
 
 namespace tv {
 
+// The user's home folder: $HOME, else the password database's entry; none when both lack it.
+std::optional<std::filesystem::path> home_dir();
+
 // $XDG_CONFIG_HOME (or ~/.config) joined with the bundle id: settings store, and the one
 // folder besides the workspace roots that the file commands may touch.
 std::filesystem::path roaming_data_dir();

@@ -6,6 +6,7 @@ void install_commands(Dispatcher& dispatcher) {
   add_fs_commands(dispatcher);
   add_fetch_commands(dispatcher);
   add_git_commands(dispatcher);
+  add_update_commands(dispatcher);
 }
 
 }  // namespace tv::app

@@ -10,5 +10,6 @@ void install_commands(Dispatcher& dispatcher);
 void add_fs_commands(Dispatcher& dispatcher);
 void add_fetch_commands(Dispatcher& dispatcher);
 void add_git_commands(Dispatcher& dispatcher);
+void add_update_commands(Dispatcher& dispatcher);
 
 }  // namespace tv::app

@@ -103,6 +103,11 @@ export function createFakeHost(): FakeHost {
         if (!dirs.has(root)) throw `Cannot register workspace root '${root}': ${missing()}`;
         return listTree(root);
       }
+      case "fs_register_root": {
+        const root = args.rootPath as string;
+        if (!dirs.has(root)) throw `Cannot register workspace root '${root}': ${missing()}`;
+        return null;
+      }
       case "fs_read_file":
         return new TextDecoder("utf-8", { fatal: true }).decode(read(path));
       case "fs_read_file_capped": {

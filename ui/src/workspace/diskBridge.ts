@@ -20,6 +20,9 @@ export const DiskBridge = {
   async listTree(root: string): Promise<TreeEntry[]> {
     return slashTree(await call<TreeEntry[]>("fs_list_tree", { rootPath: toSlashPath(root) }));
   },
+  async registerRoot(root: string): Promise<void> {
+    await call("fs_register_root", { rootPath: toSlashPath(root) });
+  },
   readTextFile(path: string): Promise<string> {
     return call<string>("fs_read_file", { path: toSlashPath(path) });
   },

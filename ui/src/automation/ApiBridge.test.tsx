@@ -1,7 +1,7 @@
 import { render } from "@testing-library/react";
 import { StrictMode } from "react";
 import { createFakeHost, type FakeHost } from "../test/fakeHost";
-import { ApiBridge } from "./ApiBridge";
+import { useApiBridge } from "./ApiBridge";
 
 type Handler = (payload: unknown) => void;
 
@@ -42,10 +42,15 @@ afterEach(() => {
   delete window.__TINDRAVEL_IPC__;
 });
 
+function ApiBridge() {
+  useApiBridge();
+  return null;
+}
+
 const emit = (payload: unknown) => listeners.forEach((handler) => handler(payload));
 const settle = () => vi.waitFor(() => expect(answers.length).toBeGreaterThan(0));
 
-describe("ApiBridge", () => {
+describe("the automation bridge", () => {
   it("listens once under the strict double mount and stops when unmounted", async () => {
     const view = render(
       <StrictMode>

@@ -1,3 +1,3 @@
-export { ApiBridge, startApiBridge } from "./ApiBridge";
+export { startApiBridge, useApiBridge } from "./ApiBridge";
 export { runApiAction, type ApiResult } from "./runApiAction";
 export { requireStringParam } from "./params";

@@ -1,5 +1,6 @@
 import { useCallback, useEffect, useMemo, useRef, useState } from "react";
 import { useShallow } from "zustand/react/shallow";
+import { useApiBridge } from "../automation";
 import { useDocumentStore } from "../documents";
 import { FileTree } from "../panels/FileTree";
 import { Onboarding } from "../panels/Onboarding";
@@ -88,6 +89,8 @@ export function AppShell() {
   const activeKind = activeTab ? editorKindOf(activeTab) : null;
   const docEntry = useDocumentStore((s) => s.tabs.find((tab) => tab.id === state.activeTabId) ?? null);
   const docMode = docEntry?.docMode === "doc" ? "doc" : "note";
+
+  useApiBridge();
 
   // Start once: the stores load side by side.
   const started = useRef(false);

@@ -27,8 +27,7 @@ export function startApiBridge(): Unlisten {
   return listen<ApiRequestEvent>("api-request", (event) => void answer(event));
 }
 
-// The page's end of the automation road; it has no view of its own.
-export function ApiBridge() {
-  useEffect(() => startApiBridge(), []);
-  return null;
+// The page's end of the automation road, for the shell's whole life; it has no view of its own.
+export function useApiBridge(): void {
+  useEffect(startApiBridge, []);
 }

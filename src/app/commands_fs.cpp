@@ -39,9 +39,7 @@ void add_fs_commands(Dispatcher& d) {
     std::string root_path = a.text("rootPath");
     auto tree = workspace::fs_list_tree(*roots_of(a), root_path);
     if (!tree) return fail(tree.error());
-    json entries = json::array();
-    for (const auto& entry : *tree) entries.push_back(workspace::to_json(entry));
-    return entries;
+    return workspace::to_json(std::move(*tree));
   });
   d.set_body("fs_register_root", [](const ArgReader& a) -> Result<json> {
     std::string root_path = a.text("rootPath");

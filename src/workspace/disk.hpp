@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 
 #include <string>
-#include <string_view>
 
 #include "support/result.hpp"
 
@@ -13,12 +12,6 @@ namespace tv::workspace {
 // File information, following links (stat) or not (lstat).
 Result<struct stat> file_info(const std::string& path);
 Result<struct stat> link_info(const std::string& path);
-
-Result<std::string> read_whole_file(const std::string& path);
-
-// Writes the contents to a new file in the same folder and renames it over `path`, so a
-// failed write leaves the old file as it was. An existing file keeps its permissions.
-Status replace_file(const std::string& path, std::string_view contents);
 
 // mkdir -p: an existing folder is no error, an existing file is.
 Status create_dir_all(const std::string& path);

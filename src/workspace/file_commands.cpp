@@ -1,8 +1,9 @@
 #include "workspace/file_commands.hpp"
 
+#include "support/file_io.hpp"
+#include "support/utf8.hpp"
 #include "workspace/disk.hpp"
 #include "workspace/paths.hpp"
-#include "workspace/text.hpp"
 
 namespace tv::workspace {
 namespace {
@@ -52,7 +53,7 @@ Status fs_write_file(const WorkspaceRoots& roots, const std::string& path, std::
   auto resolved = confine_to_workspace(roots, path);
   if (!resolved) return Failure{resolved.error()};
   if (Status s = create_parent(*resolved); !s) return s;
-  return replace_file(*resolved, contents);
+  return write_file_atomic(*resolved, contents);
 }
 
 Status fs_create_dir(const WorkspaceRoots& roots, const std::string& path) {

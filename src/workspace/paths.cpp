@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "support/os_error.hpp"
-#include "workspace/text.hpp"
+#include "support/utf8.hpp"
 
 namespace tv::workspace {
 
@@ -62,7 +62,7 @@ std::string normalize_path_components(std::string_view path) {
   return out.join();
 }
 
-std::string path_to_slash_string(std::string_view path) { return lossy_utf8(path); }
+std::string path_to_slash_string(std::string_view path) { return to_valid_utf8(path); }
 
 bool lies_within(std::string_view path, std::string_view folder) {
   if (!path.starts_with(folder)) return false;

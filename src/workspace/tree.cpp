@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "support/os_error.hpp"
+#include "support/utf8.hpp"
 #include "workspace/paths.hpp"
 #include "workspace/text.hpp"
 
@@ -30,25 +31,29 @@ struct FolderId {
 // An entry of a folder listing, with what the sort needs.
 struct Listed {
   std::string name;  // bytes as on disk
-  bool is_dir;
+  std::string text;  // the name as text
   std::string sort_key;
+  bool is_dir;
 };
 
 class TreeBuilder {
  public:
-  Result<TreeEntry> build(std::string path, std::string name, bool is_dir) {
+  // `folder` is the native path of the entry's folder, `text_path` the entry's text form.
+  Result<TreeEntry> build(std::string_view folder, std::string_view name_on_disk, std::string text_path,
+                          std::string name, bool is_dir) {
     TreeEntry entry;
     entry.is_directory = is_dir;
-    entry.name = lossy_utf8(name);
     if (is_dir) {
-      if (Status s = fill_children(path, entry.children); !s) return Failure{s.error()};
+      Status s = fill_children(join_path(folder, name_on_disk), text_path, entry.children);
+      if (!s) return Failure{s.error()};
     }
-    entry.path = path_to_slash_string(path);
+    entry.name = std::move(name);
+    entry.path = std::move(text_path);
     return entry;
   }
 
  private:
-  Status fill_children(const std::string& path, std::vector<TreeEntry>& children) {
+  Status fill_children(const std::string& path, const std::string& text_path, std::vector<TreeEntry>& children) {
     std::unique_ptr<DIR, CloseDir> dir(::opendir(path.c_str()));
     if (!dir) return fail(os_error_text(errno));
     struct stat self;
@@ -60,7 +65,12 @@ class TreeBuilder {
     auto listed = list(dir.get(), path);
     dir.reset();
     if (!listed) return Failure{listed.error()};
-    std::stable_sort(listed->begin(), listed->end(), [](const Listed& a, const Listed& b) {
+    // Sorting positions rather than the entries themselves keeps the sort from moving strings.
+    std::vector<std::size_t> order(listed->size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&entries = *listed](std::size_t ia, std::size_t ib) {
+      const Listed& a = entries[ia];
+      const Listed& b = entries[ib];
       if (a.is_dir != b.is_dir) return a.is_dir;
       return a.sort_key < b.sort_key;
     });
@@ -68,9 +78,10 @@ class TreeBuilder {
     walk_.push_back(id);
     children.reserve(listed->size());
     Status outcome = ok_status();
-    for (Listed& e : *listed) {
-      std::string child_path = join_path(path, e.name);
-      auto child = build(std::move(child_path), std::move(e.name), e.is_dir);
+    for (std::size_t i : order) {
+      Listed& e = (*listed)[i];
+      std::string child_text_path = join_path(text_path, e.text);
+      auto child = build(path, e.name, std::move(child_text_path), std::move(e.text), e.is_dir);
       if (!child) {
         outcome = fail(child.error());
         break;
@@ -95,7 +106,9 @@ class TreeBuilder {
         if (::stat(full.c_str(), &st) != 0) return fail(os_error_text(errno));
         is_dir = S_ISDIR(st.st_mode);
       }
-      out.push_back(Listed{std::string(name), is_dir, lower_case(lossy_utf8(name))});
+      std::string text = to_valid_utf8(name);
+      std::string sort_key = lower_case(text);
+      out.push_back(Listed{std::string(name), std::move(text), std::move(sort_key), is_dir});
     }
     return out;
   }
@@ -105,22 +118,29 @@ class TreeBuilder {
 
 }  // namespace
 
-nlohmann::json to_json(const TreeEntry& entry) {
-  nlohmann::json children = nlohmann::json::array();
-  for (const TreeEntry& child : entry.children) children.push_back(to_json(child));
+nlohmann::json to_json(std::vector<TreeEntry> entries) {
+  nlohmann::json out = nlohmann::json::array();
+  out.get_ref<nlohmann::json::array_t&>().reserve(entries.size());
+  for (TreeEntry& entry : entries) out.push_back(to_json(std::move(entry)));
+  return out;
+}
+
+nlohmann::json to_json(TreeEntry entry) {
   nlohmann::json out = nlohmann::json::object();
-  out["children"] = std::move(children);
+  out["children"] = to_json(std::move(entry.children));
   out["isDirectory"] = entry.is_directory;
-  out["name"] = entry.name;
-  out["path"] = entry.path;
+  out["name"] = std::move(entry.name);
+  out["path"] = std::move(entry.path);
   return out;
 }
 
 Result<TreeEntry> build_tree_entry(const std::string& path) {
   struct stat st;
   if (::stat(path.c_str(), &st) != 0) return fail(os_error_text(errno));
-  std::string name(PathParts::of(path).file_name().value_or(""));
-  return TreeBuilder().build(path, std::move(name), S_ISDIR(st.st_mode));
+  PathParts parts = PathParts::of(path);
+  std::string_view name = parts.file_name().value_or("");
+  std::string folder = parts.parent().value_or(path);
+  return TreeBuilder().build(folder, name, path_to_slash_string(path), to_valid_utf8(name), S_ISDIR(st.st_mode));
 }
 
 Result<std::vector<TreeEntry>> fs_list_tree(WorkspaceRoots& roots, const std::string& root_path) {

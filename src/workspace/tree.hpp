@@ -19,7 +19,9 @@ struct TreeEntry {
 
 // Keys in the order children, isDirectory, name, path (also their sorted order, which is
 // how the command reply writes object keys).
-nlohmann::json to_json(const TreeEntry& entry);
+nlohmann::json to_json(TreeEntry entry);
+// The entries as a JSON array, in their order.
+nlohmann::json to_json(std::vector<TreeEntry> entries);
 
 // The entry of a path with its whole subtree: folders first, then by lower-cased name, the
 // order of the listing kept among equals; ".tindravel" left out. Links are followed; a link

@@ -34,7 +34,7 @@ class Commands : public TempWorkspace {
 TEST_F(Commands, AnswerEveryCommandWithItsValueOrMessage) {
   manage_roots();
   const std::string W = ws.string();
-  put(ws / "note.md", "hello");
+  write_file(ws / "note.md", "hello");
   struct Row {
     std::string name;
     json args;
@@ -78,15 +78,15 @@ TEST_F(Commands, AnswerEveryCommandWithItsValueOrMessage) {
       EXPECT_EQ(*error, r.error) << r.name;
     }
   }
-  EXPECT_EQ(slurp(ws / "bytes.bin"), std::string("\0\xFF\n", 3));
-  EXPECT_EQ(slurp(ws / "made/note.md"), "hello");
+  EXPECT_EQ(read_file(ws / "bytes.bin"), std::string("\0\xFF\n", 3));
+  EXPECT_EQ(read_file(ws / "made/note.md"), "hello");
   EXPECT_FALSE(fs::exists(ws / "dir"));
   EXPECT_TRUE(fs::exists(out));
 }
 
 TEST_F(Commands, TreeReplyKeepsTheRecordsKeyOrder) {
   manage_roots();
-  put(ws / "a.md", "");
+  write_file(ws / "a.md", "");
   auto [value, error] = call("fs_list_tree", {{"rootPath", ws.string()}});
   ASSERT_TRUE(value) << error.value_or("");
   EXPECT_EQ(value->dump(),

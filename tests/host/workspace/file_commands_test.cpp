@@ -1,4 +1,5 @@
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/resource.h>
 
 #include <gtest/gtest.h>
@@ -40,10 +41,12 @@ TEST_F(FileCommands, ReadsTextOnlyWhenUtf8AndBytesAlways) {
       {"empty.md", "", ""},
       {"utf16.txt", utf16, kNotUtf8},
       {"latin1.txt", "caf\xE9", kNotUtf8},
-      {"surrogate.txt", "\xED\xA0\x80", kNotUtf8},
+      {"late-latin1.txt", "a long plain prefix, then caf\xE9", kNotUtf8},
+      {"surrogate.txt", "0123456789abcdef\xED\xA0\x80", kNotUtf8},
+      {"overlong.txt", "\xC0\xAF", kNotUtf8},
   };
   for (const auto& c : cases) {
-    put(ws / c.name, c.data);
+    write_file(ws / c.name, c.data);
     auto text = fs_read_file(roots, at(c.name));
     if (c.text_error.empty()) {
       ASSERT_TRUE(text.ok()) << c.name << ": " << text.error();
@@ -56,6 +59,12 @@ TEST_F(FileCommands, ReadsTextOnlyWhenUtf8AndBytesAlways) {
     ASSERT_TRUE(bytes.ok()) << c.name;
     EXPECT_EQ(std::string(bytes->begin(), bytes->end()), c.data) << c.name;
   }
+  // A named pipe without a writer reads as empty instead of waiting for one.
+  ASSERT_EQ(::mkfifo((ws / "pipe").c_str(), 0600), 0);
+  auto pipe = fs_read_file_capped(roots, at("pipe"), 100);
+  ASSERT_TRUE(pipe.ok()) << pipe.error();
+  EXPECT_EQ(*pipe, "");
+
   auto missing = fs_read_file(roots, at("missing.md"));
   ASSERT_FALSE(missing.ok());
   EXPECT_EQ(missing.error(), kNoFile);
@@ -65,9 +74,9 @@ TEST_F(FileCommands, ReadsTextOnlyWhenUtf8AndBytesAlways) {
 }
 
 TEST_F(FileCommands, CappedReadIsNullOnlyAboveTheCap) {
-  put(ws / "five.md", "12345");
-  put(ws / "empty.md", "");
-  put(ws / "big-binary", std::string(100, '\xFF'));
+  write_file(ws / "five.md", "12345");
+  write_file(ws / "empty.md", "");
+  write_file(ws / "big-binary", std::string(100, '\xFF'));
   struct Case {
     std::string name;
     std::uint64_t max;
@@ -97,23 +106,23 @@ TEST_F(FileCommands, CappedReadIsNullOnlyAboveTheCap) {
 
 TEST_F(FileCommands, WritesCreateMissingFoldersAndReplaceWholeFiles) {
   ASSERT_TRUE(fs_write_file(roots, at("a/b/new.md"), "fresh").ok());
-  EXPECT_EQ(slurp(ws / "a/b/new.md"), "fresh");
+  EXPECT_EQ(read_file(ws / "a/b/new.md"), "fresh");
 
-  put(ws / "old.md", std::string(1000, 'x'));
+  write_file(ws / "old.md", std::string(1000, 'x'));
   fs::permissions(ws / "old.md", fs::perms(0640));
   ASSERT_TRUE(fs_write_file(roots, at("old.md"), "short").ok());
-  EXPECT_EQ(slurp(ws / "old.md"), "short");
+  EXPECT_EQ(read_file(ws / "old.md"), "short");
   EXPECT_EQ(fs::status(ws / "old.md").permissions(), fs::perms(0640));
 
   const std::string binary("\0\x01\xFF\r\n", 5);
   ASSERT_TRUE(fs_write_file(roots, at("bin.dat"), binary).ok());
-  EXPECT_EQ(slurp(ws / "bin.dat"), binary);
+  EXPECT_EQ(read_file(ws / "bin.dat"), binary);
 
   // A write through a link inside the workspace reaches the target and keeps the link.
   fs::create_symlink(ws / "old.md", ws / "alias.md");
   ASSERT_TRUE(fs_write_file(roots, at("alias.md"), "via link").ok());
   EXPECT_TRUE(fs::is_symlink(ws / "alias.md"));
-  EXPECT_EQ(slurp(ws / "old.md"), "via link");
+  EXPECT_EQ(read_file(ws / "old.md"), "via link");
 
   // Folders are not replaced by files.
   auto onto_folder = fs_write_file(roots, at("a"), "x");
@@ -130,7 +139,7 @@ TEST_F(FileCommands, WritesCreateMissingFoldersAndReplaceWholeFiles) {
 }
 
 TEST_F(FileCommands, FailedWriteLeavesTheOldFileWhole) {
-  put(ws / "doc.md", "the old text");
+  write_file(ws / "doc.md", "the old text");
   // A file size limit makes the write fail part-way, as a full disk would.
   struct sigaction ignore{}, previous{};
   ignore.sa_handler = SIG_IGN;
@@ -146,7 +155,7 @@ TEST_F(FileCommands, FailedWriteLeavesTheOldFileWhole) {
 
   ASSERT_FALSE(s.ok());
   EXPECT_EQ(s.error(), "File too large (os error 27)");
-  EXPECT_EQ(slurp(ws / "doc.md"), "the old text");
+  EXPECT_EQ(read_file(ws / "doc.md"), "the old text");
   EXPECT_EQ(names_in(ws), (std::vector<std::string>{"doc.md"}));
 }
 
@@ -155,7 +164,7 @@ TEST_F(FileCommands, WriteThroughDanglingLinkNeverCreatesOutside) {
   fs::create_symlink(out / "newdir", ws / "dangling-dir");
   ASSERT_TRUE(fs_write_file(roots, at("dangling.md"), "inside").ok());
   EXPECT_FALSE(fs::exists(out / "created.md"));
-  EXPECT_EQ(slurp(ws / "dangling.md"), "inside");
+  EXPECT_EQ(read_file(ws / "dangling.md"), "inside");
 
   auto nested = fs_write_file(roots, at("dangling-dir/x.md"), "x");
   ASSERT_FALSE(nested.ok());
@@ -169,24 +178,24 @@ TEST_F(FileCommands, CreatesFoldersWithTheirAncestors) {
   ASSERT_TRUE(fs_create_dir(roots, at("x/y/z")).ok());
   EXPECT_TRUE(fs::is_directory(ws / "x/y/z"));
   EXPECT_TRUE(fs_create_dir(roots, at("x/y")).ok());
-  put(ws / "file.md", "f");
+  write_file(ws / "file.md", "f");
   auto s = fs_create_dir(roots, at("file.md"));
   ASSERT_FALSE(s.ok());
   EXPECT_EQ(s.error(), "File exists (os error 17)");
 }
 
 TEST_F(FileCommands, MovesReplaceCreateFoldersAndCarrySubtrees) {
-  put(ws / "a.md", "A");
-  put(ws / "b.md", "B");
+  write_file(ws / "a.md", "A");
+  write_file(ws / "b.md", "B");
   ASSERT_TRUE(fs_move_path(roots, at("a.md"), at("b.md")).ok());
   EXPECT_FALSE(fs::exists(ws / "a.md"));
-  EXPECT_EQ(slurp(ws / "b.md"), "A");
+  EXPECT_EQ(read_file(ws / "b.md"), "A");
 
   ASSERT_TRUE(fs_move_path(roots, at("b.md"), at("new/deeper/b.md")).ok());
-  EXPECT_EQ(slurp(ws / "new/deeper/b.md"), "A");
+  EXPECT_EQ(read_file(ws / "new/deeper/b.md"), "A");
 
   ASSERT_TRUE(fs_move_path(roots, at("new"), at("renamed")).ok());
-  EXPECT_EQ(slurp(ws / "renamed/deeper/b.md"), "A");
+  EXPECT_EQ(read_file(ws / "renamed/deeper/b.md"), "A");
   EXPECT_FALSE(fs::exists(ws / "new"));
 
   auto missing = fs_move_path(roots, at("gone.md"), at("x.md"));
@@ -195,8 +204,8 @@ TEST_F(FileCommands, MovesReplaceCreateFoldersAndCarrySubtrees) {
 }
 
 TEST_F(FileCommands, MovesAcrossTheBoundaryAreRefusedSourceFirst) {
-  put(ws / "keep.md", "K");
-  put(out / "secret.md", "S");
+  write_file(ws / "keep.md", "K");
+  write_file(out / "secret.md", "S");
   struct Case {
     std::string from, to, error;
   } cases[] = {
@@ -210,21 +219,21 @@ TEST_F(FileCommands, MovesAcrossTheBoundaryAreRefusedSourceFirst) {
     ASSERT_FALSE(s.ok()) << c.from << " -> " << c.to;
     EXPECT_EQ(s.error(), c.error);
   }
-  EXPECT_EQ(slurp(ws / "keep.md"), "K");
-  EXPECT_EQ(slurp(out / "secret.md"), "S");
+  EXPECT_EQ(read_file(ws / "keep.md"), "K");
+  EXPECT_EQ(read_file(out / "secret.md"), "S");
   EXPECT_EQ(names_in(out), (std::vector<std::string>{"secret.md"}));
   EXPECT_EQ(names_in(ws), (std::vector<std::string>{"keep.md"}));
 }
 
 TEST_F(FileCommands, DeletesFoldersWithEverythingButNeverFollowsLinksOut) {
-  put(out / "keep/precious.md", "P");
-  put(ws / "doc.md", "D");
-  put(ws / "folder/sub/deep.md", "x");
+  write_file(out / "keep/precious.md", "P");
+  write_file(ws / "doc.md", "D");
+  write_file(ws / "folder/sub/deep.md", "x");
   fs::create_symlink(out / "keep", ws / "folder/sub/to-out");
   fs::create_symlink(out / "keep/precious.md", ws / "folder/file-link");
   ASSERT_TRUE(fs_delete_path(roots, at("folder")).ok());
   EXPECT_FALSE(fs::exists(ws / "folder"));
-  EXPECT_EQ(slurp(out / "keep/precious.md"), "P");
+  EXPECT_EQ(read_file(out / "keep/precious.md"), "P");
 
   ASSERT_TRUE(fs_delete_path(roots, at("doc.md")).ok());
   EXPECT_FALSE(fs::exists(ws / "doc.md"));
@@ -235,30 +244,30 @@ TEST_F(FileCommands, DeletesFoldersWithEverythingButNeverFollowsLinksOut) {
 }
 
 TEST_F(FileCommands, DeleteAndMoveActOnTheLinkItself) {
-  put(out / "dir/precious.md", "P");
-  put(ws / "real.md", "R");
+  write_file(out / "dir/precious.md", "P");
+  write_file(ws / "real.md", "R");
   fs::create_symlink(out / "dir", ws / "dir-link");
   fs::create_symlink(ws / "real.md", ws / "file-link");
   fs::create_symlink(out / "nothing", ws / "dangling");
 
   ASSERT_TRUE(fs_delete_path(roots, at("dir-link")).ok());
   EXPECT_FALSE(fs::is_symlink(ws / "dir-link"));
-  EXPECT_EQ(slurp(out / "dir/precious.md"), "P");
+  EXPECT_EQ(read_file(out / "dir/precious.md"), "P");
 
   ASSERT_TRUE(fs_delete_path(roots, at("dangling")).ok());
   EXPECT_FALSE(fs::is_symlink(ws / "dangling"));
 
   ASSERT_TRUE(fs_move_path(roots, at("file-link"), at("moved/file-link")).ok());
   EXPECT_TRUE(fs::is_symlink(ws / "moved/file-link"));
-  EXPECT_EQ(slurp(ws / "real.md"), "R");
+  EXPECT_EQ(read_file(ws / "real.md"), "R");
 
   ASSERT_TRUE(fs_delete_path(roots, at("moved/file-link")).ok());
-  EXPECT_EQ(slurp(ws / "real.md"), "R");
+  EXPECT_EQ(read_file(ws / "real.md"), "R");
 }
 
 TEST_F(FileCommands, LinksOutsideOrLeadingOutsideAreNeverActedOn) {
-  put(out / "dir/precious.md", "P");
-  put(ws / "real.md", "R");
+  write_file(out / "dir/precious.md", "P");
+  write_file(ws / "real.md", "R");
   fs::create_symlink(out / "dir", ws / "dir-link");
   fs::create_symlink(ws / "real.md", out / "points-in");
   struct Case {
@@ -277,9 +286,9 @@ TEST_F(FileCommands, LinksOutsideOrLeadingOutsideAreNeverActedOn) {
     ASSERT_FALSE(mv.ok()) << c.path;
     EXPECT_EQ(mv.error(), c.error);
   }
-  EXPECT_EQ(slurp(out / "dir/precious.md"), "P");
+  EXPECT_EQ(read_file(out / "dir/precious.md"), "P");
   EXPECT_TRUE(fs::is_symlink(out / "points-in"));
-  EXPECT_EQ(slurp(ws / "real.md"), "R");
+  EXPECT_EQ(read_file(ws / "real.md"), "R");
   EXPECT_FALSE(fs::exists(ws / "taken"));
 }
 

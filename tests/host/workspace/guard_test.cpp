@@ -11,8 +11,8 @@ class Guard : public TempWorkspace {
  protected:
   void SetUp() override {
     TempWorkspace::SetUp();
-    put(ws / "a.md", "a");
-    put(out / "secret.md", "s");
+    write_file(ws / "a.md", "a");
+    write_file(out / "secret.md", "s");
     fs::create_directories(ws / "sub");
     fs::create_directories(tmp / "ws2");
     fs::create_symlink(out, ws / "link_out");

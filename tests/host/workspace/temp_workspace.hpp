@@ -5,35 +5,23 @@
 #include <stdlib.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <string>
 
+#include "common/temp_dir.hpp"
 #include "workspace/roots.hpp"
 
 namespace tv::workspace::test {
 
 namespace fs = std::filesystem;
 
-inline void put(const fs::path& file, std::string_view data) {
-  fs::create_directories(file.parent_path());
-  std::ofstream(file, std::ios::binary).write(data.data(), static_cast<std::streamsize>(data.size()));
-}
-
-// The whole file, or nothing when it cannot be opened.
-inline std::optional<std::string> slurp(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return std::nullopt;
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using tv::test::read_file;
+using tv::test::write_file;
 
 class TempWorkspace : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "tv-ws-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    tmp = fs::canonical(pattern);
+    tmp = fs::canonical(dir.path());
     ws = tmp / "ws";
     out = tmp / "out";
     fs::create_directories(ws);
@@ -47,13 +35,11 @@ class TempWorkspace : public ::testing::Test {
       ::setenv("XDG_CONFIG_HOME", saved_config_home->c_str(), 1);
     else
       ::unsetenv("XDG_CONFIG_HOME");
-    std::error_code ec;
-    fs::permissions(tmp, fs::perms::owner_all, fs::perm_options::add, ec);
-    fs::remove_all(tmp, ec);
   }
   // Registers ws as a root.
   void open_ws() { ASSERT_TRUE(fs_register_root(roots, ws.string()).ok()); }
 
+  tv::test::TempDir dir;
   fs::path tmp, ws, out, data_dir;
   WorkspaceRoots roots;
   std::optional<std::string> saved_config_home;

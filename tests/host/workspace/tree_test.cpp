@@ -14,10 +14,7 @@ class Tree : public TempWorkspace {
   json list(const std::string& root) {
     auto tree = fs_list_tree(roots, root);
     EXPECT_TRUE(tree.ok()) << tree.error();
-    json out = json::array();
-    if (tree)
-      for (const auto& e : *tree) out.push_back(to_json(e));
-    return out;
+    return tree ? to_json(std::move(*tree)) : json::array();
   }
   static std::vector<std::string> names(const json& entries) {
     std::vector<std::string> out;
@@ -35,17 +32,17 @@ class Tree : public TempWorkspace {
 
 TEST_F(Tree, ListsFoldersFirstThenByLowerCasedNameWithFixedKeys) {
   EXPECT_EQ(list(ws.string()), json::array());
-  put(ws / "b.md", "");
-  put(ws / "A.md", "");
-  put(ws / "Émile.md", "");
-  put(ws / "eve.md", "");
-  put(ws / "z/inner.md", "");
-  put(ws / "Y/.tindravel/session.json", "");
-  put(ws / ".tindravel/sessions.json", "");
-  put(ws / ".Tindravel/kept", "");
-  put(ws / ".git/HEAD", "");
-  put(ws / "session.json", "");
-  put(ws / "back\\slash.md", "");
+  write_file(ws / "b.md", "");
+  write_file(ws / "A.md", "");
+  write_file(ws / "Émile.md", "");
+  write_file(ws / "eve.md", "");
+  write_file(ws / "z/inner.md", "");
+  write_file(ws / "Y/.tindravel/session.json", "");
+  write_file(ws / ".tindravel/sessions.json", "");
+  write_file(ws / ".Tindravel/kept", "");
+  write_file(ws / ".git/HEAD", "");
+  write_file(ws / "session.json", "");
+  write_file(ws / "back\\slash.md", "");
 
   json tree = list(ws.string() + "/");
   EXPECT_EQ(names(tree), (std::vector<std::string>{".git", ".Tindravel", "Y", "z", "A.md", "b.md", "back\\slash.md",
@@ -60,9 +57,9 @@ TEST_F(Tree, ListsFoldersFirstThenByLowerCasedNameWithFixedKeys) {
 }
 
 TEST_F(Tree, FollowsLinksUnderTheirOwnNamesAndStopsAtCycles) {
-  put(out / "o.md", "");
-  put(ws / "sub/s.md", "");
-  put(ws / "file.md", "");
+  write_file(out / "o.md", "");
+  write_file(ws / "sub/s.md", "");
+  write_file(ws / "file.md", "");
   fs::create_symlink(out, ws / "to-out");
   fs::create_symlink(ws / "file.md", ws / "alias.md");
   fs::create_symlink(ws, ws / "sub/loop");
@@ -83,7 +80,7 @@ TEST_F(Tree, FollowsLinksUnderTheirOwnNamesAndStopsAtCycles) {
 }
 
 TEST_F(Tree, ShowsNamesThatAreNotUtf8WithReplacementCharacters) {
-  put(ws / "bad\xff.md", "");
+  write_file(ws / "bad\xff.md", "");
   json tree = list(ws.string());
   ASSERT_EQ(tree.size(), 1u);
   EXPECT_EQ(tree[0]["name"], "bad\xEF\xBF\xBD.md");
@@ -95,8 +92,8 @@ TEST_F(Tree, WalksDeepTreesAndLargeFolders) {
   fs::path deep = ws;
   for (int i = 0; i < 400; ++i) deep /= "d";
   fs::create_directories(deep);
-  put(deep / "bottom.md", "");
-  for (int i = 0; i < 10000; ++i) put(ws / "many" / ("f" + std::to_string(10000 + i)), "");
+  write_file(deep / "bottom.md", "");
+  for (int i = 0; i < 10000; ++i) write_file(ws / "many" / ("f" + std::to_string(10000 + i)), "");
 
   json tree = list(ws.string());
   const json* level = &child(tree, "d");
@@ -108,7 +105,7 @@ TEST_F(Tree, WalksDeepTreesAndLargeFolders) {
 }
 
 TEST_F(Tree, FailsWholeWithOneMessage) {
-  put(ws / "file.md", "");
+  write_file(ws / "file.md", "");
   struct Case {
     std::string root, error;
   } cases[] = {

@@ -2,6 +2,8 @@
 interface HostIpc {
   invoke(cmd: string, args?: unknown): Promise<unknown>;
   listen(event: string, handler: (payload: unknown) => void): () => void;
+  // The host asks this handler before the window closes; a false answer keeps it open.
+  onCloseRequested?(handler: () => boolean | Promise<boolean>): () => void;
 }
 
 declare global {

@@ -97,6 +97,16 @@ describe("workspace view", () => {
     expect(useWorkspaceStore.getState().tabs).toHaveLength(1);
   });
 
+  it("asks before the window closes over unsaved edits", async () => {
+    await openShell();
+    expect(await host.closeHandler!()).toBe(true);
+    await act(() => useWorkspaceStore.getState().openFile("/ws/b.md"));
+    act(() => useWorkspaceStore.getState().updateTabContent("/ws/b.md", "changed"));
+    host.answers.push(false);
+    expect(await host.closeHandler!()).toBe(false);
+    expect(host.questions).toEqual(["Discard unsaved changes to b.md?"]);
+  });
+
   it("shows a refused rename in the error strip", async () => {
     await openShell();
     vi.spyOn(window, "prompt").mockReturnValue("  b.md ");

@@ -7,7 +7,7 @@ import { Onboarding } from "../panels/Onboarding";
 import { OutlinePanel } from "../panels/OutlinePanel";
 import { QuickOpen } from "../panels/QuickOpen";
 import { TabStrip } from "../panels/TabStrip";
-import { closeWindow, onCloseRequested, pickFolder, startDragging, toggleMaximizeWindow } from "../platform";
+import { onCloseRequested, pickFolder, startDragging, toggleMaximizeWindow } from "../platform";
 import { IconSet } from "../theme/icons";
 import {
   confirmDiscard,
@@ -106,10 +106,7 @@ export function AppShell() {
   }, [state.activeTabId]);
 
   // Unsaved edits are not dropped without a word when the window closes.
-  const closeAsking = useCallback(async () => {
-    if (await confirmDiscard(dirtyTabs(workspace().tabs))) await closeWindow().catch(() => undefined);
-  }, []);
-  useEffect(() => onCloseRequested(() => void closeAsking()), [closeAsking]);
+  useEffect(() => onCloseRequested(() => confirmDiscard(dirtyTabs(workspace().tabs))), []);
 
   const shortcutContext = useMemo(
     () => ({ handles, overlayOpen: () => menuOpenRef.current, saveActiveTab: () => run(workspace().saveActiveTab()) }),
@@ -325,7 +322,7 @@ export function AppShell() {
           </button>
           {menuOpen && <MoreMenu groups={menuGroups} onClose={closeMenu} />}
         </div>
-        <WindowControls onClose={() => void closeAsking()} />
+        <WindowControls />
       </header>
       {state.error !== null && (
         <div role="alert" className="flex flex-none items-center gap-3 border-b border-tv-border bg-[#3a1f14] px-4 py-2 text-[13px] text-[#f3c2a8]">

@@ -11,6 +11,7 @@ export interface FakeHost {
   questions: string[];
   stores: Map<string, Map<string, unknown>>;
   failWrites: Set<string>;
+  closeHandler: (() => boolean | Promise<boolean>) | null;
   // Holds back the answers to a command until the returned function is called.
   hold(cmd: string): () => void;
   text(path: string): string;
@@ -33,6 +34,7 @@ export function createFakeHost(): FakeHost {
     questions: [],
     stores: new Map(),
     failWrites: new Set(),
+    closeHandler: null,
     hold(cmd) {
       let release!: () => void;
       held.set(cmd, new Promise<void>((resolve) => (release = resolve)));
@@ -58,6 +60,10 @@ export function createFakeHost(): FakeHost {
           return wait ? wait.then(answer) : answer();
         },
         listen: () => () => undefined,
+        onCloseRequested: (handler: () => boolean | Promise<boolean>) => {
+          host.closeHandler = handler;
+          return () => (host.closeHandler = null);
+        },
       };
     },
   };

@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 
 PACKAGES=(
   build-essential cmake ninja-build pkg-config ccache git curl
-  libboost-dev libnghttp2-dev nlohmann-json3-dev libcurl4-openssl-dev libssl-dev libbrotli-dev
+  libboost-dev libnghttp2-dev nlohmann-json3-dev libcurl4-openssl-dev libssl-dev libbrotli-dev openssl ca-certificates
   libwebkit2gtk-4.1-dev libgtk-3-dev libkeybinder-3.0-dev libicu-dev
   googletest libgtest-dev libgmock-dev
   xvfb xauth xdotool webkit2gtk-driver minisign

@@ -102,6 +102,23 @@ class Parser {
     url_.opaque = base_->opaque;
     url_.path = base_->path;
   }
+  // Takes the base's path and query. "?" and "#" then start a new query or fragment; any
+  // other character drops the query and goes on with the path, and the answer is true.
+  bool continue_base_path(int c) {
+    copy_path_from_base();
+    url_.query = base_->query;
+    if (c == '?') {
+      start_query();
+    } else if (c == '#') {
+      start_fragment();
+    } else if (c != kEof) {
+      url_.query.reset();
+      state_ = State::Path;
+      --p_;
+      return true;
+    }
+    return false;
+  }
   void start_query() { url_.query = std::string(), state_ = State::Query; }
   void start_fragment() { url_.fragment = std::string(), state_ = State::Fragment; }
 
@@ -188,18 +205,7 @@ bool Parser::step(int c) {
         state_ = State::RelativeSlash;
       } else {
         copy_authority_from_base();
-        copy_path_from_base();
-        url_.query = base_->query;
-        if (c == '?') {
-          start_query();
-        } else if (c == '#') {
-          start_fragment();
-        } else if (c != kEof) {
-          url_.query.reset();
-          shorten_path(url_);
-          state_ = State::Path;
-          --p_;
-        }
+        if (continue_base_path(c)) shorten_path(url_);
       }
       return true;
     case State::RelativeSlash:
@@ -239,20 +245,12 @@ bool Parser::step(int c) {
         state_ = State::FileSlash;
       } else if (base_ && base_->scheme == "file") {
         url_.host = base_->host;
-        copy_path_from_base();
-        url_.query = base_->query;
-        if (c == '?') {
-          start_query();
-        } else if (c == '#') {
-          start_fragment();
-        } else if (c != kEof) {
-          url_.query.reset();
-          if (!starts_with_drive_letter(from_pointer()))
-            shorten_path(url_);
-          else
+        const bool drive_letter = starts_with_drive_letter(from_pointer());
+        if (continue_base_path(c)) {
+          if (drive_letter)
             url_.path.clear();
-          state_ = State::Path;
-          --p_;
+          else
+            shorten_path(url_);
         }
       } else {
         state_ = State::Path;

@@ -1,0 +1,125 @@
+import type { Editor } from "@tiptap/core";
+import { EditorContent, useEditor } from "@tiptap/react";
+import { useEffect, useImperativeHandle, useRef, type Ref } from "react";
+import type { FileTab, OutlineItem } from "../workspace";
+import { convertLineEndings } from "../workspace";
+import { detectCodeLanguage, languageFromExtension } from "./codeLanguage";
+import { codeDocument, codeExtensions, toBlockText } from "./codeExtensions";
+import { LANGUAGE_CHANGE, pickLanguage } from "./pickLanguage";
+import { clampPosition, type EditorHandle } from "./editorHandle";
+import "./editors.css";
+
+export interface CodeEditorProps {
+  tab: FileTab;
+  active: boolean;
+  onContentChange(tabId: string, text: string): void;
+  onCaretChange(tabId: string, position: number): void;
+  onOutlineChange(tabId: string, outline: OutlineItem[]): void;
+  ref?: Ref<EditorHandle>;
+}
+
+const NO_OUTLINE: OutlineItem[] = [];
+
+const blockOf = (editor: Editor) => editor.state.doc.firstChild;
+
+// The text as the tab keeps it: the block's text with the tab's line ending.
+const codeText = (editor: Editor, tab: FileTab) => convertLineEndings(blockOf(editor)?.textContent ?? "", tab.lineEnding);
+
+function putCaret(editor: Editor, position: number, focus: boolean) {
+  const chain = editor.chain().setTextSelection(clampPosition(editor, position));
+  (focus ? chain.focus() : chain).run();
+}
+
+// One code block for a code tab; stays mounted (hidden) while other tabs are shown.
+export function CodeEditor({ tab, active, onContentChange, onCaretChange, onOutlineChange, ref }: CodeEditorProps) {
+  const latest = useRef({ tab, active, onContentChange, onCaretChange, onOutlineChange });
+  latest.current = { tab, active, onContentChange, onCaretChange, onOutlineChange };
+  // The text this editor sent last; any other content of the tab came from elsewhere.
+  const lastSent = useRef(tab.content);
+
+  const editor = useEditor(
+    {
+      extensions: codeExtensions(),
+      content: codeDocument(tab.content, languageFromExtension(tab.path)),
+      immediatelyRender: false,
+      shouldRerenderOnTransaction: false,
+      editorProps: { attributes: { class: "workspace-editor", spellcheck: "false" } },
+      onCreate: ({ editor: created }) => {
+        const current = latest.current;
+        current.onOutlineChange(current.tab.id, NO_OUTLINE);
+        const caret = current.tab.caretPosition;
+        if (caret > 0) requestAnimationFrame(() => !created.isDestroyed && putCaret(created, caret, false));
+      },
+      onUpdate: ({ editor: changed, transaction }) => {
+        if (transaction.getMeta(LANGUAGE_CHANGE)) return;
+        const current = latest.current;
+        const text = codeText(changed, current.tab);
+        lastSent.current = text;
+        current.onContentChange(current.tab.id, text);
+        current.onOutlineChange(current.tab.id, NO_OUTLINE);
+        const block = blockOf(changed);
+        if (!block) return;
+        const guess = detectCodeLanguage(block.textContent, current.tab.path);
+        if (guess !== block.attrs.language) {
+          pickLanguage(changed, guess);
+        }
+      },
+      onSelectionUpdate: ({ editor: moved }) => {
+        const current = latest.current;
+        if (current.active) current.onCaretChange(current.tab.id, moved.state.selection.anchor);
+      },
+    },
+    [],
+  );
+
+  useImperativeHandle(
+    ref,
+    () => ({
+      getEditor: () => editor,
+      focus: () => editor?.commands.focus(),
+      undo: () => editor?.commands.undo(),
+      redo: () => editor?.commands.redo(),
+      setCaret: (position) => editor && putCaret(editor, position, false),
+    }),
+    [editor],
+  );
+
+  // Becoming the shown tab: focus with the caret where the tab left it.
+  useEffect(() => {
+    if (!active || !editor) return;
+    const frame = requestAnimationFrame(() => {
+      if (!editor.isDestroyed) putCaret(editor, latest.current.tab.caretPosition, true);
+    });
+    return () => cancelAnimationFrame(frame);
+  }, [active, editor]);
+
+  // The tab's text changed elsewhere (automation): the editor shows it, without sending it back.
+  useEffect(() => {
+    if (!editor || tab.content === lastSent.current) return;
+    lastSent.current = tab.content;
+    if (toBlockText(tab.content) === blockOf(editor)?.textContent) return;
+    const language = detectCodeLanguage(toBlockText(tab.content), tab.path);
+    const { anchor } = editor.state.selection;
+    editor.commands.setContent(codeDocument(tab.content, language), { emitUpdate: false });
+    putCaret(editor, anchor, false);
+  }, [editor, tab.content, tab.path]);
+
+  return (
+    <div className="h-full" hidden={!active}>
+      <div className="h-full overflow-auto bg-white px-10 py-8">
+        <div className="mx-auto max-w-4xl">
+          <header className="mb-6 flex items-start justify-between border-b border-slate-200 pb-4">
+            <div>
+              <div className="text-xs uppercase tracking-widest text-slate-500">{tab.kind}</div>
+              <div className="text-2xl font-semibold text-slate-900">{tab.name}</div>
+            </div>
+            <span className="rounded-full bg-slate-100 px-3 py-1 text-xs text-slate-600">
+              {tab.dirty ? "Unsaved changes" : "Saved locally"}
+            </span>
+          </header>
+          <EditorContent editor={editor} />
+        </div>
+      </div>
+    </div>
+  );
+}

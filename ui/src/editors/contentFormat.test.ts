@@ -1,0 +1,115 @@
+import { Editor } from "@tiptap/core";
+import { afterEach, describe, expect, it } from "vitest";
+import { ContentCodec, chooseFormat, chooseLayout, type ContentFormat } from "./contentFormat";
+import { markdownToHtml } from "./markdown";
+import { NOTE_PLACEHOLDER, richExtensions } from "./richExtensions";
+
+const editors: Editor[] = [];
+afterEach(() => editors.splice(0).forEach((editor) => editor.destroy()));
+
+function open(format: ContentFormat, text: string) {
+  const codec = new ContentCodec(format);
+  const editor = new Editor({ extensions: richExtensions(NOTE_PLACEHOLDER), content: codec.read(text) });
+  editors.push(editor);
+  return { codec, editor, written: () => codec.write(editor.state.doc) };
+}
+
+describe("Markdown through the editor", () => {
+  it.each([
+    ["a hard break gains two spaces", "two\nwords", "two  \nwords"],
+    ["headings and emphasis", "# Title\n\nSome **bold** and *it* text.", "# Title\n\nSome **bold** and _it_ text."],
+    ["bullets take the dash", "* a\n* b", "-   a\n-   b"],
+    ["rule", "a\n\n---\n\nb", "a\n\n* * *\n\nb"],
+    ["strikethrough with one tilde", "~~gone~~", "~gone~"],
+    ["fenced code keeps its language", "```js\nlet x = 1;\n```", "```js\nlet x = 1;\n```"],
+    ["task list", "- [ ] todo\n- [x] done", "-   [ ] todo\n-   [x] done"],
+    ["nested task list", "- [ ] outer\n  - [x] inner", "-   [ ] outer\n    -   [x] inner"],
+    ["pipe table", "| a | b |\n| --- | --- |\n| 1 | 2 |", "| a | b |\n| --- | --- |\n| 1 | 2 |"],
+    ["trailing blank lines go", "text\n\n\n", "text"],
+    ["empty file", "", ""],
+  ])("%s", (_name, input, output) => {
+    expect(open("markdown", input).written()).toBe(output);
+  });
+
+  it("reads task lists as task items with their state", () => {
+    const { editor } = open("markdown", "- [ ] todo\n- [x] done");
+    const list = editor.state.doc.firstChild!;
+    expect(list.type.name).toBe("taskList");
+    expect(list.content.content.map((item) => [item.type.name, item.attrs.checked])).toEqual([
+      ["taskItem", false],
+      ["taskItem", true],
+    ]);
+  });
+
+  it("keeps ordinary lists that merely mention brackets", () => {
+    expect(open("markdown", "- [ ] one\n- two").editor.state.doc.firstChild!.type.name).toBe("bulletList");
+  });
+
+  it.each([
+    ["script element", "<script>window.hit = 1</script>text"],
+    ["event handler", '<img src="x" onerror="window.hit = 1">'],
+    ["script link", "[click](javascript:window.hit=1)"],
+    ["framed page", '<iframe src="https://example.invalid"></iframe>'],
+  ])("removes active content: %s", (_name, input) => {
+    const html = markdownToHtml(input);
+    expect(html).not.toMatch(/script|onerror|iframe/i);
+    expect(open("markdown", input).written()).not.toMatch(/javascript|onerror|<script|<iframe/i);
+  });
+
+  it("refuses links of other schemes but keeps relative ones", () => {
+    expect(open("markdown", "[a](data:text/html,x) [b](other.md) [c](mailto:x@y.z)").written()).toBe(
+      "a [b](other.md) [c](mailto:x@y.z)",
+    );
+  });
+});
+
+describe("plain text through the editor", () => {
+  it.each([
+    ["blank lines shrink to one", "one\n\n\n\ntwo", "one\n\ntwo"],
+    ["CR LF splits like LF", "one\r\n\r\ntwo\r\nthree", "one\n\ntwo\nthree"],
+    ["markup characters stay text", "a<b && c>d <em>x</em>", "a<b && c>d <em>x</em>"],
+    ["empty", "", ""],
+  ])("%s", (_name, input, output) => {
+    expect(open("text", input).written()).toBe(output);
+  });
+});
+
+describe("format and layout choice", () => {
+  const doc = JSON.stringify({ type: "doc", content: [{ type: "paragraph", content: [{ type: "text", text: "hi" }] }] });
+  it.each([
+    ["markdown", "markdown", "{}", "markdown"],
+    ["editor document", "text", doc, "json"],
+    ["rich document file", "text", JSON.stringify({ format: "rich", docMode: "doc", content: JSON.parse(doc) }), "json"],
+    ["data file", "text", '{"name": "x"}', "text"],
+    ["number", "text", "42", "text"],
+    ["array", "text", "[1, 2]", "text"],
+    ["empty", "text", "", "text"],
+    ["prose", "text", "hello", "text"],
+  ])("%s", (_name, kind, content, format) => {
+    expect(chooseFormat(kind, content)).toBe(format);
+  });
+
+  it.each([
+    ['{"docMode": "doc"}', "doc"],
+    ['{"docMode": "note"}', "note"],
+    ["docMode: doc", "note"],
+  ])("layout of %s", (content, layout) => {
+    expect(chooseLayout(content)).toBe(layout);
+  });
+
+  it("writes editor documents as compact JSON", () => {
+    expect(open("json", doc).written()).toBe(
+      JSON.stringify({ type: "doc", content: [{ type: "paragraph", attrs: { textAlign: null }, content: [{ type: "text", text: "hi" }] }] }),
+    );
+  });
+
+  it("writes a rich document file back whole, with only its content replaced", () => {
+    const file = { tindravel: 3, title: "T", docMode: "doc", margins: { top: 1 }, content: JSON.parse(doc) };
+    const { editor, written } = open("json", JSON.stringify(file, null, 2));
+    editor.commands.insertContentAt(1, "Oh ");
+    const out = JSON.parse(written());
+    expect(out).toMatchObject({ tindravel: 3, title: "T", docMode: "doc", margins: { top: 1 } });
+    expect(out.content.content[0].content[0].text).toBe("Oh hi");
+    expect(written()).toContain('\n  "title": "T"');
+  });
+});

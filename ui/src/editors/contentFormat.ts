@@ -1,0 +1,76 @@
+import { getHTMLFromFragment, getText, getTextSerializersFromSchema, type JSONContent } from "@tiptap/core";
+import type { Node as PMNode } from "@tiptap/pm/model";
+import { joinSplitHalves } from "../layout/splitHalves";
+import { htmlToMarkdown, markdownToHtml, plainTextToHtml } from "./markdown";
+
+export type ContentFormat = "markdown" | "json" | "text";
+export type Layout = "note" | "doc";
+
+const isObject = (value: unknown): value is Record<string, unknown> =>
+  typeof value === "object" && value !== null && !Array.isArray(value);
+
+const isEditorDocument = (value: unknown): value is JSONContent => isObject(value) && value.type === "doc";
+
+function parseJson(text: string): unknown {
+  try {
+    return JSON.parse(text);
+  } catch {
+    return undefined;
+  }
+}
+
+// The rich document file wraps the editor document in its `content` member with page settings beside it.
+const isWrapper = (value: unknown): value is Record<string, unknown> => isObject(value) && isEditorDocument(value.content);
+
+// "json" only for the editor's own documents; any other JSON (data files, numbers, arrays) is
+// text, so saving it never replaces the file's structure.
+export function chooseFormat(kind: string, content: string): ContentFormat {
+  if (kind === "markdown") return "markdown";
+  const value = parseJson(content);
+  return isEditorDocument(value) || isWrapper(value) ? "json" : "text";
+}
+
+export function chooseLayout(content: string): Layout {
+  const value = parseJson(content);
+  return isObject(value) && value.docMode === "doc" ? "doc" : "note";
+}
+
+const escapeHtml = (text: string) => text.replace(/&/g, "&amp;").replace(/</g, "&lt;").replace(/>/g, "&gt;");
+const linesAsParagraphs = (text: string) =>
+  text.split(/\r\n|\n|\r/).map((line) => `<p>${escapeHtml(line)}</p>`).join("");
+
+// Reads and writes one tab's text in the format chosen when its editor opened.
+export class ContentCodec {
+  // The last wrapper seen, whose other members are written back as they were.
+  private wrapper: Record<string, unknown> | null = null;
+
+  constructor(readonly format: ContentFormat) {}
+
+  // The editor content for a file text: HTML, or the document's JSON form.
+  read(text: string): string | JSONContent {
+    if (text === "") return "";
+    if (this.format === "markdown") return markdownToHtml(text);
+    if (this.format === "text") return plainTextToHtml(text);
+    const value = parseJson(text);
+    if (isEditorDocument(value)) {
+      this.wrapper = null;
+      return value;
+    }
+    if (isWrapper(value)) {
+      this.wrapper = value;
+      return value.content as JSONContent;
+    }
+    return value === undefined ? linesAsParagraphs(text) : "";
+  }
+
+  // `cuts` are the places where page layout cut paragraphs; the text has them whole.
+  write(editorDoc: PMNode, cuts: readonly number[] = []): string {
+    const doc = joinSplitHalves(editorDoc, cuts);
+    if (this.format === "markdown") return htmlToMarkdown(getHTMLFromFragment(doc.content, doc.type.schema));
+    if (this.format === "text") {
+      return getText(doc, { blockSeparator: "\n\n", textSerializers: getTextSerializersFromSchema(doc.type.schema) });
+    }
+    if (this.wrapper) return JSON.stringify({ ...this.wrapper, content: doc.toJSON() }, null, 2);
+    return JSON.stringify(doc.toJSON());
+  }
+}

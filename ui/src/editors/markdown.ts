@@ -1,0 +1,120 @@
+import DOMPurify from "dompurify";
+import { marked } from "marked";
+import TurndownService from "turndown";
+import { gfm } from "turndown-plugin-gfm";
+
+// Conversions between a tab's file text and the editor's HTML. Everything is parsed into inert
+// documents (DOMParser, template-free): no script runs and no image loads while converting.
+
+const parseInert = (html: string) => new DOMParser().parseFromString(html, "text/html");
+
+const checkboxOf = (item: Element) => {
+  const first = item.firstElementChild?.tagName === "P" ? item.firstElementChild.firstElementChild : item.firstElementChild;
+  return first instanceof HTMLInputElement && first.type === "checkbox" ? first : null;
+};
+
+// GFM task lists arrive as list items that start with a check box; the editor's task list wants
+// its own markup, so a list whose every item has one becomes a task list.
+function markTaskLists(body: HTMLElement) {
+  for (const list of Array.from(body.querySelectorAll("ul"))) {
+    const items = Array.from(list.children).filter((child) => child.tagName === "LI");
+    if (items.length === 0 || !items.every((item) => checkboxOf(item))) continue;
+    list.setAttribute("data-type", "taskList");
+    for (const item of items) {
+      const box = checkboxOf(item)!;
+      item.setAttribute("data-type", "taskItem");
+      item.setAttribute("data-checked", String(box.checked));
+      const next = box.nextSibling;
+      if (next?.nodeType === Node.TEXT_NODE) next.textContent = (next.textContent ?? "").replace(/^ /, "");
+      box.remove();
+    }
+  }
+}
+
+// Markdown (GitHub flavour, single line breaks as hard breaks) to sanitised HTML.
+export function markdownToHtml(markdown: string): string {
+  const raw = marked.parse(markdown, { gfm: true, breaks: true, async: false });
+  const clean = DOMPurify.sanitize(raw);
+  const body = parseInert(clean).body;
+  markTaskLists(body);
+  return body.innerHTML;
+}
+
+const unwrap = (element: Element) => element.replaceWith(...Array.from(element.childNodes));
+
+// The editor wraps every list item's text in a paragraph, which the converter would write as a
+// loose list; an item with a single paragraph is a tight one, as it was read.
+function tightenListItems(body: HTMLElement) {
+  for (const item of Array.from(body.querySelectorAll("li"))) {
+    const paragraphs = Array.from(item.children).filter((child) => child.tagName === "P");
+    if (paragraphs.length === 1 && item.firstElementChild === paragraphs[0]) unwrap(paragraphs[0]);
+  }
+}
+
+// The editor's own markup shaped the way the converter's rules expect it.
+function prepareEditorHtml(html: string): HTMLElement {
+  const body = parseInert(html).body;
+  // A task item keeps its check box in a label and its text in a div; the converter wants the
+  // box directly in the item, before the text.
+  const taskItems = Array.from(body.querySelectorAll('li[data-type="taskItem"]'));
+  for (const item of taskItems) {
+    item.querySelector(":scope > label")?.remove();
+    const wrapper = item.querySelector(":scope > div");
+    if (wrapper) unwrap(wrapper);
+  }
+  tightenListItems(body);
+  for (const item of taskItems) {
+    const box = item.ownerDocument.createElement("input");
+    box.type = "checkbox";
+    box.checked = item.getAttribute("data-checked") === "true";
+    item.prepend(box);
+  }
+  // Column widths precede the rows and would hide the heading row from the table rule.
+  for (const columns of Array.from(body.querySelectorAll("table > colgroup"))) columns.remove();
+  // A pipe-table cell holds one line: its paragraphs become lines joined by hard breaks.
+  for (const cell of Array.from(body.querySelectorAll("td, th"))) {
+    const paragraphs = Array.from(cell.children).filter((child) => child.tagName === "P");
+    paragraphs.forEach((paragraph, index) => {
+      const parts: Node[] = Array.from(paragraph.childNodes);
+      if (index > 0) parts.unshift(cell.ownerDocument.createElement("br"));
+      paragraph.replaceWith(...parts);
+    });
+  }
+  return body;
+}
+
+function makeTurndown(): TurndownService {
+  const service = new TurndownService({
+    headingStyle: "atx",
+    bulletListMarker: "-",
+    codeBlockStyle: "fenced",
+    fence: "```",
+    emDelimiter: "_",
+    strongDelimiter: "**",
+    hr: "* * *",
+    linkStyle: "inlined",
+    br: "  ",
+  });
+  service.use(gfm);
+  return service;
+}
+
+let turndown: TurndownService | null = null;
+
+// The editor's HTML to Markdown; only trailing white space of the whole text is removed.
+export function htmlToMarkdown(html: string): string {
+  turndown ??= makeTurndown();
+  return turndown.turndown(prepareEditorHtml(html)).replace(/\s+$/, "");
+}
+
+const escapeText = (text: string) => text.replace(/&/g, "&amp;").replace(/</g, "&lt;").replace(/>/g, "&gt;");
+
+// Plain text to paragraphs: a run of two or more line breaks ends a paragraph, a single one is a hard break.
+export function plainTextToHtml(text: string): string {
+  if (text === "") return "<p></p>";
+  return text
+    .replace(/\r\n?/g, "\n")
+    .split(/\n{2,}/)
+    .map((piece) => `<p>${escapeText(piece).replace(/\n/g, "<br>")}</p>`)
+    .join("");
+}

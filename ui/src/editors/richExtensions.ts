@@ -1,0 +1,40 @@
+import type { AnyExtension } from "@tiptap/core";
+import Highlight from "@tiptap/extension-highlight";
+import Image from "@tiptap/extension-image";
+import { TaskItem, TaskList } from "@tiptap/extension-list";
+import { Table, TableCell, TableHeader, TableRow } from "@tiptap/extension-table";
+import TextAlign from "@tiptap/extension-text-align";
+import { Color, FontFamily, FontSize, TextStyle } from "@tiptap/extension-text-style";
+import Typography from "@tiptap/extension-typography";
+import { Placeholder } from "@tiptap/extensions";
+import StarterKit from "@tiptap/starter-kit";
+import { PageBreak } from "../layout/pageBreak";
+import { isAllowedLink } from "./linkGuard";
+
+export const NOTE_PLACEHOLDER = "Start writing your note...";
+export const DOCUMENT_PLACEHOLDER = "Start writing your document...";
+
+// The rich editor's schema and editing aids, in their order.
+export function richExtensions(placeholder: string): AnyExtension[] {
+  return [
+    StarterKit.configure({
+      link: { isAllowedUri: (url) => isAllowedLink(url) },
+    }),
+    TextStyle,
+    Color,
+    FontFamily,
+    TextAlign.configure({ types: ["heading", "paragraph"] }),
+    Highlight.configure({ multicolor: true }),
+    Placeholder.configure({ placeholder }),
+    Typography,
+    TaskList,
+    TaskItem.configure({ nested: true }),
+    FontSize,
+    PageBreak,
+    Table.configure({ resizable: true }),
+    TableRow,
+    TableHeader,
+    TableCell,
+    Image.configure({ inline: false, allowBase64: true }),
+  ];
+}

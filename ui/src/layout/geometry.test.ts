@@ -1,0 +1,74 @@
+import { describe, expect, it } from "vitest";
+import { caretTarget, clipPathId, fillPageFields, fitScale, maskBands, pageGeometry, stageHeight } from "./geometry";
+import { inchesToPixels, PAGE_SIZES, pageSizeOf } from "./pageSize";
+
+const inch = { marginTop: 1, marginBottom: 1, marginLeft: 1, marginRight: 1 };
+
+describe("page sizes", () => {
+  it.each([
+    ["letter", 816, 1056], ["a4", 794, 1122], ["legal", 816, 1344], ["a5", 560, 794], ["b5", 665, 945], ["tabloid", 1056, 1632],
+  ])("%s is %i × %i px", (id, width, height) => {
+    expect([inchesToPixels(PAGE_SIZES[id].widthIn), inchesToPixels(PAGE_SIZES[id].heightIn)]).toEqual([width, height]);
+  });
+
+  it("rounds halves up", () => {
+    expect([inchesToPixels(0.5 / 96), inchesToPixels(1.5 / 96), inchesToPixels(0.75)]).toEqual([1, 2, 72]);
+  });
+
+  it("takes Letter for an unknown id", () => {
+    expect(pageSizeOf("folio")).toBe(PAGE_SIZES.letter);
+  });
+});
+
+describe("geometry", () => {
+  const letter = pageGeometry({ pageSize: "letter", ...inch });
+
+  it("of Letter with one-inch margins", () => {
+    expect(letter).toMatchObject({ width: 816, height: 1056, contentHeight: 864, breakGap: 216, pitch: 1080 });
+    expect(stageHeight(letter, 1)).toBe(1056);
+    expect(stageHeight(letter, 3)).toBe(3216);
+  });
+
+  it("masks the margins and gaps of three pages", () => {
+    expect(maskBands(letter, 3)).toEqual([
+      { top: 0, height: 96, kind: "margin" },
+      { top: 960, height: 96, kind: "margin" },
+      { top: 1056, height: 24, kind: "gap" },
+      { top: 1080, height: 96, kind: "margin" },
+      { top: 2040, height: 96, kind: "margin" },
+      { top: 2136, height: 24, kind: "gap" },
+      { top: 2160, height: 96, kind: "margin" },
+      { top: 3120, height: 96, kind: "margin" },
+    ]);
+  });
+
+  it("fills page fields", () => {
+    expect(fillPageFields("Page {page} of {pages} ({page})", 2, 3)).toBe("Page 2 of 3 (2)");
+  });
+
+  it.each([
+    ["in the text", 500, null],
+    ["in the top margin", 10, 100],
+    ["early in the first dead band", 1000, 956],
+    ["late in the first dead band", 1150, 1180],
+    ["band edges count", 960, 956],
+    ["below the last text area", 3150, 3116],
+  ])("caret %s", (_name, q, target) => {
+    expect(caretTarget(letter, 3, q)).toBe(target);
+  });
+
+  it.each([
+    [1000, 816, 0.5, 1],
+    [408, 816, 1, 0.5],
+    [0, 816, 0.7, 0.7],
+    [500, 0, 0.7, 1],
+  ])("scale with %i px available for %i px", (available, width, current, scale) => {
+    expect(fitScale(available, width, current)).toBe(scale);
+  });
+
+  it("makes clip-path ids that are plain names and tell tabs apart", () => {
+    const ids = ["/a b/c#d (1).md", "/a b/c#d (2).md", "C:/x.md"].map(clipPathId);
+    for (const id of ids) expect(id).toMatch(/^page-clip-[a-z0-9]+$/);
+    expect(new Set(ids).size).toBe(3);
+  });
+});

@@ -1,0 +1,91 @@
+import { inchesToPixels, pageSizeOf } from "./pageSize";
+
+export const PAGE_GAP = 24;
+
+export interface PageGeometry {
+  width: number;
+  height: number;
+  marginTop: number;
+  marginBottom: number;
+  marginLeft: number;
+  marginRight: number;
+  contentHeight: number;
+  pitch: number;
+  breakGap: number;
+}
+
+export interface PageSetup {
+  pageSize?: string;
+  marginTop: number;
+  marginBottom: number;
+  marginLeft: number;
+  marginRight: number;
+}
+
+export function pageGeometry(setup: PageSetup): PageGeometry {
+  const size = pageSizeOf(setup.pageSize);
+  const height = inchesToPixels(size.heightIn);
+  const marginTop = inchesToPixels(setup.marginTop);
+  const marginBottom = inchesToPixels(setup.marginBottom);
+  return {
+    width: inchesToPixels(size.widthIn),
+    height,
+    marginTop,
+    marginBottom,
+    marginLeft: inchesToPixels(setup.marginLeft),
+    marginRight: inchesToPixels(setup.marginRight),
+    contentHeight: height - marginTop - marginBottom,
+    pitch: height + PAGE_GAP,
+    breakGap: marginBottom + PAGE_GAP + marginTop,
+  };
+}
+
+export const stageHeight = (geometry: PageGeometry, pages: number) => pages * geometry.height + (pages - 1) * PAGE_GAP;
+
+export interface Band {
+  top: number;
+  height: number;
+  kind: "margin" | "gap";
+}
+
+// The areas where no text may show: margins in the page colour, gaps in the background colour.
+export function maskBands(g: PageGeometry, pages: number): Band[] {
+  const bands: Band[] = [{ top: 0, height: g.marginTop, kind: "margin" }];
+  for (let k = 0; k < pages - 1; k++) {
+    const pageTop = k * g.pitch;
+    bands.push({ top: pageTop + g.marginTop + g.contentHeight, height: g.marginBottom, kind: "margin" });
+    bands.push({ top: pageTop + g.height, height: PAGE_GAP, kind: "gap" });
+    bands.push({ top: (k + 1) * g.pitch, height: g.marginTop, kind: "margin" });
+  }
+  bands.push({ top: (pages - 1) * g.pitch + g.marginTop + g.contentHeight, height: g.marginBottom, kind: "margin" });
+  return bands;
+}
+
+export const fillPageFields = (text: string, page: number, pages: number) =>
+  text.replace(/\{page\}/g, String(page)).replace(/\{pages\}/g, String(pages));
+
+// The caret's wanted height on the stage when it sits in a margin or gap, else null.
+export function caretTarget(g: PageGeometry, pages: number, q: number): number | null {
+  for (let k = 0; k < pages - 1; k++) {
+    const e = k * g.pitch + g.marginTop + g.contentHeight;
+    const f = (k + 1) * g.pitch + g.marginTop;
+    if (q >= e && q <= f) return q < (e + f) / 2 ? e - 4 : f + 4;
+  }
+  if (q < g.marginTop) return g.marginTop + 4;
+  const last = (pages - 1) * g.pitch + g.marginTop + g.contentHeight;
+  return q >= last ? last - 4 : null;
+}
+
+export function fitScale(available: number, pageWidth: number, current: number): number {
+  if (pageWidth <= 0) return 1;
+  if (available <= 0) return current;
+  const scale = Math.min(1, available / pageWidth);
+  return scale > 0 ? scale : 1;
+}
+
+// A clip-path id must be a plain name: the tab id (a path) is hashed into one.
+export function clipPathId(tabId: string): string {
+  let hash = 0x811c9dc5;
+  for (let index = 0; index < tabId.length; index++) hash = Math.imul(hash ^ tabId.charCodeAt(index), 0x01000193) >>> 0;
+  return `page-clip-${hash.toString(36)}`;
+}

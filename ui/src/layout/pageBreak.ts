@@ -1,0 +1,175 @@
+import { Extension } from "@tiptap/core";
+import { Plugin, PluginKey, type EditorState, type Transaction } from "@tiptap/pm/state";
+import type { EditorView } from "@tiptap/pm/view";
+import { assignPageBreaks, clearPageBreakMarks, findStraddlingBlock, lineStartBelow, pageBreakMargin } from "./pagination";
+import { validCuts } from "./splitHalves";
+
+export interface PaginationHooks {
+  contentHeight(): number;
+  breakGap(): number;
+  isDocLayout(): boolean;
+  scale(): number;
+  onPageCount(pages: number): void;
+}
+
+export interface PageBreakStorage {
+  running: boolean;
+  currentPages: number;
+  hooks: PaginationHooks | null;
+}
+
+export const MAX_SPLITS_PER_PASS = 10;
+export const pageBreakKey = new PluginKey<number[]>("pageBreak");
+
+// Where the pass cut paragraphs, mapped through every change of the document.
+export const pageCuts = (state: EditorState): number[] => pageBreakKey.getState(state) ?? [];
+
+type CutChange = { add: number } | { clear: true };
+
+// The pass's own style changes must not read as edits: ProseMirror's DOM watch is paused meanwhile.
+interface ObservedView {
+  domObserver: { stop(): void; start(): void };
+}
+
+// Pagination changes stay out of the undo history.
+const layoutOnly = (tr: Transaction, change?: CutChange) => tr.setMeta("addToHistory", false).setMeta(pageBreakKey, change ?? {});
+
+const topLevelTextblockAt = (view: EditorView, block: HTMLElement) => {
+  try {
+    const $pos = view.state.doc.resolve(view.posAtDOM(block, 0));
+    return $pos.depth === 1 && $pos.parent.isTextblock ? $pos : null;
+  } catch {
+    return null;
+  }
+};
+
+// Cut paragraphs whose second half no longer opens a page are joined again.
+function rejoinStaleHalves(view: EditorView): boolean {
+  const cuts = new Set(validCuts(view.state.doc, pageCuts(view.state)));
+  if (cuts.size === 0) return false;
+  const joins: number[] = [];
+  for (const block of Array.from(view.dom.children) as HTMLElement[]) {
+    if (pageBreakMargin(block) > 0) continue;
+    const $pos = topLevelTextblockAt(view, block);
+    if ($pos && cuts.has($pos.before(1))) joins.push($pos.before(1));
+  }
+  if (joins.length === 0) return false;
+  joinAt(view, joins);
+  return true;
+}
+
+function joinAt(view: EditorView, boundaries: number[]) {
+  const tr = view.state.tr;
+  for (const boundary of [...boundaries].sort((a, b) => b - a)) tr.join(boundary);
+  view.dispatch(layoutOnly(tr));
+}
+
+// Joins every cut paragraph, for leaving document layout.
+export function rejoinAllHalves(view: EditorView) {
+  const cuts = validCuts(view.state.doc, pageCuts(view.state));
+  if (cuts.length > 0) joinAt(view, cuts);
+  else if (pageCuts(view.state).length > 0) view.dispatch(layoutOnly(view.state.tr, { clear: true }));
+}
+
+function splitStraddlingBlock(view: EditorView, contentHeight: number, scale: number): boolean {
+  const found = findStraddlingBlock(view.dom as HTMLElement, contentHeight);
+  if (!found) return false;
+  const $start = topLevelTextblockAt(view, found.block);
+  if (!$start) return false;
+  const rect = found.block.getBoundingClientRect();
+  const y = rect.top + found.fit * scale;
+  const from = $start.start();
+  const to = $start.end();
+  if (to - from <= 1) return false;
+  const measure = (pos: number) => {
+    try {
+      return view.coordsAtPos(pos);
+    } catch {
+      return null;
+    }
+  };
+  let split = lineStartBelow(from, to, y, measure);
+  if (split === null) split = view.posAtCoords({ left: rect.left + 1, top: y })?.pos ?? null;
+  if (split === null || split <= from || split >= to) return false;
+  return cutForPage(view, split);
+}
+
+// Cuts the top-level paragraph at `pos` and remembers the cut.
+export function cutForPage(view: EditorView, pos: number): boolean {
+  try {
+    view.dispatch(layoutOnly(view.state.tr.split(pos, 1), { add: pos + 1 }));
+    return true;
+  } catch {
+    return false;
+  }
+}
+
+function runPass(view: EditorView, storage: PageBreakStorage) {
+  const hooks = storage.hooks;
+  if (storage.running || !hooks || !hooks.isDocLayout()) return;
+  const contentHeight = hooks.contentHeight();
+  if (contentHeight <= 0) return;
+  const root = view.dom as HTMLElement;
+  const observer = (view as unknown as ObservedView).domObserver;
+  storage.running = true;
+  observer.stop();
+  let pages = storage.currentPages;
+  try {
+    pages = assignPageBreaks(root, contentHeight, hooks.breakGap());
+    if (rejoinStaleHalves(view)) pages = assignPageBreaks(root, contentHeight, hooks.breakGap());
+    for (let splits = 0; splits < MAX_SPLITS_PER_PASS && splitStraddlingBlock(view, contentHeight, hooks.scale()); splits++) {
+      pages = assignPageBreaks(root, contentHeight, hooks.breakGap());
+    }
+  } finally {
+    observer.start();
+    storage.running = false;
+  }
+  if (pages !== storage.currentPages) {
+    storage.currentPages = pages;
+    hooks.onPageCount(pages);
+  }
+}
+
+export const PageBreak = Extension.create<object, PageBreakStorage>({
+  name: "pageBreak",
+
+  addStorage() {
+    return { running: false, currentPages: 1, hooks: null };
+  },
+
+  addProseMirrorPlugins() {
+    const storage = this.storage;
+    return [
+      new Plugin<number[]>({
+        key: pageBreakKey,
+        state: {
+          init: () => [],
+          apply(tr, cuts) {
+            const change = tr.getMeta(pageBreakKey) as CutChange | undefined;
+            if (change && "clear" in change) return [];
+            let next = cuts;
+            if (tr.docChanged) {
+              next = cuts.flatMap((cut) => {
+                const mapped = tr.mapping.mapResult(cut);
+                return mapped.deleted ? [] : [mapped.pos];
+              });
+              next = validCuts(tr.doc, next);
+            }
+            if (change && "add" in change) next = [...next, change.add].sort((a, b) => a - b);
+            return next;
+          },
+        },
+        view: () => ({
+          update: (view) => runPass(view, storage),
+          destroy: () => undefined,
+        }),
+      }),
+    ];
+  },
+});
+
+// Leaving document layout: no block keeps a page-break margin and no paragraph stays cut.
+export function leaveDocumentLayout(view: EditorView) {
+  clearPageBreakMarks(view.dom as HTMLElement);
+  rejoinAllHalves(view);
+}

@@ -1,0 +1,137 @@
+import assert from "node:assert/strict";
+import { execFileSync } from "node:child_process";
+import { existsSync, mkdirSync, readFileSync, realpathSync, rmSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { after, before, test } from "node:test";
+import { startApp, tempDir } from "./harness.mjs";
+
+const UTF16 = Buffer.concat([Buffer.from([0xff, 0xfe]), Buffer.from("line one\r\nline two\r\n", "utf16le")]);
+const CRLF = Buffer.from("# Title\r\n\r\nbody ü\r\n", "utf8");
+const SHOTS = join(tmpdir(), "tindravel-e2e-shots");
+
+let app;
+let root;
+
+const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+const rowNames = () => app.exec("return [...document.querySelectorAll('.tl-tree-row .tl-tree-name')].map((n) => n.textContent)");
+const tabNames = () => app.exec("return [...document.querySelectorAll('.editor-tab button[aria-current], .editor-tab button:first-child')].map((b) => b.textContent)");
+const activeTab = () => app.exec("return document.querySelector('.editor-tab.is-active')?.textContent ?? null");
+const clickRow = (name, action) =>
+  app.exec(
+    `const row = [...document.querySelectorAll('.tl-tree-row')].find((r) => r.querySelector('.tl-tree-name').textContent === arguments[0]);
+     const target = arguments[1] ? [...row.querySelectorAll('.tl-tree-action')].find((a) => a.textContent === arguments[1]) : row;
+     target.click();`,
+    [name, action ?? null],
+  );
+const clickButton = (label) =>
+  app.exec("[...document.querySelectorAll('button')].find((b) => b.textContent.trim() === arguments[0]).click()", [label]);
+const press = (init) => app.exec("window.dispatchEvent(new KeyboardEvent('keydown', Object.assign({ bubbles: true }, arguments[0])))", [init]);
+const waitUntil = (what, check) => app.waitFor(check, 5000, what);
+
+// Answers the native question titled `title` with its Yes or No button.
+function answerQuestion(title, yes) {
+  const env = { ...process.env, DISPLAY: app.display };
+  const id = execFileSync("xdotool", ["search", "--sync", "--name", `^${title}$`], { env, timeout: 5000 }).toString().trim().split("\n")[0];
+  execFileSync("xdotool", ["windowfocus", "--sync", id], { env });
+  execFileSync("xdotool", ["key", "--clearmodifiers", yes ? "alt+y" : "alt+n"], { env });
+}
+
+async function showWorkspace() {
+  await waitUntil("the page", () => app.exec("return document.readyState === 'complete' && !!window.__TINDRAVEL_IPC__"));
+  await waitUntil("the tree", () => app.exec("return document.querySelectorAll('.tl-tree-row').length > 0"));
+}
+
+before(async () => {
+  const ws = tempDir("tv-ws-");
+  mkdirSync(join(ws, "notes"));
+  mkdirSync(join(ws, ".hidden"));
+  writeFileSync(join(ws, "notes", "one.md"), "# One\n");
+  writeFileSync(join(ws, "notes", "session.json"), "{}");
+  writeFileSync(join(ws, ".hidden", "x.md"), "x");
+  writeFileSync(join(ws, ".env"), "A=1");
+  writeFileSync(join(ws, "session.json"), "{}");
+  writeFileSync(join(ws, "b.md"), "bee\n");
+  writeFileSync(join(ws, "A.md"), "# A\n");
+  writeFileSync(join(ws, "utf16.txt"), UTF16);
+  writeFileSync(join(ws, "crlf.md"), CRLF);
+  root = realpathSync(ws);
+  mkdirSync(SHOTS, { recursive: true });
+  app = await startApp();
+  await pause(500);
+  await app.screenshot(join(SHOTS, "landing.png"));
+  await app.exec("localStorage.setItem('tindravel.workspace.root', arguments[0]); location.reload();", [root]);
+  await showWorkspace();
+});
+
+after(async () => {
+  await app?.close();
+  if (root) rmSync(root, { recursive: true, force: true });
+});
+
+test("the tree lists folders first, then files by name, without hidden entries", async () => {
+  assert.deepEqual(await rowNames(), ["notes", "one.md", "A.md", "b.md", "crlf.md", "utf16.txt"]);
+});
+
+test("a UTF-16 LE file and a CRLF file are opened and saved back byte for byte", async () => {
+  for (const [name, bytes] of [["utf16.txt", UTF16], ["crlf.md", CRLF]]) {
+    await clickRow(name);
+    await waitUntil(`the tab of ${name}`, async () => (await activeTab()) === `${name}✕`);
+    writeFileSync(join(root, name), Buffer.alloc(0));
+    await press({ key: "s", ctrlKey: true });
+    await waitUntil(`the save of ${name}`, () => readFileSync(join(root, name)).length > 0);
+    assert.deepEqual(readFileSync(join(root, name)), bytes);
+  }
+  assert.equal(await app.exec("return document.querySelector('pre').textContent"), "# Title\r\n\r\nbody ü\r\n");
+});
+
+test("the session file records the open tabs, pretty-printed", async () => {
+  await pause(400);
+  const expected = {
+    activePath: `${root}/crlf.md`,
+    caretPositions: { [`${root}/utf16.txt`]: 0, [`${root}/crlf.md`]: 0 },
+    openPaths: [`${root}/utf16.txt`, `${root}/crlf.md`],
+    goals: {},
+  };
+  assert.equal(readFileSync(join(root, ".tindravel", "session.json"), "utf8"), JSON.stringify(expected, null, 2));
+});
+
+test("new notes get unique names", async () => {
+  await clickButton("New note");
+  await waitUntil("Untitled.md", () => existsSync(join(root, "Untitled.md")));
+  await waitUntil("its tab", async () => (await activeTab()) === "Untitled.md✕");
+  await clickButton("New note");
+  await waitUntil("Untitled 2.md", () => existsSync(join(root, "Untitled 2.md")));
+  assert.equal(readFileSync(join(root, "Untitled 2.md"), "utf8"), "# Untitled\n\n");
+  await waitUntil("its tab", async () => (await activeTab()) === "Untitled 2.md✕");
+  await app.screenshot(join(SHOTS, "workspace.png"));
+});
+
+test("an entry is renamed from its row and deleted only after the question is answered yes", async () => {
+  await app.exec("window.prompt = () => '  renamed.md  '");
+  await clickRow("b.md", "rename");
+  await waitUntil("the rename", () => existsSync(join(root, "renamed.md")));
+  assert.equal(existsSync(join(root, "b.md")), false);
+  await waitUntil("the renamed row", async () => (await rowNames()).includes("renamed.md"));
+
+  await clickRow("renamed.md", "del");
+  answerQuestion("Delete", false);
+  await pause(300);
+  assert.equal(existsSync(join(root, "renamed.md")), true);
+  await clickRow("renamed.md", "del");
+  answerQuestion("Delete", true);
+  await waitUntil("the deletion", () => !existsSync(join(root, "renamed.md")));
+  await waitUntil("the row to go", async () => !(await rowNames()).includes("renamed.md"));
+});
+
+test("a reload restores the tabs and the active tab", async () => {
+  await clickRow("crlf.md");
+  await waitUntil("the active tab", async () => (await activeTab()) === "crlf.md✕");
+  await pause(400);
+  const before = await tabNames();
+  await app.exec("location.reload()");
+  await showWorkspace();
+  await waitUntil("the tabs", async () => (await tabNames()).length === before.length);
+  assert.deepEqual(await tabNames(), before);
+  assert.equal(await activeTab(), "crlf.md✕");
+});

@@ -67,6 +67,24 @@ TEST(Fetch, AnswersTheBodyAndSendsOnlyTheFixedHeaders) {
     EXPECT_FALSE(contains_header(head, absent)) << absent << " in " << head;
 }
 
+TEST(Fetch, RequestsTheParsedUrlAsItSerialises) {
+  LoopbackServer server([](int fd, const std::string&) { send_all(fd, response("200 OK", "")); });
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"/a/./b/../c", "/a/c"},
+      {"/%2e%2E/x/%2e", "/x/"},
+      {"/caf\xC3\xA9 ok", "/caf%C3%A9%20ok"},
+      {"/a|b^c[d]{e}", "/a|b^c[d]%7Be%7D"},
+      {"/q?x='y' z&`{}|", "/q?x=%27y%27%20z&`{}|"},
+      {"\\back\\slash", "/back/slash"},
+      {"?only", "/?only"},
+  };
+  for (const auto& [path, target] : cases) {
+    auto page = fetch_url(server.origin() + path, only_loopback());
+    ASSERT_TRUE(page.ok()) << path << ": " << page.error();
+    EXPECT_EQ(request_target(server.requests().back()), target) << path;
+  }
+}
+
 TEST(Fetch, TheRealPolicyRefusesLoopbackBeforeConnecting) {
   LoopbackServer server([](int fd, const std::string&) { send_all(fd, response("200 OK", "secret")); });
   auto by_address = fetch_url(server.url("/"));
@@ -304,6 +322,15 @@ TEST(FetchClient, ConnectsOnlyToThePinnedAddresses) {
   EXPECT_EQ(answer->body, "pinned");
   EXPECT_NE(pinned.requests().at(0).find("\r\nHost: pinned.localhost:" + std::to_string(pinned.port()) + "\r\n"),
             std::string::npos);
+
+  // An international name is sent in its ASCII form.
+  const auto idn = *parse_url("http://B\xC3\xBC" "cher.localhost:" + std::to_string(pinned.port()) + "/");
+  auto idn_client = build_fetch_client(idn.host_text(), {pinned_address}, 5s);
+  ASSERT_TRUE(idn_client.ok()) << idn_client.error();
+  ASSERT_TRUE(idn_client->get(idn).ok());
+  EXPECT_NE(pinned.requests().at(1).find("\r\nHost: xn--bcher-kva.localhost:" + std::to_string(pinned.port()) + "\r\n"),
+            std::string::npos)
+      << pinned.requests().at(1);
 
   // An address that was not vetted is never connected to.
   LoopbackServer unvetted([](int fd, const std::string&) { send_all(fd, response("200 OK", "unvetted")); });

@@ -210,8 +210,17 @@ Result<std::string> domain_to_ascii(const std::string& domain) {
     out.resize(domain.size() * 4 + 64);
     UErrorCode err = U_ZERO_ERROR;
     UIDNAInfo info = UIDNA_INFO_INITIALIZER;
-    const int32_t length = uidna_nameToASCII_UTF8(idna, domain.data(), static_cast<int32_t>(domain.size()),
-                                                  out.data(), static_cast<int32_t>(out.size()), &info, &err);
+    auto convert = [&] {
+      return uidna_nameToASCII_UTF8(idna, domain.data(), static_cast<int32_t>(domain.size()), out.data(),
+                                    static_cast<int32_t>(out.size()), &info, &err);
+    };
+    int32_t length = convert();
+    if (err == U_BUFFER_OVERFLOW_ERROR) {  // mappings can expand a name many times over
+      out.resize(static_cast<std::size_t>(length));
+      err = U_ZERO_ERROR;
+      info = UIDNA_INFO_INITIALIZER;
+      length = convert();
+    }
     constexpr uint32_t kIgnored = UIDNA_ERROR_EMPTY_LABEL | UIDNA_ERROR_LABEL_TOO_LONG |
                                   UIDNA_ERROR_DOMAIN_NAME_TOO_LONG | UIDNA_ERROR_LEADING_HYPHEN |
                                   UIDNA_ERROR_TRAILING_HYPHEN | UIDNA_ERROR_HYPHEN_3_4;

@@ -7,6 +7,7 @@ void install_commands(Dispatcher& dispatcher) {
   add_fetch_commands(dispatcher);
   add_git_commands(dispatcher);
   add_update_commands(dispatcher);
+  add_api_commands(dispatcher);
 }
 
 }  // namespace tv::app

@@ -11,5 +11,6 @@ void add_fs_commands(Dispatcher& dispatcher);
 void add_fetch_commands(Dispatcher& dispatcher);
 void add_git_commands(Dispatcher& dispatcher);
 void add_update_commands(Dispatcher& dispatcher);
+void add_api_commands(Dispatcher& dispatcher);
 
 }  // namespace tv::app

@@ -370,10 +370,14 @@ bool Parser::host(int c) {
   if ((c == ':' && !inside_brackets_) || ends) {
     if (ends) --p_;
     if (buffer_.empty() && (c == ':' || special())) return failed(kEmptyHost);
-    auto parsed = parse_host(buffer_, !special());
-    if (!parsed) return failed(parsed.error());
-    url_.host = std::move(*parsed);
-    buffer_.clear();
+    if (buffer_.empty()) {
+      url_.host = Host{};
+    } else {
+      auto parsed = parse_host(buffer_, !special());
+      if (!parsed) return failed(parsed.error());
+      url_.host = std::move(*parsed);
+      buffer_.clear();
+    }
     state_ = ends ? State::PathStart : State::Port;
   } else {
     if (c == '[') inside_brackets_ = true;

@@ -1,11 +1,8 @@
 #include "webfetch/fetch_client.hpp"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <sys/socket.h>
 
 #include <algorithm>
-#include <cstring>
 #include <mutex>
 
 #include <curl/curl.h>
@@ -18,21 +15,6 @@ constexpr const char* kBuilderError = "builder error";
 void global_init() {
   static std::once_flag once;
   std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
-std::optional<SocketAddress> to_socket_address(const sockaddr* sa, socklen_t length) {
-  if (sa->sa_family == AF_INET && length >= static_cast<socklen_t>(sizeof(sockaddr_in))) {
-    const auto* in = reinterpret_cast<const sockaddr_in*>(sa);
-    return SocketAddress{IpAddress::v4(ntohl(in->sin_addr.s_addr)), ntohs(in->sin_port)};
-  }
-  if (sa->sa_family == AF_INET6 && length >= static_cast<socklen_t>(sizeof(sockaddr_in6))) {
-    const auto* in6 = reinterpret_cast<const sockaddr_in6*>(sa);
-    IpAddress ip;
-    ip.family = IpAddress::Family::V6;
-    std::memcpy(ip.bytes.data(), &in6->sin6_addr, 16);
-    return SocketAddress{ip, ntohs(in6->sin6_port)};
-  }
-  return std::nullopt;
 }
 
 bool wants_body(long status, std::optional<std::uint64_t> declared) {
@@ -61,7 +43,7 @@ struct FetchClient::Impl {
   // Connections go only to vetted addresses, whatever the client resolved.
   static curl_socket_t open_socket(void* self, curlsocktype, curl_sockaddr* address) {
     const auto& allowed = static_cast<Impl*>(self)->allowed;
-    auto target = to_socket_address(&address->addr, address->addrlen);
+    auto target = from_sockaddr(&address->addr, address->addrlen);
     if (!target || std::find(allowed.begin(), allowed.end(), *target) == allowed.end()) return CURL_SOCKET_BAD;
     return socket(address->family, address->socktype, address->protocol);
   }

@@ -1,6 +1,10 @@
 #include "webfetch/ip_address.hpp"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+
 #include <cstdio>
+#include <cstring>
 
 namespace tv::webfetch {
 
@@ -35,6 +39,21 @@ std::string IpAddress::to_string() const {
   if (!is_v4()) return ipv6_text(v6_pieces());
   return std::to_string(bytes[0]) + "." + std::to_string(bytes[1]) + "." + std::to_string(bytes[2]) + "." +
          std::to_string(bytes[3]);
+}
+
+std::optional<SocketAddress> from_sockaddr(const sockaddr* address, socklen_t length) {
+  if (address->sa_family == AF_INET && length >= static_cast<socklen_t>(sizeof(sockaddr_in))) {
+    const auto* in = reinterpret_cast<const sockaddr_in*>(address);
+    return SocketAddress{IpAddress::v4(ntohl(in->sin_addr.s_addr)), ntohs(in->sin_port)};
+  }
+  if (address->sa_family == AF_INET6 && length >= static_cast<socklen_t>(sizeof(sockaddr_in6))) {
+    const auto* in6 = reinterpret_cast<const sockaddr_in6*>(address);
+    IpAddress ip;
+    ip.family = IpAddress::Family::V6;
+    std::memcpy(ip.bytes.data(), &in6->sin6_addr, 16);
+    return SocketAddress{ip, ntohs(in6->sin6_port)};
+  }
+  return std::nullopt;
 }
 
 std::string ipv6_text(const std::array<std::uint16_t, 8>& pieces) {

@@ -1,6 +1,9 @@
 #pragma once
+#include <sys/socket.h>
+
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace tv::webfetch {
@@ -31,6 +34,9 @@ struct SocketAddress {
 
   friend bool operator==(const SocketAddress&, const SocketAddress&) = default;
 };
+
+// The address and port of an IPv4 or IPv6 socket address; nullopt for other families.
+std::optional<SocketAddress> from_sockaddr(const sockaddr* address, socklen_t length);
 
 // The compressed IPv6 text: the first longest run of two or more zero pieces becomes "::".
 std::string ipv6_text(const std::array<std::uint16_t, 8>& pieces);

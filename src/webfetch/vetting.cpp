@@ -1,11 +1,8 @@
 #include "webfetch/vetting.hpp"
 
 #include <netdb.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 
 #include <cerrno>
-#include <cstring>
 #include <memory>
 
 #include "support/os_error.hpp"
@@ -59,18 +56,8 @@ Result<std::vector<IpAddress>> lookup_host(const std::string& host) {
   }
   std::unique_ptr<addrinfo, decltype(&freeaddrinfo)> owner(found, freeaddrinfo);
   std::vector<IpAddress> addresses;
-  for (const addrinfo* ai = found; ai; ai = ai->ai_next) {
-    if (ai->ai_family == AF_INET) {
-      const auto* sa = reinterpret_cast<const sockaddr_in*>(ai->ai_addr);
-      addresses.push_back(IpAddress::v4(ntohl(sa->sin_addr.s_addr)));
-    } else if (ai->ai_family == AF_INET6) {
-      const auto* sa = reinterpret_cast<const sockaddr_in6*>(ai->ai_addr);
-      IpAddress a;
-      a.family = IpAddress::Family::V6;
-      std::memcpy(a.bytes.data(), &sa->sin6_addr, 16);
-      addresses.push_back(a);
-    }
-  }
+  for (const addrinfo* ai = found; ai; ai = ai->ai_next)
+    if (auto address = from_sockaddr(ai->ai_addr, ai->ai_addrlen)) addresses.push_back(address->ip);
   return addresses;
 }
 

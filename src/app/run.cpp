@@ -13,11 +13,13 @@
 #include "app/setup.hpp"
 #include "shell/builder.hpp"
 #include "shell/gtk/dialog_plugin.hpp"
+#include "shell/gtk/global_shortcut_keybinder.hpp"
 #include "shell/gtk/gtk_app.hpp"
 #include "shell/gtk/user_folders.hpp"
 #include "shell/gtk/window_plugin.hpp"
 #include "shell/fs_plugin.hpp"
 #include "shell/store_plugin.hpp"
+#include "shell/updater_plugin.hpp"
 #include "support/data_dirs.hpp"
 #include "workspace/roots.hpp"
 
@@ -70,11 +72,19 @@ int run(int argc, char** argv) {
 
   auto fs_folders = shell::gtk::user_folders();
   fs_folders["$APPDATA"] = roaming_data_dir();
+  auto store = std::make_unique<shell::StorePlugin>(roaming_data_dir());
+  shell::UpdaterSettings updater;
+  updater.endpoints = context.updater.endpoints;
+  updater.pubkey = context.updater.pubkey;
+  // Settings the page changed reach the disk before an update restarts the program.
+  updater.before_restart = [s = store.get()] { return s->flush_all(); };
   shell::Builder builder;
   builder.manage(std::make_shared<workspace::WorkspaceRoots>())
       .plugin(shell::gtk::make_dialog_plugin())
       .plugin(std::make_unique<shell::FsPlugin>(context.grants.fs_scope(), std::move(fs_folders)))
-      .plugin(std::make_unique<shell::StorePlugin>(roaming_data_dir()))
+      .plugin(std::move(store))
+      .plugin(shell::gtk::make_global_shortcut_plugin())
+      .plugin(shell::make_updater_plugin(std::move(updater)))
       .plugin(shell::gtk::make_window_plugin())
       .command_handler([dispatcher](shell::CommandCall call) { return dispatcher->dispatch(std::move(call)); })
       .setup(setup_app);

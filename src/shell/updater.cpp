@@ -212,7 +212,10 @@ Status Updater::install(const Update& update, const std::string& package) const 
 }
 
 Status Updater::restart() const {
-  if (settings_.before_restart) settings_.before_restart();
+  if (settings_.before_restart) {
+    if (Status s = settings_.before_restart(); !s)
+      return fail("The update is installed but the program was not restarted: " + s.error());
+  }
   return settings_.restart ? settings_.restart(settings_.program) : exec_program(settings_.program);
 }
 

@@ -25,8 +25,8 @@ struct UpdaterSettings {
   // A PEM file of certificates to trust instead of the system's store. Only tests set it.
   std::string ca_file;
   // Runs after a completed install, just before the restart (the shell flushes its
-  // settings stores here).
-  std::function<void()> before_restart;
+  // settings stores here). A failure stops the restart, so nothing unsaved is lost.
+  std::function<Status()> before_restart;
   // Starts the installed program in place of this one; returns only on failure. Empty:
   // replace this process with `program`, keeping the command-line arguments.
   std::function<Status(const std::filesystem::path& program)> restart;
@@ -57,7 +57,8 @@ class Updater {
   // program's permissions and renamed over it. Nothing is left behind on failure.
   Status install(const Update& update, const std::string& package) const;
 
-  // After a completed install: runs before_restart, then restarts. Returns only on failure.
+  // After a completed install: runs before_restart, then restarts. Returns only on failure;
+  // the installed program then starts at the next launch.
   Status restart() const;
 
   const std::filesystem::path& program() const { return settings_.program; }

@@ -45,7 +45,10 @@ class UpdateCommands : public ::testing::Test {
     settings.current_version = "0.2.1";
     settings.program = program;
     settings.ca_file = (tmp / "cert.pem").string();
-    settings.before_restart = [this] { events.push_back("flush"); };
+    settings.before_restart = [this] {
+      events.push_back("flush");
+      return flush_status;
+    };
     settings.restart = [this](const fs::path& p) {
       events.push_back("restart " + p.string());
       return ok_status();
@@ -91,6 +94,7 @@ class UpdateCommands : public ::testing::Test {
   TestSigner signer;
   shell::UpdaterSettings settings;
   std::vector<std::string> events;
+  Status flush_status = ok_status();
 };
 
 TEST_F(UpdateCommands, NoUpdateWhenTheServerSaysSoOrOffersNothingNewer) {
@@ -125,6 +129,15 @@ TEST_F(UpdateCommands, InstallsAVerifiedPackageThenFlushesAndRestarts) {
   auto seen = server.requests();
   ASSERT_EQ(seen.back().target, "/pkg");
   EXPECT_EQ(seen.back().accept, "application/octet-stream");
+}
+
+TEST_F(UpdateCommands, NoRestartWhenTheSettingsCannotBeSavedFirst) {
+  flush_status = fail("disk full");
+  offer("0.3.0", signer.sign(kNewProgram));
+  server.route("/pkg", {200, kNewProgram});
+  EXPECT_EQ(call("install_update").error, "The update is installed but the program was not restarted: disk full");
+  EXPECT_EQ(test::read_file(program), kNewProgram);
+  EXPECT_EQ(events, std::vector<std::string>{"flush"});
 }
 
 TEST_F(UpdateCommands, ReleaseListedPerPlatform) {

@@ -4,8 +4,10 @@
 
 #include <boost/asio/any_io_executor.hpp>
 #include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/steady_timer.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
-#include <boost/beast/core/tcp_stream.hpp>
+#include <chrono>
 #include <functional>
 #include <list>
 #include <memory>
@@ -15,15 +17,34 @@
 
 namespace tv::net {
 
-// The io_context that every server runs on, with its threads (made on first use).
+// One of the server threads' io_contexts, taken in turn (made on first use). Each runs on
+// one thread, so what runs on it is serialised like a strand.
 boost::asio::io_context& server_io();
 
-// One accepted connection. All of it is touched only on its strand (`executor`).
+// One accepted connection. All of it is touched only on its executor's thread.
 struct Connection {
-  explicit Connection(boost::asio::ip::tcp::socket socket)
-      : executor(socket.get_executor()), stream(std::move(socket)) {}
+  using Clock = std::chrono::steady_clock;
+
+  explicit Connection(boost::asio::ip::tcp::socket s)
+      : executor(s.get_executor()), socket(std::move(s)), watchdog(executor, Clock::time_point::max()) {}
+
+  // Closes the socket once `d` has passed, unless a later call moves the deadline. Costs no
+  // timer operation when the deadline only moves later, as it does from request to request.
+  void expires_after(Clock::duration d) {
+    deadline = Clock::now() + d;
+    if (deadline < watchdog.expiry()) watchdog.expires_at(deadline);
+  }
+  void expires_never() { deadline = Clock::time_point::max(); }
+  void close() {
+    boost::system::error_code ec;
+    socket.close(ec);
+    watchdog.cancel();
+  }
+
   boost::asio::any_io_executor executor;
-  boost::beast::tcp_stream stream;
+  boost::asio::ip::tcp::socket socket;
+  boost::asio::steady_timer watchdog;
+  Clock::time_point deadline = Clock::time_point::max();
   bool busy = false;      // a request is being served
   bool stopping = false;  // the server is stopping: answer what is in progress, then close
   bool handed_off = false;

@@ -104,13 +104,12 @@ class Http2Connection : public std::enable_shared_from_this<Http2Connection> {
     co_await flush(self);
     char data[16 * 1024];
     while (!finished()) {
-      auto& s = conn_->stream;
       if (streams_.empty())
-        s.expires_after(hub_->options.header_timeout);
+        conn_->expires_after(hub_->options.header_timeout);
       else
-        s.expires_never();
+        conn_->expires_never();
       error_code ec;
-      std::size_t n = co_await s.async_read_some(asio::buffer(data), redirect(ec));
+      std::size_t n = co_await conn_->socket.async_read_some(asio::buffer(data), redirect(ec));
       if (ec || !receive(data, n)) break;
       co_await flush(self);
     }
@@ -141,10 +140,7 @@ class Http2Connection : public std::enable_shared_from_this<Http2Connection> {
     return !nghttp2_session_want_read(session_) && !nghttp2_session_want_write(session_);
   }
 
-  void close() {
-    error_code ec;
-    conn_->stream.socket().close(ec);
-  }
+  void close() { conn_->close(); }
 
   // Sends everything nghttp2 has queued; one writer at a time, the others leave it the work.
   // `self` keeps the connection alive while the coroutine has yet to start.
@@ -161,7 +157,7 @@ class Http2Connection : public std::enable_shared_from_this<Http2Connection> {
       }
       if (out.empty()) break;
       error_code ec;
-      co_await asio::async_write(conn_->stream, asio::buffer(out), redirect(ec));
+      co_await asio::async_write(conn_->socket, asio::buffer(out), redirect(ec));
       if (ec) {
         close();
         break;

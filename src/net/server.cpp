@@ -77,18 +77,18 @@ class Http1Source : public RequestSource {
     }
     state_ = State::Broken;
     error_code ec;
-    auto& s = conn_->stream;
+    auto& s = conn_->socket;
     if (expects_continue()) {
-      s.expires_after(options_.io_timeout);
+      conn_->expires_after(options_.io_timeout);
       static constexpr std::string_view kContinue = "HTTP/1.1 100 Continue\r\n\r\n";
       co_await asio::async_write(s, asio::buffer(kContinue.data(), kContinue.size()), redirect(ec));
       if (ec) co_return BodyRead{BodyRead::Outcome::Failed, {}, ec.message()};
     }
     http::request_parser<http::string_body> reader(std::move(parser_));
     reader.body_limit(limit);
-    s.expires_after(options_.io_timeout);
+    conn_->expires_after(options_.io_timeout);
     co_await http::async_read(s, buffer_, reader, redirect(ec));
-    s.expires_never();
+    conn_->expires_never();
     if (ec == http::error::body_limit)
       co_return BodyRead{BodyRead::Outcome::TooLarge, {}, "length limit exceeded"};
     if (ec) co_return BodyRead{BodyRead::Outcome::Failed, {}, ec.message()};
@@ -104,7 +104,8 @@ class Http1Source : public RequestSource {
     if (!can_upgrade()) return std::nullopt;
     conn_->handed_off = true;
     state_ = State::Broken;
-    return Upgrade{std::move(conn_->stream), std::move(buffer_), parser_.release()};
+    conn_->watchdog.cancel();
+    return Upgrade{beast::tcp_stream(std::move(conn_->socket)), std::move(buffer_), parser_.release()};
   }
 
   // Whether the connection can serve another request once the answer is written.
@@ -123,17 +124,16 @@ class Http1Source : public RequestSource {
     http::request_parser<http::buffer_body> skipper(std::move(parser_));
     skipper.body_limit(kMaxDrain);
     char junk[16 * 1024];
-    auto& s = conn_->stream;
+    conn_->expires_after(options_.io_timeout);
     while (!skipper.is_done()) {
       skipper.get().body().data = junk;
       skipper.get().body().size = sizeof junk;
       error_code ec;
-      s.expires_after(options_.io_timeout);
-      co_await http::async_read_some(s, buffer_, skipper, redirect(ec));
+      co_await http::async_read_some(conn_->socket, buffer_, skipper, redirect(ec));
       if (ec == http::error::need_buffer) ec = {};
       if (ec) co_return false;
     }
-    s.expires_never();
+    conn_->expires_never();
     co_return true;
   }
 
@@ -184,15 +184,15 @@ Task<bool> write_response(Connection& conn, const ServerOptions& options, Respon
   out.content_length(res.body.size());
   if (!head) out.body() = std::move(res.body);
   error_code ec;
-  conn.stream.expires_after(options.io_timeout);
-  co_await http::async_write(conn.stream, out, redirect(ec));
-  conn.stream.expires_never();
+  conn.expires_after(options.io_timeout);
+  co_await http::async_write(conn.socket, out, redirect(ec));
+  conn.expires_never();
   co_return !ec;
 }
 
 Task<void> serve_http1(std::shared_ptr<Hub> hub, std::shared_ptr<Connection> conn, beast::flat_buffer buffer) {
   const ServerOptions& options = hub->options;
-  auto& s = conn->stream;
+  auto& s = conn->socket;
   for (bool first = true;; first = false) {
     if (conn->stopping) break;
     conn->busy = false;
@@ -201,10 +201,10 @@ Task<void> serve_http1(std::shared_ptr<Hub> hub, std::shared_ptr<Connection> con
     // Any length passes here; body readers apply their own limit. (An empty optional would
     // refuse every length in this Beast version.)
     parser.body_limit(std::numeric_limits<std::uint64_t>::max());
-    if (!first) s.expires_after(options.header_timeout);
+    if (!first) conn->expires_after(options.header_timeout);
     error_code ec;
     co_await http::async_read_header(s, buffer, parser, redirect(ec));
-    s.expires_never();
+    conn->expires_never();
     if (ec) {
       bool malformed = ec.category() == http::make_error_code(http::error::end_of_stream).category() && ec != http::error::end_of_stream &&
                        ec != http::error::partial_message;
@@ -231,15 +231,29 @@ Task<void> serve_http1(std::shared_ptr<Hub> hub, std::shared_ptr<Connection> con
     }
     if (!co_await source.skip_body()) break;
   }
-  error_code ignored;
-  s.socket().close(ignored);
+  conn->close();
+}
+
+// Closes the connection's socket when its deadline passes.
+Task<void> watch(std::shared_ptr<Connection> conn, std::chrono::milliseconds period) {
+  for (;;) {
+    auto at = conn->deadline;
+    conn->watchdog.expires_at(at == Connection::Clock::time_point::max() ? Connection::Clock::now() + period : at);
+    error_code ec;
+    co_await conn->watchdog.async_wait(redirect(ec));
+    if (!conn->socket.is_open() || conn->handed_off) co_return;
+    if (Connection::Clock::now() >= conn->deadline) {
+      conn->close();
+      co_return;
+    }
+  }
 }
 
 Task<void> serve_connection(std::shared_ptr<Hub> hub, std::shared_ptr<Connection> conn) {
   try {
     beast::flat_buffer buffer;
-    auto& s = conn->stream;
-    s.expires_after(hub->options.header_timeout);
+    auto& s = conn->socket;
+    conn->expires_after(hub->options.header_timeout);
     bool http2 = false;
     for (;;) {
       std::string_view seen(static_cast<const char*>(buffer.data().data()), buffer.size());
@@ -252,6 +266,7 @@ Task<void> serve_connection(std::shared_ptr<Hub> hub, std::shared_ptr<Connection
       error_code ec;
       std::size_t got = co_await s.async_read_some(buffer.prepare(4096), redirect(ec));
       if (ec) {
+        conn->close();
         hub->untrack(conn);
         co_return;
       }
@@ -271,7 +286,7 @@ Task<void> accept_loop(std::shared_ptr<Hub> hub, std::shared_ptr<tcp::acceptor> 
   asio::steady_timer pause(acceptor->get_executor());
   for (;;) {
     error_code ec;
-    tcp::socket socket = co_await acceptor->async_accept(asio::make_strand(server_io()), redirect(ec));
+    tcp::socket socket = co_await acceptor->async_accept(server_io(), redirect(ec));
     if (!acceptor->is_open()) co_return;
     if (ec) {
       if (ec == asio::error::connection_aborted || ec == asio::error::connection_reset ||
@@ -287,26 +302,33 @@ Task<void> accept_loop(std::shared_ptr<Hub> hub, std::shared_ptr<tcp::acceptor> 
     auto conn = std::make_shared<Connection>(std::move(socket));
     if (!hub->track(conn)) continue;
     asio::co_spawn(conn->executor, serve_connection(hub, conn), asio::detached);
+    asio::co_spawn(conn->executor, watch(conn, hub->options.header_timeout), asio::detached);
   }
 }
 
 }  // namespace
 
 boost::asio::io_context& server_io() {
-  // Leaked on purpose: connections may outlive static destruction order.
-  static asio::io_context* io = [] {
+  // One single-threaded io_context per thread: a connection stays on one thread, with no
+  // locking between threads on its way. Leaked on purpose: connections may outlive static
+  // destruction order.
+  static const std::vector<asio::io_context*> contexts = [] {
     raise_file_limit();
-    auto* ctx = new asio::io_context();
-    unsigned n = std::clamp(std::thread::hardware_concurrency(), 2u, 8u);
+    std::vector<asio::io_context*> all;
+    // Half the cores at most: the clients of a desktop program run on the same machine.
+    unsigned n = std::clamp(std::thread::hardware_concurrency() / 2, 2u, 4u);
     for (unsigned i = 0; i < n; ++i) {
+      auto* ctx = new asio::io_context(1);
+      all.push_back(ctx);
       std::thread([ctx] {
         auto guard = asio::make_work_guard(*ctx);
         ctx->run();
       }).detach();
     }
-    return ctx;
+    return all;
   }();
-  return *io;
+  static std::atomic<unsigned> next{0};
+  return *contexts[next++ % contexts.size()];
 }
 
 bool Hub::track(const std::shared_ptr<Connection>& c) {
@@ -322,14 +344,13 @@ void Hub::untrack(const std::shared_ptr<Connection>& c) {
 }
 
 Task<void> close_gracefully(std::shared_ptr<Connection> conn) {
-  auto& s = conn->stream;
   error_code ec;
-  s.socket().shutdown(tcp::socket::shutdown_send, ec);
-  s.expires_after(std::chrono::seconds(1));
+  conn->socket.shutdown(tcp::socket::shutdown_send, ec);
+  conn->expires_after(std::chrono::seconds(1));
   char junk[16 * 1024];
   for (std::size_t total = 0; !ec && total < 8 * 1024 * 1024;)
-    total += co_await s.async_read_some(asio::buffer(junk), redirect(ec));
-  s.socket().close(ec);
+    total += co_await conn->socket.async_read_some(asio::buffer(junk), redirect(ec));
+  conn->close();
 }
 
 std::optional<Upgrade> take_upgrade(Request& req) {
@@ -356,7 +377,7 @@ Result<std::shared_ptr<Server>> Server::bind(std::string_view address, std::uint
   if (ec) return fail(ec.message());
   auto impl = std::make_unique<Impl>();
   impl->hub->options = options;
-  impl->acceptor = std::make_shared<tcp::acceptor>(asio::make_strand(server_io()));
+  impl->acceptor = std::make_shared<tcp::acceptor>(server_io());
   auto& acc = *impl->acceptor;
   tcp::endpoint endpoint(addr, port);
   acc.open(endpoint.protocol(), ec);
@@ -401,9 +422,7 @@ void Server::stop() {
       if (c->on_stop) {
         c->on_stop();
       } else if (!c->busy) {
-        error_code ec;
-        c->stream.socket().cancel(ec);
-        c->stream.socket().close(ec);
+        c->close();
       }
     });
   }

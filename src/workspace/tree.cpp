@@ -126,11 +126,12 @@ nlohmann::json to_json(std::vector<TreeEntry> entries) {
 }
 
 nlohmann::json to_json(TreeEntry entry) {
-  nlohmann::json out = nlohmann::json::object();
-  out["children"] = to_json(std::move(entry.children));
-  out["isDirectory"] = entry.is_directory;
-  out["name"] = std::move(entry.name);
-  out["path"] = std::move(entry.path);
+  // The keys go in already sorted, so each insertion lands at the end without a search.
+  nlohmann::json::object_t out;
+  out.emplace_hint(out.end(), "children", to_json(std::move(entry.children)));
+  out.emplace_hint(out.end(), "isDirectory", entry.is_directory);
+  out.emplace_hint(out.end(), "name", std::move(entry.name));
+  out.emplace_hint(out.end(), "path", std::move(entry.path));
   return out;
 }
 

@@ -231,6 +231,9 @@ TEST_F(FileCommands, DeletesFoldersWithEverythingButNeverFollowsLinksOut) {
   write_file(ws / "folder/sub/deep.md", "x");
   fs::create_symlink(out / "keep", ws / "folder/sub/to-out");
   fs::create_symlink(out / "keep/precious.md", ws / "folder/file-link");
+  fs::path deep = ws / "folder";
+  for (int i = 0; i < 300; ++i) deep /= "d";
+  write_file(deep / "bottom.md", "b");
   ASSERT_TRUE(fs_delete_path(roots, at("folder")).ok());
   EXPECT_FALSE(fs::exists(ws / "folder"));
   EXPECT_EQ(read_file(out / "keep/precious.md"), "P");

@@ -35,6 +35,8 @@ Result<fs::path> resolve_git_start_dir(const std::optional<std::string>& path) {
     if (auto home = home_dir()) candidate = *home / input.substr(2);
   }
 
+  // The system would read a path only up to a NUL: a different, possibly existing, path.
+  if (input.find('\0') != std::string::npos) return fail("Path does not exist: " + input);
   std::error_code ec;
   fs::file_status status = fs::status(candidate, ec);
   if (ec || !fs::exists(status)) return fail("Path does not exist: " + input);

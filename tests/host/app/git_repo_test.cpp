@@ -134,6 +134,8 @@ TEST_F(GitRepo, HomeFolderRules) {
       {{{"path", "~notes"}}, "Path does not exist: ~notes"},
       {{{"path", "~/missing"}}, "Path does not exist: ~/missing"},
       {{{"path", (tmp / "nowhere").string() + " "}}, "Path does not exist: " + (tmp / "nowhere").string() + " "},
+      {{{"path", repo.string() + std::string(1, '\0') + "x"}},
+       "Path does not exist: " + repo.string() + std::string(1, '\0') + "x"},
   };
   for (const auto& c : cases) {
     auto out = call_git_resolve_repo(c.args);

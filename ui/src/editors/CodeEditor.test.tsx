@@ -1,5 +1,4 @@
 import { act, cleanup, render, waitFor } from "@testing-library/react";
-import { createRef } from "react";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { makeFileTab, type FileTab } from "../workspace";
 import { pickLanguage } from "./pickLanguage";
@@ -9,15 +8,18 @@ import type { EditorHandle } from "./editorHandle";
 afterEach(cleanup);
 
 function mount(tab: FileTab) {
-  const handle = createRef<EditorHandle>();
+  const handle: { current: EditorHandle | null } = { current: null };
+  const onHandle = (next: EditorHandle | null) => {
+    handle.current = next;
+  };
   const calls = { content: vi.fn(), caret: vi.fn(), outline: vi.fn() };
-  const props = { active: true, onContentChange: calls.content, onCaretChange: calls.caret, onOutlineChange: calls.outline, ref: handle };
+  const props = { active: true, onContentChange: calls.content, onCaretChange: calls.caret, onOutlineChange: calls.outline, onHandle };
   const view = render(<CodeEditor tab={tab} {...props} />);
   const rerender = (next: FileTab) => view.rerender(<CodeEditor tab={next} {...props} />);
   return { handle, calls, rerender, container: view.container };
 }
 
-const ready = async (handle: React.RefObject<EditorHandle | null>) => {
+const ready = async (handle: { current: EditorHandle | null }) => {
   await waitFor(() => expect(handle.current?.getEditor()).toBeTruthy());
   return handle.current!.getEditor()!;
 };

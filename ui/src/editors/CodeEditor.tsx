@@ -1,6 +1,6 @@
 import type { Editor } from "@tiptap/core";
 import { EditorContent, useEditor } from "@tiptap/react";
-import { useEffect, useImperativeHandle, useRef, type Ref } from "react";
+import { useEffect, useRef } from "react";
 import type { FileTab, OutlineItem } from "../workspace";
 import { convertLineEndings } from "../workspace";
 import { detectCodeLanguage, languageFromExtension } from "./codeLanguage";
@@ -15,7 +15,7 @@ export interface CodeEditorProps {
   onContentChange(tabId: string, text: string): void;
   onCaretChange(tabId: string, position: number): void;
   onOutlineChange(tabId: string, outline: OutlineItem[]): void;
-  ref?: Ref<EditorHandle>;
+  onHandle?(handle: EditorHandle | null): void;
 }
 
 const NO_OUTLINE: OutlineItem[] = [];
@@ -31,7 +31,7 @@ function putCaret(editor: Editor, position: number, focus: boolean) {
 }
 
 // One code block for a code tab; stays mounted (hidden) while other tabs are shown.
-export function CodeEditor({ tab, active, onContentChange, onCaretChange, onOutlineChange, ref }: CodeEditorProps) {
+export function CodeEditor({ tab, active, onContentChange, onCaretChange, onOutlineChange, onHandle }: CodeEditorProps) {
   const latest = useRef({ tab, active, onContentChange, onCaretChange, onOutlineChange });
   latest.current = { tab, active, onContentChange, onCaretChange, onOutlineChange };
   // The text this editor sent last; any other content of the tab came from elsewhere.
@@ -72,17 +72,17 @@ export function CodeEditor({ tab, active, onContentChange, onCaretChange, onOutl
     [],
   );
 
-  useImperativeHandle(
-    ref,
-    () => ({
+  useEffect(() => {
+    if (!editor || !onHandle) return;
+    onHandle({
       getEditor: () => editor,
-      focus: () => editor?.commands.focus(),
-      undo: () => editor?.commands.undo(),
-      redo: () => editor?.commands.redo(),
-      setCaret: (position) => editor && putCaret(editor, position, false),
-    }),
-    [editor],
-  );
+      focus: () => editor.commands.focus(),
+      undo: () => editor.commands.undo(),
+      redo: () => editor.commands.redo(),
+      setCaret: (position) => putCaret(editor, position, false),
+    });
+    return () => onHandle(null);
+  }, [editor, onHandle]);
 
   // Becoming the shown tab: focus with the caret where the tab left it.
   useEffect(() => {

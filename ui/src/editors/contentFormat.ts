@@ -1,6 +1,5 @@
 import { getHTMLFromFragment, getText, getTextSerializersFromSchema, type JSONContent } from "@tiptap/core";
 import type { Node as PMNode } from "@tiptap/pm/model";
-import { joinSplitHalves } from "../layout/splitHalves";
 import { htmlToMarkdown, markdownToHtml, plainTextToHtml } from "./markdown";
 
 export type ContentFormat = "markdown" | "json" | "text";
@@ -63,9 +62,8 @@ export class ContentCodec {
     return value === undefined ? linesAsParagraphs(text) : "";
   }
 
-  // `cuts` are the places where page layout cut paragraphs; the text has them whole.
-  write(editorDoc: PMNode, cuts: readonly number[] = []): string {
-    const doc = joinSplitHalves(editorDoc, cuts);
+  // The document as the file keeps it: paragraphs cut by page layout are whole (`joinSplitHalves`).
+  write(doc: PMNode): string {
     if (this.format === "markdown") return htmlToMarkdown(getHTMLFromFragment(doc.content, doc.type.schema));
     if (this.format === "text") {
       return getText(doc, { blockSeparator: "\n\n", textSerializers: getTextSerializersFromSchema(doc.type.schema) });

@@ -3,6 +3,7 @@ import { afterEach, describe, expect, it } from "vitest";
 import { ContentCodec } from "../editors/contentFormat";
 import { NOTE_PLACEHOLDER, richExtensions } from "../editors/richExtensions";
 import { cutForPage, pageCuts, rejoinAllHalves } from "./pageBreak";
+import { joinSplitHalves } from "./splitHalves";
 
 const editors: Editor[] = [];
 afterEach(() => editors.splice(0).forEach((editor) => editor.destroy()));
@@ -11,7 +12,7 @@ function open(format: "markdown" | "json" | "text", text: string) {
   const codec = new ContentCodec(format);
   const editor = new Editor({ extensions: richExtensions(NOTE_PLACEHOLDER), content: codec.read(text) });
   editors.push(editor);
-  return { editor, written: () => codec.write(editor.state.doc, pageCuts(editor.state)) };
+  return { editor, written: () => codec.write(joinSplitHalves(editor.state.doc, pageCuts(editor.state))) };
 }
 
 const paragraphs = (editor: Editor) => editor.state.doc.content.content.map((node) => node.textContent);

@@ -1,0 +1,383 @@
+import type { Editor } from "@tiptap/core";
+import type { Node as PMNode } from "@tiptap/pm/model";
+import type { EditorView } from "@tiptap/pm/view";
+import { EditorContent, useEditor, type UseEditorOptions } from "@tiptap/react";
+import DOMPurify from "dompurify";
+import { useCallback, useEffect, useRef, useState, type DragEvent as ReactDragEvent, type MouseEvent as ReactMouseEvent } from "react";
+import { useShallow } from "zustand/react/shallow";
+import { useDocumentStore, type DocumentTab } from "../documents";
+import { DocumentStage } from "../layout/DocumentStage";
+import { caretTarget, fitScale } from "../layout/geometry";
+import { NotePaper } from "../layout/NotePaper";
+import { leaveDocumentLayout, pageBreakKey, pageCuts, type PageBreakStorage } from "../layout/pageBreak";
+import { clearPageBreakMarks } from "../layout/pagination";
+import { joinSplitHalves } from "../layout/splitHalves";
+import { useWorkspaceStore } from "../workspace";
+import { ContentCodec, type ContentFormat, type Layout } from "./contentFormat";
+import { ContextMenu, type ContextMenuItem } from "./ContextMenu";
+import { clampPosition, type EditorHandle } from "./editorHandle";
+import "./editors.css";
+import { folioNumber } from "./folio";
+import { imageFiles, insertImage, pastedImage, readAsDataUrl } from "./images";
+import { resolveLook, type Look } from "./look";
+import { NoteHeader } from "./NoteHeader";
+import { extractOutline } from "./outline";
+import { insertPlainText } from "./plainText";
+import { DOCUMENT_PLACEHOLDER, NOTE_PLACEHOLDER, richExtensions } from "./richExtensions";
+import { listenToWindowEvents } from "./windowEvents";
+
+export interface RichEditorProps {
+  tabId: string;
+  content: string;
+  contentFormat?: ContentFormat;
+  initialLayout: Layout;
+  onReady?(): void;
+  onHandle?(handle: EditorHandle | null): void;
+}
+
+// The mirror tab without its text, so that typing does not redraw the whole editor.
+type MirrorLook = Omit<DocumentTab, "content" | "savedContent">;
+
+const documents = () => useDocumentStore.getState();
+
+const storageOf = (editor: Editor) => (editor.storage as unknown as { pageBreak: PageBreakStorage }).pageBreak;
+
+const editorAttributes = (look: Look, spellCheck: boolean): Record<string, string> => ({
+  class: `rich-editor-content ${look.docLayout ? "rich-editor-doc-flex" : "rich-editor-note"}`,
+  style: `font-family: ${look.fontFamily}; font-size: ${look.fontSize}px`,
+  spellcheck: String(spellCheck),
+});
+
+// The innermost list item around the caret: only ordinary list items indent with Tab.
+function innermostItem(view: EditorView): string | null {
+  const { $from } = view.state.selection;
+  for (let depth = $from.depth; depth > 0; depth--) {
+    const name = $from.node(depth).type.name;
+    if (name === "listItem" || name === "taskItem") return name;
+  }
+  return null;
+}
+
+async function readClipboardHtml(): Promise<string | null> {
+  for (const item of await navigator.clipboard.read()) {
+    if (item.types.includes("text/html")) return (await item.getType("text/html")).text();
+  }
+  return null;
+}
+
+export function RichEditor({ tabId, content, contentFormat = "json", initialLayout, onReady, onHandle }: RichEditorProps) {
+  const mirror = useDocumentStore(
+    useShallow((state): MirrorLook | Record<string, never> => {
+      const tab = state.tabs.find((candidate) => candidate.id === tabId);
+      if (!tab) return {};
+      const { content: _content, savedContent: _saved, ...rest } = tab;
+      return rest;
+    }),
+  );
+  const mirrorTab = "id" in mirror ? (mirror as DocumentTab) : null;
+  const settings = useDocumentStore((state) => state.settings);
+  const spellCheck = useDocumentStore((state) => state.spellCheck);
+  const look = resolveLook(mirrorTab, settings, initialLayout);
+
+  const [pages, setPages] = useState(1);
+  const [scale, setScale] = useState(1);
+  const [menu, setMenu] = useState<{ x: number; y: number; items: ContextMenuItem[] } | null>(null);
+  const scrollRef = useRef<HTMLDivElement>(null);
+  const stageRef = useRef<HTMLDivElement>(null);
+
+  // Values the editor's callbacks read at the time they run.
+  const live = useRef({
+    tabId,
+    look,
+    pages,
+    scale,
+    attributes: editorAttributes(look, spellCheck),
+    lastEmitted: "",
+    mounted: false,
+    // The document as opened (or as last set from outside) and its text: while the editor
+    // shows exactly that document it gives back exactly that text.
+    baseline: null as { doc: PMNode; text: string } | null,
+    guardAfterChange: false,
+    guardBusy: false,
+  }).current;
+  live.tabId = tabId;
+  live.look = look;
+  live.pages = pages;
+  live.scale = scale;
+
+  const [codec] = useState(() => new ContentCodec(contentFormat));
+
+  const guardCaret = useCallback(
+    (editor: Editor) => {
+      const stage = stageRef.current;
+      if (!stage || editor.isDestroyed || live.pages < 1) return;
+      try {
+        const caret = editor.view.coordsAtPos(editor.state.selection.head);
+        const stageTop = stage.getBoundingClientRect().top;
+        const target = caretTarget(live.look.geometry, live.pages, (caret.top - stageTop) / live.scale);
+        if (target === null) return;
+        const found = editor.view.posAtCoords({ left: caret.left, top: stageTop + target * live.scale });
+        if (!found) return;
+        live.guardBusy = true;
+        editor.commands.setTextSelection(found.pos);
+      } catch {
+        // A caret that cannot be measured stays where it is.
+      } finally {
+        live.guardBusy = false;
+      }
+    },
+    [live],
+  );
+
+  const [options] = useState<UseEditorOptions>(() => ({
+    extensions: richExtensions(initialLayout === "doc" ? DOCUMENT_PLACEHOLDER : NOTE_PLACEHOLDER),
+    content: codec.read(content),
+    immediatelyRender: true,
+    shouldRerenderOnTransaction: false,
+    editorProps: {
+      attributes: () => live.attributes,
+      handlePaste: (view, event) => {
+        const file = pastedImage(event);
+        if (!file) return false;
+        event.preventDefault();
+        insertImage(view, file, () => ({ from: view.state.selection.from, to: view.state.selection.to }));
+        return true;
+      },
+      handleDrop: (view, event) => {
+        const [file] = imageFiles(event.dataTransfer?.files);
+        if (!file) return false;
+        event.preventDefault();
+        const at = view.posAtCoords({ left: event.clientX, top: event.clientY });
+        if (at) insertImage(view, file, () => ({ from: at.pos, to: at.pos }));
+        return true;
+      },
+      handleKeyDown: (view, event) => {
+        if (event.key !== "Tab" || event.ctrlKey || event.altKey || event.metaKey) return false;
+        event.preventDefault();
+        const editor = editorRef.current;
+        if (!editor) return true;
+        if (innermostItem(view) === "listItem") {
+          if (event.shiftKey) editor.commands.liftListItem("listItem");
+          else editor.commands.sinkListItem("listItem");
+        } else if (!event.shiftKey) {
+          view.dispatch(view.state.tr.insertText("\t"));
+        }
+        return true;
+      },
+      handleClick: (_view, _pos, event) => {
+        const marked = (event.target as HTMLElement | null)?.closest?.("[data-comment-id]");
+        const id = marked?.getAttribute("data-comment-id");
+        if (!id) return false;
+        documents().setFocusedCommentId(id);
+        if (!documents().showCommentsSidebar) documents().toggleCommentsSidebar();
+        return false;
+      },
+    },
+    onUpdate: ({ editor, transaction }) => {
+      const { doc } = editor.state;
+      if (live.mounted) useWorkspaceStore.getState().updateTabOutline(live.tabId, extractOutline(doc));
+      live.guardAfterChange = true;
+      // Page layout's own cuts and joins leave the text as it is.
+      if (transaction.getMeta(pageBreakKey)) return;
+      const whole = joinSplitHalves(doc, pageCuts(editor.state));
+      const text = live.baseline && whole.eq(live.baseline.doc) ? live.baseline.text : codec.write(whole);
+      if (text === live.lastEmitted) return;
+      live.lastEmitted = text;
+      if (live.mounted) documents().updateContent(live.tabId, text);
+    },
+    onSelectionUpdate: ({ editor }) => {
+      if (!live.look.docLayout || live.guardBusy) return;
+      if (live.guardAfterChange) {
+        live.guardAfterChange = false;
+        requestAnimationFrame(() => guardCaret(editor));
+      } else {
+        guardCaret(editor);
+      }
+    },
+  }));
+
+  const editor = useEditor(options, []);
+  const editorRef = useRef<Editor | null>(null);
+  editorRef.current = editor;
+
+  // Once the editor exists: it is handed to the page, and the page-layout hooks and window events follow.
+  useEffect(() => {
+    if (!editor) return;
+    // Fixes the engine appends on its first transaction (a trailing paragraph) are no edits.
+    editor.view.dispatch(editor.state.tr.setMeta("preventUpdate", true).setMeta("addToHistory", false));
+    live.baseline = { doc: joinSplitHalves(editor.state.doc, pageCuts(editor.state)), text: content };
+    live.mounted = true;
+    useWorkspaceStore.getState().updateTabOutline(live.tabId, extractOutline(editor.state.doc));
+    storageOf(editor).hooks = {
+      contentHeight: () => (live.look.docLayout ? live.look.geometry.contentHeight : 0),
+      breakGap: () => live.look.geometry.breakGap,
+      isDocLayout: () => live.look.docLayout,
+      scale: () => live.scale,
+      onPageCount: (count) => setPages((current) => (current === count ? current : count)),
+    };
+    const stopListening = listenToWindowEvents(editor);
+    onHandle?.({
+      getEditor: () => editor,
+      focus: () => editor.commands.focus(),
+      undo: () => editor.commands.undo(),
+      redo: () => editor.commands.redo(),
+      setCaret: (position) => editor.chain().setTextSelection(clampPosition(editor, position)).focus().run(),
+    });
+    onReady?.();
+    return () => {
+      live.mounted = false;
+      stopListening();
+      onHandle?.(null);
+      storageOf(editor).hooks = null;
+      if (!editor.isDestroyed) clearPageBreakMarks(editor.view.dom as HTMLElement);
+    };
+    // The editor lives as long as this component; the first content and callbacks are its own.
+    // eslint-disable-next-line react-hooks/exhaustive-deps
+  }, [editor]);
+
+  // Class, font, spelling and layout follow the mirror tab without re-creating the editor; the
+  // view update that applies them also runs the pagination pass.
+  const attributes = editorAttributes(look, spellCheck);
+  const attributesKey = JSON.stringify(attributes);
+  const geometryKey = JSON.stringify(look.geometry);
+  const wasDocLayout = useRef(look.docLayout);
+  useEffect(() => {
+    live.attributes = attributes;
+    if (!editor || editor.isDestroyed) return;
+    if (wasDocLayout.current && !look.docLayout) leaveDocumentLayout(editor.view);
+    wasDocLayout.current = look.docLayout;
+    editor.view.updateState(editor.state);
+    // eslint-disable-next-line react-hooks/exhaustive-deps
+  }, [editor, attributesKey, geometryKey, scale]);
+
+  // A new text from outside (automation) replaces the document; nothing is written back.
+  useEffect(() => {
+    if (!editor || editor.isDestroyed || content === "" || content === live.lastEmitted) return;
+    const whole = joinSplitHalves(editor.state.doc, pageCuts(editor.state));
+    if (content === codec.write(whole)) return;
+    editor.commands.setContent(codec.read(content), { emitUpdate: false });
+    live.baseline = { doc: joinSplitHalves(editor.state.doc, pageCuts(editor.state)), text: content };
+    live.lastEmitted = content;
+  }, [editor, content, codec, live]);
+
+  // Pages shrink to fit a narrow window.
+  const pageWidth = look.geometry.width;
+  useEffect(() => {
+    const area = scrollRef.current;
+    if (!look.docLayout || !area) {
+      setScale(1);
+      return;
+    }
+    const fit = () => {
+      const style = getComputedStyle(area);
+      const available = area.clientWidth - parseFloat(style.paddingLeft || "0") - parseFloat(style.paddingRight || "0");
+      setScale((current) => fitScale(available, pageWidth, current));
+    };
+    fit();
+    const observer = new ResizeObserver(fit);
+    observer.observe(area);
+    return () => observer.disconnect();
+  }, [look.docLayout, pageWidth]);
+
+  const closeMenu = useCallback(() => setMenu(null), []);
+
+  const openMenu = (event: ReactMouseEvent) => {
+    if (!editor || !(event.target as HTMLElement).closest(".rich-editor-content")) return;
+    event.preventDefault();
+    const empty = editor.state.selection.empty;
+    const run = (command: "cut" | "copy") => () => {
+      editor.view.focus();
+      document.execCommand(command);
+    };
+    const pastePlain = () =>
+      navigator.clipboard
+        .readText()
+        .then((text) => text !== "" && insertPlainText(editor, text))
+        .catch(() => undefined);
+    const pasteWebContent = () =>
+      readClipboardHtml()
+        .then((html) => {
+          if (html === null) return pastePlain();
+          editor.commands.insertContent(DOMPurify.sanitize(html));
+        })
+        .catch(pastePlain);
+    setMenu({
+      x: event.clientX,
+      y: event.clientY,
+      items: [
+        { label: "Cut", action: run("cut"), disabled: empty },
+        { label: "Copy", action: run("copy"), disabled: empty },
+        { label: "Paste", action: pastePlain },
+        { label: "", separator: true },
+        { label: "Paste as Web Content", action: pasteWebContent },
+      ],
+    });
+  };
+
+  const acceptFiles = (event: ReactDragEvent) => {
+    if (event.dataTransfer.types.includes("Files")) event.preventDefault();
+  };
+
+  // Files dropped beside the text: every image goes in at the caret, in order.
+  const dropBeside = (event: ReactDragEvent) => {
+    if (!editor || event.dataTransfer.files.length === 0) return;
+    if (editor.view.dom.contains(event.target as Node)) return;
+    event.preventDefault();
+    const files = imageFiles(event.dataTransfer.files);
+    void (async () => {
+      for (const file of files) {
+        const src = await readAsDataUrl(file).catch(() => null);
+        if (src === null || editor.isDestroyed) continue;
+        editor.chain().insertContent({ type: "image", attrs: { src } }).run();
+      }
+    })();
+  };
+
+  const folio = folioNumber(tabId);
+  const body = <EditorContent editor={editor} />;
+
+  return (
+    <div className="flex h-full min-h-0 flex-col">
+      <div
+        ref={scrollRef}
+        className="rich-editor-scroll min-h-0 flex-1 overflow-auto"
+        dir={look.textDirection === "auto" ? undefined : look.textDirection}
+        onContextMenu={openMenu}
+        onDragOver={acceptFiles}
+        onDrop={dropBeside}
+      >
+        {look.docLayout ? (
+          <DocumentStage
+            tabId={tabId}
+            geometry={look.geometry}
+            pages={pages}
+            scale={scale}
+            running={look.running}
+            textStyle={look.textStyle}
+            stageRef={stageRef}
+          >
+            {body}
+          </DocumentStage>
+        ) : (
+          <NotePaper pageWidth={look.pageWidth} paddingX={look.pagePaddingX} paddingY={look.pagePaddingY}>
+            <NoteHeader tabId={tabId} mirror={mirrorTab} />
+            <div className="tl-manuscript">
+              <div className="tl-manuscript-rail" aria-hidden="true">
+                <span className="tl-rail-folio">№ {folio}</span>
+                <span className="tl-rail-note">draft</span>
+                <span className="tl-rail-note tl-rail-note--alt">↳ revise</span>
+                <svg className="tl-rail-doodle" viewBox="0 0 46 90">
+                  <path d="M23 4 C8 24 38 40 23 60 S 12 84 30 86" fill="none" stroke="currentColor" strokeDasharray="2 4" />
+                </svg>
+              </div>
+              <div className="tl-manuscript-body" style={look.textStyle}>
+                {body}
+              </div>
+            </div>
+          </NotePaper>
+        )}
+      </div>
+      {menu && <ContextMenu x={menu.x} y={menu.y} items={menu.items} onClose={closeMenu} />}
+    </div>
+  );
+}

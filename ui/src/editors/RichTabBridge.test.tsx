@@ -1,0 +1,139 @@
+import type { Editor } from "@tiptap/core";
+import { act, cleanup, fireEvent, render, screen, waitFor } from "@testing-library/react";
+import { afterEach, beforeEach, describe, expect, it } from "vitest";
+import { useDocumentStore } from "../documents";
+import { makeFileTab, useWorkspaceStore } from "../workspace";
+import type { EditorHandle } from "./editorHandle";
+import { RichTabBridge } from "./RichTabBridge";
+
+let handle: EditorHandle | null = null;
+
+// jsdom has no layout: document layout's fitting sees no size changes.
+globalThis.ResizeObserver ??= class {
+  observe() {}
+  unobserve() {}
+  disconnect() {}
+};
+
+function Harness({ id }: { id: string }) {
+  const tab = useWorkspaceStore((state) => state.tabs.find((candidate) => candidate.id === id));
+  return tab ? <RichTabBridge tab={tab} onHandle={(next) => (handle = next)} /> : null;
+}
+
+const fileTab = (id: string) => useWorkspaceStore.getState().tabs.find((tab) => tab.id === id)!;
+const mirror = (id: string) => useDocumentStore.getState().tabs.find((tab) => tab.id === id);
+
+async function open(path: string, text: string) {
+  useWorkspaceStore.setState({ tabs: [makeFileTab(path, text, 0, { lineEnding: "LF" })], activeTabId: path });
+  const view = render(<Harness id={path} />);
+  await waitFor(() => expect(mirror(path)).toBeTruthy());
+  return { view, editor: handle!.getEditor() as Editor };
+}
+
+beforeEach(() => {
+  useWorkspaceStore.setState(useWorkspaceStore.getInitialState(), true);
+  useDocumentStore.setState(useDocumentStore.getInitialState(), true);
+  handle = null;
+});
+afterEach(cleanup);
+
+describe("RichTabBridge", () => {
+  it("mirrors the tab and forwards edits; undoing them makes the tab clean again", async () => {
+    const { editor } = await open("/w/note.md", "two\nwords");
+    expect(mirror("/w/note.md")).toMatchObject({ title: "note.md", filePath: "/w/note.md", language: "tindravel", docMode: "note" });
+    act(() => {
+      editor.commands.insertContentAt(1, "x");
+    });
+    expect(fileTab("/w/note.md")).toMatchObject({ content: "xtwo  \nwords", dirty: true });
+    act(() => {
+      editor.commands.undo();
+    });
+    expect(fileTab("/w/note.md")).toMatchObject({ content: "two\nwords", dirty: false });
+  });
+
+  it("writes nothing for a file that is only looked at", async () => {
+    const data = '{\n  "name": "x",\n\n\n\n  "list": [1]\n}';
+    const { editor } = await open("/w/data.txt", data);
+    act(() => {
+      editor.commands.setTextSelection(3);
+      editor.commands.focus();
+    });
+    expect(fileTab("/w/data.txt")).toMatchObject({ content: data, dirty: false });
+    expect(editor.getText()).toContain('"name": "x"');
+  });
+
+  it("takes a change from outside without writing it back", async () => {
+    const { editor } = await open("/w/n.md", "old");
+    act(() => useWorkspaceStore.setState({ tabs: [{ ...fileTab("/w/n.md"), content: "# New" }] }));
+    expect(editor.getHTML()).toBe("<h1>New</h1><p></p>");
+    expect(mirror("/w/n.md")!.content).toBe("old");
+    act(() => useWorkspaceStore.setState({ tabs: [{ ...fileTab("/w/n.md"), content: "" }] }));
+    expect(editor.getHTML()).toBe("<h1>New</h1><p></p>");
+  });
+
+  it("opens a rich document in document layout and saves it whole", async () => {
+    const file = JSON.stringify({ docMode: "doc", title: "T", content: { type: "doc", content: [{ type: "paragraph" }] } }, null, 2);
+    const { editor } = await open("/w/r.tgd", file);
+    expect(mirror("/w/r.tgd")).toMatchObject({ docMode: "doc", pageSize: "letter", marginTop: 1 });
+    act(() => {
+      editor.commands.insertContentAt(1, "Hi");
+    });
+    const saved = JSON.parse(fileTab("/w/r.tgd").content);
+    expect(saved).toMatchObject({ docMode: "doc", title: "T" });
+    expect(saved.content.content[0].content[0].text).toBe("Hi");
+  });
+
+  it("drops the mirror when it goes", async () => {
+    const { view } = await open("/w/a.md", "a");
+    view.unmount();
+    expect(mirror("/w/a.md")).toBeUndefined();
+    expect(handle).toBeNull();
+  });
+
+  it("reports headings as the outline", async () => {
+    await open("/w/o.md", "# One\n\ntext\n\n## \n");
+    expect(fileTab("/w/o.md").outline).toEqual([
+      { id: "0-1", level: 1, position: 0, text: "One" },
+      { id: "11-2", level: 2, position: 11, text: "Untitled" },
+    ]);
+  });
+
+  it("shows the note header with the tab's folio", async () => {
+    await open("a", "x");
+    expect(screen.getByText("FOLIO 197 · DRAFT · LOCAL")).toBeTruthy();
+  });
+});
+
+describe("rich editor input", () => {
+  const send = (name: string, detail: unknown) => act(() => void window.dispatchEvent(new CustomEvent(name, { detail })));
+
+  it.each([
+    ["insert-text inserts text as text", "tindravel:insert-text", { text: "a<b & <i>c</i>" }, "a<b & <i>c</i>one two"],
+    ["insert-text ignores an empty text", "tindravel:insert-text", { text: "" }, "one two"],
+    ["spell-replace replaces a range", "tindravel:spell-replace", { offset: 4, length: 3, replacement: "too" }, "one too"],
+    ["spell-replace inserts with no length", "tindravel:spell-replace", { offset: 3, length: 0, replacement: "," }, "one, two"],
+    ["a missing detail is ignored", "tindravel:spell-replace", { offset: "4" }, "one two"],
+    ["ai-replace needs a selection", "tindravel:ai-replace", { text: "x" }, "one two"],
+  ])("%s", async (_name, event, detail, text) => {
+    const { editor } = await open("/w/t.txt", "one two");
+    act(() => {
+      editor.commands.setTextSelection(1);
+    });
+    send(event, detail);
+    expect(editor.getText()).toBe(text);
+  });
+
+  it.each([
+    ["indents a bullet item", "- a\n- b", "-   a\n    -   b", "ab"],
+    ["types a tab in a task item (Markdown writes it as a blank)", "- [ ] a\n- [ ] b", "-   [ ] a\n-   [ ]  b", "a\tb"],
+  ])("Tab %s", async (_name, markdown, written, text) => {
+    const { editor } = await open("/w/l.md", markdown);
+    act(() => {
+      // The caret at the start of the second item's text.
+      editor.commands.setTextSelection(editor.state.doc.firstChild!.child(0).nodeSize + 3);
+    });
+    fireEvent.keyDown(editor.view.dom, { key: "Tab" });
+    expect(editor.state.doc.textContent).toBe(text);
+    expect(fileTab("/w/l.md").content).toBe(written);
+  });
+});

@@ -1,0 +1,119 @@
+import assert from "node:assert/strict";
+import { readFileSync, rmSync, writeFileSync } from "node:fs";
+import { join } from "node:path";
+import { after, before, test } from "node:test";
+import { startApp, tempDir } from "./harness.mjs";
+
+let app;
+let ws;
+
+const bytes = (name) => readFileSync(join(ws, name));
+const text = (name) => bytes(name).toString("utf8");
+
+// The workspace is remembered and the page loaded again: the shell opens it at start.
+async function openWorkspace() {
+  await app.exec(
+    `localStorage.setItem("tindravel.workspace.root", arguments[0]);
+     localStorage.setItem("tindravel-onboarded", "1");
+     location.reload();`,
+    [ws],
+  );
+  await app.waitFor(() => app.exec("return document.querySelectorAll('.tl-tree-row').length > 0"), 15000, "the tree");
+}
+
+async function openFile(name, selector) {
+  await app.exec(
+    `const row = [...document.querySelectorAll(".tl-tree-row")].find((r) => r.textContent.includes(arguments[0]));
+     row.click();`,
+    [name],
+  );
+  await app.waitFor(() => app.exec("return document.querySelector(arguments[0]) !== null", [selector]), 15000, `the editor of ${name}`);
+}
+
+// Types at the start (or end) of the first text of the editable element, through the browser's own input path.
+const typeAt = (selector, where, value) =>
+  app.exec(
+    `const root = document.querySelector(arguments[0]);
+     root.focus();
+     const walker = document.createTreeWalker(root, NodeFilter.SHOW_TEXT);
+     let node = walker.nextNode();
+     if (arguments[1] === "end") { let last = node; while ((node = walker.nextNode())) last = node; node = last; }
+     document.getSelection().collapse(node, arguments[1] === "end" ? node.length : 0);
+     document.execCommand("insertText", false, arguments[2]);`,
+    [selector, where, value],
+  );
+
+const pressDelete = (selector) =>
+  app.exec(`document.querySelector(arguments[0]).focus(); document.execCommand("delete");`, [selector]);
+
+const clickButton = (label) =>
+  app.exec(
+    `const button = [...document.querySelectorAll("button")].find((b) => b.textContent.trim() === arguments[0]);
+     button.click();`,
+    [label],
+  );
+
+const save = () => clickButton("Save");
+
+const dirtyMarks = () => app.exec(`return document.querySelectorAll('[aria-label="Unsaved changes"]').length`);
+
+const LONG = Array.from({ length: 160 }, (_, i) => `Sentence number ${i} runs on for a while to fill the page.`).join(" ");
+
+before(async () => {
+  ws = tempDir("tv-editors-");
+  writeFileSync(join(ws, "note.md"), "two\nwords");
+  writeFileSync(join(ws, "tool.py"), Buffer.concat([Buffer.from([0xef, 0xbb, 0xbf]), Buffer.from("x = 1\r\ny = 2\r\n")]));
+  writeFileSync(join(ws, "long.md"), `# Long\n\nIntro line.\n\n${LONG}\n\n${"Short paragraph.\n\n".repeat(30)}End.\n`);
+  app = await startApp();
+  await openWorkspace();
+});
+
+after(async () => {
+  await app?.close();
+  if (ws) rmSync(ws, { recursive: true, force: true });
+});
+
+test("a Markdown file is edited in the rich editor and saved", async () => {
+  await openFile("note.md", ".rich-editor-content");
+  assert.equal(await app.exec(`return document.querySelector(".rich-editor-content p").innerHTML`), "two<br>words");
+  await typeAt(".rich-editor-content", "start", "Hi ");
+  await app.waitFor(async () => (await dirtyMarks()) > 0, 5000, "the unsaved mark");
+  await save();
+  await app.waitFor(() => text("note.md") === "Hi two  \nwords", 5000, "the saved file");
+  assert.equal(await dirtyMarks(), 0);
+});
+
+test("a code file keeps its byte-order mark and CR LF line ends", async () => {
+  await openFile("tool.py", ".workspace-editor");
+  assert.equal(await app.exec(`return document.querySelector(".workspace-code-select").value`), "python");
+  await typeAt(".workspace-editor", "end", "z = 3");
+  await save();
+  const expected = Buffer.concat([Buffer.from([0xef, 0xbb, 0xbf]), Buffer.from("x = 1\r\ny = 2\r\nz = 3")]);
+  await app.waitFor(() => bytes("tool.py").equals(expected), 5000, "the saved code file");
+});
+
+test("document layout shows pages, and viewing it leaves the file as it was", async () => {
+  const before = bytes("long.md");
+  await openFile("long.md", ".rich-editor-content");
+  await clickButton("Document");
+  await app.waitFor(() => app.exec(`return document.querySelectorAll(".tl-doc-sheet").length >= 2`), 10000, "the pages");
+  const layout = await app.exec(
+    `const stage = document.querySelector(".tl-doc-stage");
+     const doc = document.querySelector(".rich-editor-content");
+     return { sheets: document.querySelectorAll(".tl-doc-sheet").length, height: stage.offsetHeight,
+              blocks: doc.children.length, doc: doc.className };`,
+  );
+  assert.match(layout.doc, /rich-editor-doc-flex/);
+  assert.equal(layout.height, layout.sheets * 1056 + (layout.sheets - 1) * 24);
+  // The long paragraph (several pages) is cut at the pages' ends on screen: more blocks than the file has.
+  assert.ok(layout.blocks > 1 + 1 + 1 + 30 + 1, `${layout.blocks} blocks`);
+  if (process.env.TV_SHOTS) await app.screenshot(join(process.env.TV_SHOTS, "document-layout.png"));
+  assert.equal(await dirtyMarks(), 0);
+  await typeAt(".rich-editor-content", "end", "x");
+  await app.waitFor(async () => (await dirtyMarks()) > 0, 5000, "the unsaved mark");
+  await pressDelete(".rich-editor-content");
+  await app.waitFor(async () => (await dirtyMarks()) === 0, 5000, "the clean tab after undoing the edit by hand");
+  await save();
+  await new Promise((r) => setTimeout(r, 500));
+  assert.ok(bytes("long.md").equals(before));
+});

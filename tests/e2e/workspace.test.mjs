@@ -82,7 +82,7 @@ test("a UTF-16 LE file and a CRLF file are opened and saved back byte for byte",
     await waitUntil(`the save of ${name}`, () => readFileSync(join(root, name)).length > 0);
     assert.deepEqual(readFileSync(join(root, name)), bytes);
   }
-  assert.equal(await app.exec("return document.querySelector('pre').textContent"), "# Title\r\n\r\nbody ü\r\n");
+  assert.equal(await app.exec("return document.querySelector('.rich-editor-content').innerHTML"), "<h1>Title</h1><p>body ü</p>");
 });
 
 test("the session file records the open tabs, pretty-printed", async () => {

@@ -1,4 +1,5 @@
-import { isPlainObject, TYPOGRAPHY_KEYS, type TypographySettings } from "./settings";
+import { isPlainObject, parseJsonObject } from "../support/json";
+import { TYPOGRAPHY_KEYS, type TypographySettings } from "./settings";
 
 // The rich document file: ".tgd", or ".tvd" for the legacy form with the same content.
 
@@ -8,8 +9,8 @@ export const isRichDocumentPath = (path: string) => /\.(tgd|tvd)$/i.test(path);
 
 export type Align = "left" | "center" | "right";
 
-export interface RichDocumentLayout {
-  docMode: "note" | "doc";
+// Page settings of document layout, held by a document and by the store's entry of a rich tab.
+export interface PageSetup {
   pageSize?: string;
   marginTop?: number;
   marginBottom?: number;
@@ -19,10 +20,11 @@ export interface RichDocumentLayout {
   footerText?: string;
   headerAlign?: Align;
   footerAlign?: Align;
-  typography?: Partial<TypographySettings>;
 }
 
-export interface RichDocument extends RichDocumentLayout {
+export interface RichDocument extends PageSetup {
+  docMode: "note" | "doc";
+  typography?: Partial<TypographySettings>;
   title?: string;
   created?: string;
   modified?: string;
@@ -71,13 +73,8 @@ const alignOr = (value: unknown) => (value === "left" || value === "center" || v
 
 // Null when the text is not a document of this format.
 export function parseRichDocument(text: string): RichDocument | null {
-  let file: unknown;
-  try {
-    file = JSON.parse(text);
-  } catch {
-    return null;
-  }
-  if (!isPlainObject(file)) return null;
+  const file = parseJsonObject(text);
+  if (file === null) return null;
   let content: string;
   if (file.format === "rich" && isPlainObject(file.content)) content = JSON.stringify(file.content);
   else if (typeof file.content === "string") content = file.content;

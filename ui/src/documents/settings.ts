@@ -1,3 +1,5 @@
+import { isPlainObject } from "../support/json";
+
 // Application settings with their defaults. A stored record is laid over the defaults key by key,
 // so unknown stored keys travel along and are written back unchanged.
 
@@ -113,9 +115,6 @@ export const defaultSettings = (): AppSettings => ({
   indentGuides: true,
   externalEditor: "code",
 });
-
-export const isPlainObject = (value: unknown): value is Record<string, unknown> =>
-  typeof value === "object" && value !== null && !Array.isArray(value);
 
 export function settingsOver(stored: unknown): AppSettings {
   return { ...defaultSettings(), ...(isPlainObject(stored) ? stored : {}) };

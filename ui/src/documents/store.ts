@@ -1,9 +1,9 @@
 import { create } from "zustand";
 import { loadStore, type KeyValueStore } from "../platform";
-import type { Align } from "./richDocument";
+import { isPlainObject } from "../support/json";
+import type { PageSetup } from "./richDocument";
 import {
   defaultSettings,
-  isPlainObject,
   normalizeLanguages,
   settingsOver,
   TYPOGRAPHY_KEYS,
@@ -26,7 +26,7 @@ export interface Comment {
 }
 
 // The document store's entry of a rich tab on screen.
-export interface DocumentTab extends Partial<TypographySettings> {
+export interface DocumentTab extends Partial<TypographySettings>, PageSetup {
   id: string;
   title: string;
   filePath: string;
@@ -39,15 +39,6 @@ export interface DocumentTab extends Partial<TypographySettings> {
   docMode: "note" | "doc";
   documentLanguage?: string;
   textDirection?: "ltr" | "rtl" | "auto";
-  pageSize?: string;
-  marginTop?: number;
-  marginBottom?: number;
-  marginLeft?: number;
-  marginRight?: number;
-  headerText?: string;
-  footerText?: string;
-  headerAlign?: Align;
-  footerAlign?: Align;
   comments?: Comment[];
   suggestingMode?: boolean;
   folderId?: string | null;

@@ -1,4 +1,5 @@
 import type { FileTab } from "./fileTab";
+import { isPlainObject, parseJsonObject } from "../support/json";
 import { normalizePath } from "./paths";
 
 // The workspace session file: which tabs were open, where their carets stood, the word goals.
@@ -22,18 +23,10 @@ export function serializeSession(tabs: readonly FileTab[], activeTabId: string |
   return JSON.stringify(session, null, 2);
 }
 
-const isPlainObject = (value: unknown): value is Record<string, unknown> =>
-  typeof value === "object" && value !== null && !Array.isArray(value);
-
 // Reads what it can of a session file: values of the wrong type are left out, the rest is kept.
 export function parseSession(text: string): WorkspaceSessionFile | null {
-  let parsed: unknown;
-  try {
-    parsed = JSON.parse(text);
-  } catch {
-    return null;
-  }
-  if (!isPlainObject(parsed)) return null;
+  const parsed = parseJsonObject(text);
+  if (parsed === null) return null;
   const openPaths = Array.isArray(parsed.openPaths)
     ? parsed.openPaths.filter((path): path is string => typeof path === "string").map(normalizePath)
     : [];

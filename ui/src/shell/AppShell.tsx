@@ -63,6 +63,16 @@ async function deleteAsking(path: string) {
   if (await confirmDiscard(dirtyTabsUnder(workspace().tabs, path))) await workspace().deleteEntry(path);
 }
 
+// Stable, so the tree of a large workspace is not drawn again for changes elsewhere.
+const TREE_ACTIONS = {
+  onOpenFile: (path: string) => run(workspace().openFile(path)),
+  onCreateFile: (folder: string, name: string) => run(workspace().createFile(folder, name)),
+  onCreateFolder: (folder: string, name: string) => run(workspace().createFolder(folder, name)),
+  onRename: (path: string, name: string) => run(workspace().renameEntry(path, name)),
+  onMove: (path: string, target: string) => run(workspace().moveEntry(path, target)),
+  onDelete: (path: string) => run(deleteAsking(path)),
+};
+
 export function AppShell() {
   const [showLanding, setShowLanding] = useState(landingWanted);
   const [menuOpen, setMenuOpen] = useState(false);
@@ -334,17 +344,7 @@ export function AppShell() {
       )}
       <div className="flex min-h-0 flex-1">
         <div className={state.focusMode ? "tl-focus-hidden" : "flex"}>
-          <FileTree
-            tree={state.tree}
-            rootPath={state.rootPath}
-            activePath={activeTab?.path ?? null}
-            onOpenFile={(path) => run(workspace().openFile(path))}
-            onCreateFile={(folder, name) => run(workspace().createFile(folder, name))}
-            onCreateFolder={(folder, name) => run(workspace().createFolder(folder, name))}
-            onRename={(path, name) => run(workspace().renameEntry(path, name))}
-            onMove={(path, target) => run(workspace().moveEntry(path, target))}
-            onDelete={(path) => run(deleteAsking(path))}
-          />
+          <FileTree tree={state.tree} rootPath={state.rootPath} activePath={activeTab?.path ?? null} {...TREE_ACTIONS} />
         </div>
         <main className="flex min-h-0 min-w-0 flex-1 flex-col">
           <TabStrip

@@ -115,7 +115,12 @@ export function createFakeHost(): FakeHost {
         return null;
       }
       case "fs_read_file":
-        return new TextDecoder("utf-8", { fatal: true }).decode(read(path));
+        try {
+          return new TextDecoder("utf-8", { fatal: true, ignoreBOM: true }).decode(read(path));
+        } catch (error) {
+          if (typeof error === "string") throw error;
+          throw "stream did not contain valid UTF-8";
+        }
       case "fs_read_file_capped": {
         const bytes = read(path);
         return bytes.length > (args.maxBytes as number) ? null : new TextDecoder().decode(bytes);

@@ -7,13 +7,21 @@ import type { TreeEntry } from "./tree";
 
 export const RUNTIME_MESSAGE = "Tindravel's local workspace requires the desktop runtime.";
 
+// The host's answer to a text read of bytes that are not UTF-8.
+export const NOT_UTF8_MESSAGE = "stream did not contain valid UTF-8";
+
 function call<T>(command: string, args: Record<string, unknown>): Promise<T> {
   if (!isDesktop()) return Promise.reject(new Error(RUNTIME_MESSAGE));
   return invoke<T>(command, args);
 }
 
+// The listing is the bridge's fresh copy, so its paths are turned in place.
 function slashTree(entries: TreeEntry[]): TreeEntry[] {
-  return entries.map((entry) => ({ ...entry, path: toSlashPath(entry.path), children: slashTree(entry.children ?? []) }));
+  for (const entry of entries) {
+    entry.path = toSlashPath(entry.path);
+    entry.children = slashTree(entry.children ?? []);
+  }
+  return entries;
 }
 
 export const DiskBridge = {
@@ -29,7 +37,15 @@ export const DiskBridge = {
   readTextFileCapped(path: string, maxBytes: number): Promise<string | null> {
     return call<string | null>("fs_read_file_capped", { path: toSlashPath(path), maxBytes });
   },
+  // Valid UTF-8 comes as text, several times cheaper than a list of byte numbers; a UTF-8 mark
+  // shows as U+FEFF. Anything else (UTF-16 marks are never UTF-8) is read as bytes and decoded.
   async readFileDecoded(path: string): Promise<{ text: string; encoding: EncodingId }> {
+    try {
+      const text = await call<string>("fs_read_file", { path: toSlashPath(path) });
+      return text.startsWith("\uFEFF") ? { text: text.slice(1), encoding: "utf-8-bom" } : { text, encoding: "utf-8" };
+    } catch (error) {
+      if (!(error instanceof Error) || error.message !== NOT_UTF8_MESSAGE) throw error;
+    }
     const bytes = await call<number[]>("fs_read_file_bytes", { path: toSlashPath(path) });
     return decodeFileBytes(Uint8Array.from(bytes));
   },

@@ -191,12 +191,12 @@ describe("reading and saving files", () => {
 
   it("makes one tab when a file is opened twice while its read is pending", async () => {
     host.writeText("/ws/a.md", "A");
-    const release = host.hold("fs_read_file_bytes");
+    const release = host.hold("fs_read_file");
     const both = Promise.all([store.getState().openFile("/ws/a.md"), store.getState().openFile("/ws//a.md")]);
     release();
     await both;
     expect(tabPaths()).toEqual(["/ws/a.md"]);
-    expect(host.calls.filter((call) => call.cmd === "fs_read_file_bytes")).toHaveLength(1);
+    expect(host.calls.filter((call) => call.args.path === "/ws/a.md")).toHaveLength(1);
   });
 
   it("only activates an open tab, keeping its unsaved text", async () => {
@@ -208,6 +208,16 @@ describe("reading and saving files", () => {
     await store.getState().openFile("/ws/a.md");
     expect(state().activeTabId).toBe("/ws/a.md");
     expect(state().tabs[0].content).toBe("edited");
+  });
+
+  it("reads bytes that are not UTF-8 with replacement characters", async () => {
+    host.files.set("/ws/latin1.txt", bytes(0x61, 0xe9, 0x0a));
+    await store.getState().openFile("/ws/latin1.txt");
+    expect(state().tabs[0]).toMatchObject({ content: "a\uFFFD\n", encoding: "utf-8", lineEnding: "LF" });
+    expect(host.calls.filter((call) => call.args.path === "/ws/latin1.txt").map((call) => call.cmd)).toEqual([
+      "fs_read_file",
+      "fs_read_file_bytes",
+    ]);
   });
 
   it("passes a failed read to the caller without adding a tab", async () => {

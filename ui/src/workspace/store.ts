@@ -71,6 +71,7 @@ export async function reopenTabs(
   caretPositions: Record<string, number>,
   tree: readonly TreeEntry[],
 ): Promise<FileTab[]> {
+  if (paths.length === 0) return [];
   const files = new Set(flattenFiles(tree).map((file) => file.path));
   const tabs: FileTab[] = [];
   for (const raw of paths) {

@@ -54,7 +54,3 @@ export function uniqueFileName(tree: readonly TreeEntry[], wanted = "Untitled.md
     if (!taken.has(candidate.toLowerCase())) return candidate;
   }
 }
-
-export function treeHasPath(entries: readonly TreeEntry[], path: string): boolean {
-  return entries.some((entry) => entry.path === path || treeHasPath(entry.children, path));
-}

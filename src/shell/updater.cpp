@@ -32,8 +32,6 @@ void replace_all(std::string& text, std::string_view from, std::string_view to) 
     text.replace(at, from.size(), to);
 }
 
-std::string status_text(long status) { return std::to_string(status); }
-
 // Reads a release answer; nullopt when its version is not above `current`.
 Result<std::optional<Update>> parse_release(const std::string& body, const Version& current) {
   json release = json::parse(body, nullptr, false);
@@ -168,7 +166,7 @@ Result<std::optional<Update>> Updater::check() const {
     }
     if (response->status == 204) return std::optional<Update>();
     if (response->status != 200) {
-      last_error = "Update check failed with status: " + status_text(response->status);
+      last_error = "Update check failed with status: " + std::to_string(response->status);
       continue;
     }
     return parse_release(response->body, current);
@@ -180,7 +178,7 @@ Result<std::string> Updater::download(const Update& update) const {
   auto response = https_get(update.url, request_headers("application/octet-stream"), settings_.ca_file);
   if (!response) return fail("Download failed: " + response.error());
   if (response->status < 200 || response->status > 299)
-    return fail("Download request failed with status: " + status_text(response->status));
+    return fail("Download request failed with status: " + std::to_string(response->status));
   return std::move(response->body);
 }
 

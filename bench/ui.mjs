@@ -62,6 +62,7 @@ try {
   const hostTree = [];
   const pageOpen = [];
   const hostOpen = [];
+  await treeShown(app, small); // warm-up: the first load of a page is slower
   for (let run = 0; run < RUNS; run++) {
     const baseline = await treeShown(app, small);
     const shown = await treeShown(app, big);
@@ -81,9 +82,10 @@ try {
        const row = document.querySelector('.tl-tree-row[title$="/big.txt"]');
        const t0 = performance.now();
        row.click();
+       // Shown once the editor holds nearly all the text (its paragraphs drop the line breaks).
        const poll = () => {
-         const pre = document.querySelector('pre');
-         if (pre && pre.textContent.length === ${BIG}) done(performance.now() - t0);
+         const editor = document.querySelector('.ProseMirror');
+         if (editor && editor.textContent.length > ${BIG} * 0.9) done(performance.now() - t0);
          else requestAnimationFrame(poll);
        };
        poll();`,

@@ -2,7 +2,7 @@ import { useState, type FormEvent } from "react";
 import { CollaboratorsSidebar } from "./CollaboratorsSidebar";
 import { PresenceAvatars } from "./PresenceAvatars";
 import { useCollabSession, type CollabSession } from "./useCollabSession";
-import type * as Y from "yjs";
+import type { Editor } from "@tiptap/core";
 import type { RelayAddress } from "./relay";
 
 function JoinForm({ onJoin, onClose }: { onJoin(typed: string): void; onClose(): void }) {
@@ -97,9 +97,9 @@ export function CollabBar({ session }: { session: CollabSession }) {
   );
 }
 
-// Everything of collaboration that one rich editor shows, bound to that editor's shared document.
-export function Collaboration({ doc, relay }: { doc: Y.Doc; relay?: RelayAddress }) {
-  const session = useCollabSession(doc, relay);
+// Everything of collaboration that one rich editor shows.
+export function Collaboration({ editor, relay }: { editor: Editor | null; relay?: RelayAddress }) {
+  const session = useCollabSession(editor, relay);
   return (
     <>
       <CollabBar session={session} />

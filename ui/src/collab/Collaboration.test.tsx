@@ -1,14 +1,18 @@
+import { Editor } from "@tiptap/core";
 import { act, fireEvent, render, screen } from "@testing-library/react";
 import { WebsocketProvider } from "y-websocket";
 import * as Y from "yjs";
 import { startTestRelay, type TestRelay } from "../test/relay";
+import { richExtensions } from "../editors/richExtensions";
 import { Collaboration } from "./CollabBar";
 import { relayAt } from "./relay";
-import { COLLAB_FIELD, JOIN_UNAVAILABLE, START_UNAVAILABLE } from "./useCollabSession";
+import { COLLAB_FIELD } from "./sharedDocument";
+import { JOIN_UNAVAILABLE, START_UNAVAILABLE } from "./useCollabSession";
 
 let relay: TestRelay;
 let others: WebsocketProvider[];
 let alerts: string[];
+let editors: Editor[];
 
 beforeEach(async () => {
   // Socket events update the views at any time, as in the program.
@@ -16,16 +20,18 @@ beforeEach(async () => {
   relay = await startTestRelay();
   others = [];
   alerts = [];
+  editors = [];
   vi.spyOn(window, "alert").mockImplementation((message) => void alerts.push(String(message)));
 });
 
 afterEach(async () => {
   for (const provider of others) provider.destroy();
+  for (const editor of editors) editor.destroy();
   await relay.close();
   vi.restoreAllMocks();
 });
 
-// A document holding one paragraph, as an editor that opened the file would have it.
+// A shared document holding one paragraph, as a peer's editor has it.
 function docWith(text: string): Y.Doc {
   const doc = new Y.Doc();
   const paragraph = new Y.XmlElement("paragraph");
@@ -36,6 +42,13 @@ function docWith(text: string): Y.Doc {
 
 const textOf = (doc: Y.Doc) => doc.getXmlFragment(COLLAB_FIELD).toString();
 
+// A rich editor that opened a file holding `text`.
+function editorWith(text: string): Editor {
+  const editor = new Editor({ extensions: richExtensions(""), content: text === "" ? "" : `<p>${text}</p>` });
+  editors.push(editor);
+  return editor;
+}
+
 // A peer outside the page, already in the room.
 function peer(room: string, doc: Y.Doc, user?: Record<string, string>): WebsocketProvider {
   // Without the in-process channel, so everything goes through the relay.
@@ -45,8 +58,8 @@ function peer(room: string, doc: Y.Doc, user?: Record<string, string>): Websocke
   return provider;
 }
 
-function openBar(doc: Y.Doc, port = relay.port) {
-  const view = render(<Collaboration doc={doc} relay={relayAt(port)} />);
+function openBar(editor: Editor, port = relay.port) {
+  const view = render(<Collaboration editor={editor} relay={relayAt(port)} />);
   fireEvent.click(screen.getByTitle("Start or join collaborative session"));
   return view;
 }
@@ -61,45 +74,60 @@ const roomShown = () => screen.findByText((_, element) => element?.hasAttribute(
 const connectedDot = () => vi.waitFor(() => expect(document.querySelector("[data-connected=yes]")).not.toBeNull(), { timeout: 3000 });
 
 describe("a collaboration session", () => {
-  it("starts in a new room, connects, and stops back to the strip", async () => {
-    openBar(new Y.Doc());
+  it("starts in a new room with the editor's text, and stops back to the strip", async () => {
+    const starter = editorWith("Mine to share");
+    openBar(starter);
     fireEvent.click(screen.getByText("Start Collab"));
     const room = (await roomShown()).textContent!;
     expect(room).toMatch(/^[0-9A-Z]{6}$/);
     await connectedDot();
     expect(relay.joins).toEqual([room]);
     expect(screen.getByText("No other collaborators")).toBeTruthy();
+
+    const other = new Y.Doc();
+    peer(room, other);
+    await vi.waitFor(() => expect(textOf(other)).toBe("<paragraph>Mine to share</paragraph>"), { timeout: 3000 });
+    act(() => void starter.commands.insertContentAt(starter.state.doc.content.size - 1, "!"));
+    await vi.waitFor(() => expect(textOf(other)).toBe("<paragraph>Mine to share!</paragraph>"));
+
     fireEvent.click(screen.getByText("Stop"));
     expect(screen.getByTitle("Start or join collaborative session")).toBeTruthy();
     expect(screen.queryByText("Collaborators")).toBeNull();
-    await vi.waitFor(() => expect(relay.rooms.size).toBe(0));
+    await vi.waitFor(() => expect(relay.rooms.get(room)?.size).toBe(1));
+    // Unbound, the editor keeps its text and its edits stay its own.
+    starter.commands.insertContentAt(1, "Still ");
+    expect(starter.getText()).toBe("Still Mine to share!");
+    await new Promise((resolve) => setTimeout(resolve, 100));
+    expect(textOf(other)).toBe("<paragraph>Mine to share!</paragraph>");
   });
 
-  it("joins with the typed id trimmed and upper-cased, taking the room's document instead of merging its own copy", async () => {
+  it("joins with the typed id trimmed and upper-cased, taking the room's text instead of merging its own copy", async () => {
     const first = docWith("Shared text");
     peer("ROOM42", first);
-    const joiner = docWith("Shared text");
+    const joiner = editorWith("Shared text");
     openBar(joiner);
     joinRoom("  room42 ");
     expect((await roomShown()).textContent).toBe("ROOM42");
     await vi.waitFor(() => expect(relay.joins).toEqual(["ROOM42", "ROOM42"]));
-    await vi.waitFor(() => expect(textOf(joiner)).toBe("<paragraph>Shared text</paragraph>"), { timeout: 3000 });
+    await vi.waitFor(() => expect(joiner.getText()).toBe("Shared text"), { timeout: 3000 });
 
     // An edit travels over the relay; both sides then hold one copy of the text.
-    act(() => (joiner.getXmlFragment(COLLAB_FIELD).get(0) as Y.XmlElement).insert(1, [new Y.XmlText(" and more")]));
+    act(() => void joiner.commands.insertContentAt(joiner.state.doc.content.size - 1, " and more"));
     await vi.waitFor(() => expect(textOf(first)).toContain(" and more"));
-    expect([textOf(first), textOf(joiner)]).toEqual(Array(2).fill("<paragraph>Shared text and more</paragraph>"));
+    expect(textOf(first)).toBe("<paragraph>Shared text and more</paragraph>");
+    first.transact(() => (first.getXmlFragment(COLLAB_FIELD).get(0) as Y.XmlElement).insert(0, [new Y.XmlText("Our ")]));
+    await vi.waitFor(() => expect(joiner.getText()).toBe("Our Shared text and more"));
   });
 
   it("sends any typed id as exactly one room segment", async () => {
-    openBar(new Y.Doc());
+    openBar(editorWith(""));
     joinRoom("a/b?c");
     expect((await roomShown()).textContent).toBe("A/B?C");
     await vi.waitFor(() => expect(relay.joins).toEqual(["A/B?C"]));
   });
 
   it("does nothing for a blank room id", async () => {
-    openBar(new Y.Doc());
+    openBar(editorWith(""));
     joinRoom("   ");
     expect(screen.getByPlaceholderText("Room ID")).toBeTruthy();
     await new Promise((resolve) => setTimeout(resolve, 50));
@@ -110,17 +138,17 @@ describe("a collaboration session", () => {
     ["start", () => fireEvent.click(screen.getByText("Start Collab")), START_UNAVAILABLE],
     ["join", () => joinRoom("abc"), JOIN_UNAVAILABLE],
   ])("tells that the relay is not running on %s and leaves the buttons usable", async (_label, attempt, message) => {
-    const joiner = docWith("Mine");
+    const editor = editorWith("Mine");
     await relay.close();
-    openBar(joiner);
+    openBar(editor);
     attempt();
     await vi.waitFor(() => expect(alerts).toEqual([message]));
     await vi.waitFor(() => expect((screen.getByText("Start Collab") as HTMLButtonElement).disabled).toBe(false));
-    expect(textOf(joiner)).toBe("<paragraph>Mine</paragraph>");
+    expect(editor.getText()).toBe("Mine");
   });
 
   it("ends when the editor goes away", async () => {
-    const view = openBar(new Y.Doc());
+    const view = openBar(editorWith(""));
     fireEvent.click(screen.getByText("Start Collab"));
     await roomShown();
     await vi.waitFor(() => expect(relay.rooms.size).toBe(1));
@@ -129,8 +157,7 @@ describe("a collaboration session", () => {
   });
 
   it("shows the peers that publish a user", async () => {
-    const doc = new Y.Doc();
-    openBar(doc);
+    openBar(editorWith(""));
     joinRoom("peers1");
     await roomShown();
     const initials: Record<string, string> = { "Ada Lovelace": "AL", Bo: "B", "Cy Young": "CY", Di: "D", Ed: "E", "Flo Rida": "FR", Gus: "G" };

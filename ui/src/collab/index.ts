@@ -4,4 +4,5 @@ export { CollaboratorsSidebar } from "./CollaboratorsSidebar";
 export { PresenceAvatars } from "./PresenceAvatars";
 export { collaboratorsFrom, type CollaboratorPresence } from "./presence";
 export { checkCollabHealth, LOCAL_RELAY, makeRoomId, relayAt, type RelayAddress } from "./relay";
-export { COLLAB_FIELD, JOIN_UNAVAILABLE, START_UNAVAILABLE, useCollabSession, type CollabSession } from "./useCollabSession";
+export { JOIN_UNAVAILABLE, START_UNAVAILABLE, useCollabSession, type CollabSession } from "./useCollabSession";
+export { COLLAB_FIELD } from "./sharedDocument";

@@ -1,14 +1,13 @@
 import { useCallback, useEffect, useRef, useState } from "react";
 import type { WebsocketProvider } from "y-websocket";
+import type { Editor } from "@tiptap/core";
 import type * as Y from "yjs";
+import { bindEditor, sessionDocument, unbindEditor } from "./sharedDocument";
 import { AwarenessProxy } from "./AwarenessProxy";
 import { checkCollabHealth, LOCAL_RELAY, makeRoomId, roomIdFromInput, type RelayAddress } from "./relay";
 
 export const START_UNAVAILABLE = "Collaboration server is not available. Please wait for the app to finish loading and try again.";
 export const JOIN_UNAVAILABLE = "Collaboration server is not available.";
-
-// The shared type the rich editor binds its content to.
-export const COLLAB_FIELD = "default";
 
 export interface CollabSession {
   roomId: string | null;
@@ -22,30 +21,23 @@ export interface CollabSession {
   stop(): void;
 }
 
-// The joiner takes the room's document as it is: its own copy of the file would otherwise be
-// merged with the others' copies and the text would appear twice. Its edits from here on carry a
-// new client id: the others never receive the discarded copy, so edits that continued its history
-// would wait for it forever.
-function emptySharedDocument(doc: Y.Doc) {
-  const fragment = doc.getXmlFragment(COLLAB_FIELD);
-  doc.transact(() => fragment.delete(0, fragment.length));
-  doc.clientID = crypto.getRandomValues(new Uint32Array(1))[0];
-}
-
-// One collaboration session at a time for one editor's shared document; it ends when the editor goes.
-export function useCollabSession(doc: Y.Doc, relay: RelayAddress = LOCAL_RELAY): CollabSession {
+// One collaboration session at a time for one rich editor; it ends when the editor goes.
+export function useCollabSession(editor: Editor | null, relay: RelayAddress = LOCAL_RELAY): CollabSession {
   const [roomId, setRoomId] = useState<string | null>(null);
   const [connecting, setConnecting] = useState(false);
   const [connected, setConnected] = useState(false);
   const [barShown, setBarShown] = useState(false);
   const [cardShown, setCardShown] = useState(false);
-  const provider = useRef<WebsocketProvider | null>(null);
+  const session = useRef<{ socket: WebsocketProvider; doc: Y.Doc; editor: Editor } | null>(null);
   const live = useRef(true);
 
-  const dropProvider = useCallback(() => {
-    if (!provider.current) return;
-    provider.current.destroy();
-    provider.current = null;
+  const dropSession = useCallback(() => {
+    if (!session.current) return;
+    const { socket, doc, editor: bound } = session.current;
+    session.current = null;
+    socket.destroy();
+    unbindEditor(bound);
+    doc.destroy();
     AwarenessProxy.detach();
   }, []);
 
@@ -53,9 +45,9 @@ export function useCollabSession(doc: Y.Doc, relay: RelayAddress = LOCAL_RELAY):
     live.current = true;
     return () => {
       live.current = false;
-      dropProvider();
+      dropSession();
     };
-  }, [dropProvider]);
+  }, [dropSession]);
 
   const connect = useCallback(
     async (room: string | null, unavailable: string) => {
@@ -66,18 +58,20 @@ export function useCollabSession(doc: Y.Doc, relay: RelayAddress = LOCAL_RELAY):
           return;
         }
         const { WebsocketProvider } = await import("y-websocket");
-        if (!live.current) return;
+        if (!live.current || !editor || editor.isDestroyed) return;
         // The latest attempt keeps the session; an earlier one's connection is closed here.
-        dropProvider();
-        if (room !== null) emptySharedDocument(doc);
+        dropSession();
+        const doc = sessionDocument(editor, room === null);
+        bindEditor(editor, doc);
         const id = room ?? makeRoomId();
         // Encoded so any typed id names exactly one room segment on the relay.
-        const next = new WebsocketProvider(relay.serverUrl, encodeURIComponent(id), doc, { connect: true });
-        next.on("status", ({ status }: { status: string }) => {
-          if (provider.current === next) setConnected(status === "connected");
+        const socket = new WebsocketProvider(relay.serverUrl, encodeURIComponent(id), doc, { connect: true });
+        const running = { socket, doc, editor };
+        socket.on("status", ({ status }: { status: string }) => {
+          if (session.current === running) setConnected(status === "connected");
         });
-        provider.current = next;
-        AwarenessProxy.attach(next.awareness);
+        session.current = running;
+        AwarenessProxy.attach(socket.awareness);
         setConnected(false);
         setRoomId(id);
         setCardShown(true);
@@ -86,7 +80,7 @@ export function useCollabSession(doc: Y.Doc, relay: RelayAddress = LOCAL_RELAY):
         if (live.current) setConnecting(false);
       }
     },
-    [doc, relay, dropProvider],
+    [editor, relay, dropSession],
   );
 
   return {
@@ -105,11 +99,11 @@ export function useCollabSession(doc: Y.Doc, relay: RelayAddress = LOCAL_RELAY):
       [connect],
     ),
     stop: useCallback(() => {
-      dropProvider();
+      dropSession();
       setRoomId(null);
       setConnected(false);
       setCardShown(false);
       setBarShown(false);
-    }, [dropProvider]),
+    }, [dropSession]),
   };
 }

@@ -5,6 +5,7 @@ import { EditorContent, useEditor, type UseEditorOptions } from "@tiptap/react";
 import DOMPurify from "dompurify";
 import { useCallback, useEffect, useRef, useState, type DragEvent as ReactDragEvent, type MouseEvent as ReactMouseEvent } from "react";
 import { useShallow } from "zustand/react/shallow";
+import { Collaboration } from "../collab";
 import { useDocumentStore, type DocumentTab } from "../documents";
 import { DocumentStage } from "../layout/DocumentStage";
 import { caretTarget, fitScale } from "../layout/geometry";
@@ -338,6 +339,7 @@ export function RichEditor({ tabId, content, contentFormat = "json", initialLayo
 
   return (
     <div className="flex h-full min-h-0 flex-col">
+      <Collaboration editor={editor} />
       <div
         ref={scrollRef}
         className="rich-editor-scroll min-h-0 flex-1 overflow-auto"

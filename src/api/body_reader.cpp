@@ -308,36 +308,28 @@ class Reader {
   }
   void leave() { ++depth_; }
 
-  // Looks for the next element of an array; false at its "]" (not taken).
-  bool next_element(bool& first) {
+  // Looks for the next element of an array (`close` "]") or member of an object ("}"):
+  // false at the closing bracket (not taken), else at the item's first byte.
+  bool next_item(bool& first, char close) {
+    const bool list = close == ']';
     int c = ws();
-    if (c == kEnd) syntax_peek("EOF while parsing a list");
-    if (c == ']') return false;
+    if (c == kEnd) syntax_peek(list ? "EOF while parsing a list" : "EOF while parsing an object");
+    if (c == close) return false;
     if (!first) {
-      if (c != ',') syntax_peek("expected `,` or `]`");
+      if (c != ',') syntax_peek(list ? "expected `,` or `]`" : "expected `,` or `}`");
       ++i_;
       c = ws();
       if (c == kEnd) syntax_peek("EOF while parsing a value");
-      if (c == ']') syntax_peek("trailing comma");
+      if (c == close) syntax_peek("trailing comma");
     }
     first = false;
     return true;
   }
-  // Looks for the next member of an object; false at its "}" (not taken), else at the key's
-  // opening quotation mark.
+  bool next_element(bool& first) { return next_item(first, ']'); }
+  // At the key's opening quotation mark when it gives true.
   bool next_member(bool& first) {
-    int c = ws();
-    if (c == kEnd) syntax_peek("EOF while parsing an object");
-    if (c == '}') return false;
-    if (!first) {
-      if (c != ',') syntax_peek("expected `,` or `}`");
-      ++i_;
-      c = ws();
-      if (c == kEnd) syntax_peek("EOF while parsing a value");
-      if (c == '}') syntax_peek("trailing comma");
-    }
-    first = false;
-    if (c != '"') syntax_peek("key must be a string");
+    if (!next_item(first, '}')) return false;
+    if (at(i_) != '"') syntax_peek("key must be a string");
     return true;
   }
   void colon() {

@@ -1,7 +1,6 @@
 #pragma once
 // The JSON bodies of the automation API: the records that the routes read, and the plain-text
 // refusals that a client receives when a body cannot be taken.
-#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,9 +9,6 @@
 #include "api/body_reader.hpp"
 
 namespace tv::api {
-
-// The most bytes a route reads as its body.
-inline constexpr std::size_t kBodyLimit = 2'097'152;
 
 extern const BodyRecord kPathBody;
 extern const BodyRecord kCreateFileBody;

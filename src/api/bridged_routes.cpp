@@ -4,6 +4,7 @@
 #include <variant>
 
 #include "api/body.hpp"
+#include "support/percent_decode.hpp"
 #include "support/utf8.hpp"
 
 namespace tv::api {
@@ -48,30 +49,6 @@ const Route kRoutes[] = {
     {"POST", "/api/ui/quick-open/query", "setQuickOpenQuery", &kQueryBody, false, false},
     {"POST", "/api/action", nullptr, &kActionRequest, false, false},
 };
-
-int hex_value(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-// Every "%" with two hexadecimal digits becomes its byte; anything else stays as it is
-// ("+" included).
-std::string percent_decode(std::string_view text) {
-  std::string out;
-  for (std::size_t k = 0; k < text.size(); ++k) {
-    const int hi = text[k] == '%' && k + 2 < text.size() ? hex_value(text[k + 1]) : -1;
-    const int lo = hi >= 0 ? hex_value(text[k + 2]) : -1;
-    if (lo >= 0) {
-      out += static_cast<char>(hi << 4 | lo);
-      k += 2;
-    } else {
-      out += text[k];
-    }
-  }
-  return out;
-}
 
 // The content type is looked at before any byte of the body is read.
 net::Task<std::variant<json, BodyRejection>> read_json_body(const BodyRecord& record, net::Request& req) {

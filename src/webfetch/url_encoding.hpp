@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "support/percent_decode.hpp"
+
 namespace tv::webfetch {
 
 enum class EncodeSet { C0Control, Fragment, Query, SpecialQuery, Path, Userinfo };
@@ -14,7 +16,6 @@ bool in_encode_set(unsigned char c, EncodeSet set);
 // Appends the bytes of text to out, percent-encoding those in the set.
 void percent_encode(std::string& out, std::string_view text, EncodeSet set);
 
-// Replaces each "%" followed by two hexadecimal digits with the byte it names.
-std::string percent_decode(std::string_view text);
+using tv::percent_decode;
 
 }  // namespace tv::webfetch

@@ -12,6 +12,7 @@
 #include <list>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 #include "net/server.hpp"
 
@@ -50,6 +51,8 @@ struct Connection {
   bool handed_off = false;
   // Protocol-specific reaction to the server's stop; the default closes an idle connection.
   std::function<void()> on_stop;
+  // Its place in the server's list of connections.
+  std::optional<std::list<std::shared_ptr<Connection>>::iterator> listed;
 };
 
 // What the connections of one server share.

@@ -17,8 +17,8 @@
 //                   request; the server then writes nothing more on that connection and
 //                   forgets it. Only HTTP/1.1 requests can be upgraded (req.can_upgrade()).
 //
-// Handlers run on the server's threads, one connection at a time on its own strand: never
-// block in them; await instead.
+// Handlers run on the server's threads; each connection stays on one thread, so what a
+// connection's handlers do is never concurrent with itself. Never block in a handler: await.
 #include <utility>  // before Asio: its awaitable header uses std::exchange
 
 #include <boost/asio/awaitable.hpp>

@@ -186,6 +186,7 @@ class Http2Connection : public std::enable_shared_from_this<Http2Connection> {
     // What the handler left unread is dropped as it comes; the answer goes out once the
     // client has sent it all, since clients tend not to read while they send.
     st->discard = true;
+    st->overflow = false;
     st->body.clear();
     bool in_time = co_await await_body(*st, std::numeric_limits<std::size_t>::max(), hub_->options.io_timeout);
     if (st->closed) co_return;

@@ -54,26 +54,48 @@ void Router::wrap(const Layer& layer) {
   not_found_ = with_layer(std::move(not_found_), layer);
 }
 
+namespace {
+
+// Whether `path` has the route's segments; `params` gets the parameter segments when it has.
+bool matches(const std::vector<std::string>& segments, std::string_view path,
+             std::vector<std::string_view>* params, std::size_t& literals) {
+  if (path.empty() || path.front() != '/') return false;
+  literals = 0;
+  std::size_t pos = 1;
+  for (std::size_t i = 0; i < segments.size(); ++i) {
+    if (pos > path.size()) return false;
+    std::size_t end = std::min(path.find('/', pos), path.size());
+    std::string_view seg = path.substr(pos, end - pos);
+    if (is_param(segments[i])) {
+      if (params) params->push_back(seg);
+    } else if (segments[i] != seg) {
+      return false;
+    } else {
+      ++literals;
+    }
+    pos = end + 1;
+  }
+  return pos == path.size() + 1;
+}
+
+}  // namespace
+
 const Router::Route* Router::match(Request& req) const {
-  auto segments = split_path(req.path());
+  const std::string_view path = req.path();
   const Route* best = nullptr;
   std::size_t best_literals = 0;
   for (const auto& route : routes_) {
-    if (route.segments.size() != segments.size()) continue;
     std::size_t literals = 0;
-    bool ok = true;
-    for (std::size_t i = 0; ok && i < segments.size(); ++i) {
-      if (is_param(route.segments[i])) continue;
-      ok = route.segments[i] == segments[i];
-      ++literals;
-    }
-    if (ok && (!best || literals > best_literals)) best = &route, best_literals = literals;
+    if (matches(route.segments, path, nullptr, literals) && (!best || literals > best_literals))
+      best = &route, best_literals = literals;
   }
   if (best) {
+    std::vector<std::string_view> values;
+    matches(best->segments, path, &values, best_literals);
     req.params.clear();
-    for (std::size_t i = 0; i < segments.size(); ++i)
-      if (is_param(best->segments[i]))
-        req.params.emplace_back(best->segments[i].substr(1, best->segments[i].size() - 2), std::move(segments[i]));
+    std::size_t v = 0;
+    for (const auto& seg : best->segments)
+      if (is_param(seg)) req.params.emplace_back(seg.substr(1, seg.size() - 2), std::string(values[v++]));
   }
   return best;
 }

@@ -249,36 +249,35 @@ Task<void> watch(std::shared_ptr<Connection> conn, std::chrono::milliseconds per
   }
 }
 
+enum class Protocol { Http1, Http2, None };
+
+// Reads until the first bytes tell whether the client opens with the HTTP/2 preface.
+Task<Protocol> sniff(Connection& conn, beast::flat_buffer& buffer) {
+  for (;;) {
+    std::string_view seen(static_cast<const char*>(buffer.data().data()), buffer.size());
+    std::size_t n = std::min(seen.size(), kPreface.size());
+    if (seen.substr(0, n) != kPreface.substr(0, n)) co_return Protocol::Http1;
+    if (n == kPreface.size()) co_return Protocol::Http2;
+    error_code ec;
+    std::size_t got = co_await conn.socket.async_read_some(buffer.prepare(4096), redirect(ec));
+    if (ec) co_return Protocol::None;
+    buffer.commit(got);
+  }
+}
+
 Task<void> serve_connection(std::shared_ptr<Hub> hub, std::shared_ptr<Connection> conn) {
   try {
     beast::flat_buffer buffer;
-    auto& s = conn->socket;
     conn->expires_after(hub->options.header_timeout);
-    bool http2 = false;
-    for (;;) {
-      std::string_view seen(static_cast<const char*>(buffer.data().data()), buffer.size());
-      std::size_t n = std::min(seen.size(), kPreface.size());
-      if (seen.substr(0, n) != kPreface.substr(0, n)) break;
-      if (n == kPreface.size()) {
-        http2 = true;
-        break;
-      }
-      error_code ec;
-      std::size_t got = co_await s.async_read_some(buffer.prepare(4096), redirect(ec));
-      if (ec) {
-        conn->close();
-        hub->untrack(conn);
-        co_return;
-      }
-      buffer.commit(got);
+    switch (co_await sniff(*conn, buffer)) {
+      case Protocol::Http1: co_await serve_http1(hub, conn, std::move(buffer)); break;
+      case Protocol::Http2: co_await serve_http2(hub, conn, std::move(buffer)); break;
+      case Protocol::None: break;
     }
-    if (http2)
-      co_await serve_http2(hub, conn, std::move(buffer));
-    else
-      co_await serve_http1(hub, conn, std::move(buffer));
   } catch (const std::exception&) {
     // A failed connection ends alone; the server serves on.
   }
+  if (!conn->handed_off) conn->close();
   hub->untrack(conn);
 }
 
@@ -334,13 +333,13 @@ boost::asio::io_context& server_io() {
 bool Hub::track(const std::shared_ptr<Connection>& c) {
   std::lock_guard lock(mu);
   if (stopping) return false;
-  connections.push_back(c);
+  c->listed = connections.insert(connections.end(), c);
   return true;
 }
 
 void Hub::untrack(const std::shared_ptr<Connection>& c) {
   std::lock_guard lock(mu);
-  connections.remove(c);
+  if (c->listed) connections.erase(*std::exchange(c->listed, std::nullopt));
 }
 
 Task<void> close_gracefully(std::shared_ptr<Connection> conn) {

@@ -41,7 +41,7 @@ void Signal::notify() {
   std::lock_guard lock(state_->mu);
   state_->notified = true;
   if (!state_->timer) return;
-  // The timer belongs to the waiter's strand: cancel it there.
+  // The timer belongs to the waiter's thread: cancel it there.
   asio::post(state_->timer->get_executor(), [state = state_] {
     std::lock_guard lock(state->mu);
     if (state->timer) state->timer->cancel();

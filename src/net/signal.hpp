@@ -15,8 +15,8 @@ class Signal {
   Signal& operator=(const Signal&) = delete;
 
   // Waits until notify() or until `limit` has passed; true when notified (also when
-  // notified before the wait began). The waiting coroutine must run on a strand, as every
-  // server handler does.
+  // notified before the wait began). The waiting coroutine must run on a single-threaded
+  // executor or a strand, as every server handler does.
   Task<bool> wait_for(std::chrono::milliseconds limit);
   void notify();
 

@@ -14,7 +14,7 @@
 namespace tv::net {
 
 struct Upgrade {
-  boost::beast::tcp_stream stream;  // on the connection's strand; no time-out set
+  boost::beast::tcp_stream stream;  // on the connection's thread; no time-out set
   boost::beast::flat_buffer buffer;  // bytes already read past the request head
   boost::beast::http::request<boost::beast::http::empty_body> request;
 };

@@ -41,6 +41,11 @@ Handler test_service() {
     co_return Response::text(200, "got:" + body.bytes);
   });
   router->add("POST", "/ignore", text("ignored"));
+  router->add("POST", "/ignore-after/{ms}", [](Request& req) -> Task<Response> {
+    Signal never;
+    co_await never.wait_for(std::chrono::milliseconds(std::stoi(std::string(*req.param("ms")))));
+    co_return Response::text(200, "ignored");
+  });
   router->add("GET", "/slow", [](Request&) -> Task<Response> {
     Signal never;
     co_await never.wait_for(700ms);
@@ -193,6 +198,22 @@ TEST_F(ServerTest, MalformedInputGetsClearAnswers) {
     }
   }
   EXPECT_EQ(curl({base + "/"}).body, "root");
+}
+
+TEST_F(ServerTest, UnreadHttp2BodyBeyondTheBufferIsDrained) {
+  // More body arrives than is kept before the handler is done with the request; the client
+  // must still be able to finish sending and get the answer.
+  server->stop();
+  start(ServerOptions{.http2_body_buffer = 1024});
+  const std::string big = testing::TempDir() + "net-big-body";
+  std::ofstream(big) << std::string(16 * 1024 * 1024, 'z');
+  for (std::string path : {"/ignore", "/ignore-after/2", "/ignore-after/10", "/ignore-after/40"}) {
+    auto t0 = std::chrono::steady_clock::now();
+    auto r = curl({"--http2-prior-knowledge", "-X", "POST", "--data-binary", "@" + big, base + path});
+    EXPECT_EQ(r.body, "ignored") << path;
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, 10s) << path;
+  }
+  std::remove(big.c_str());
 }
 
 TEST_F(ServerTest, SlowHeadersAreCutOff) {

@@ -5,6 +5,8 @@
 // (net/router.hpp) is the usual service; a Server (net/server.hpp) runs one on a loopback
 // listener, speaking HTTP/1.0, HTTP/1.1 (keep-alive) and cleartext HTTP/2 on the same port.
 //
+// Serving:          auto server = Server::bind("127.0.0.1", port);  (*server)->start(
+//                   [router](Request& r) { return router->handle(r); });  ...  ->stop().
 // Adding a route:   router.add("GET", "/items/{id}", handler);  handler reads req.param("id").
 // Adding a layer:   router.wrap(layer);  a Layer gets the request and the inner handler and
 //                   decides whether and how to call it (see cors_layer, body_limit_layer).

@@ -12,7 +12,6 @@
 #include <boost/asio/post.hpp>
 #include <boost/asio/redirect_error.hpp>
 #include <boost/asio/steady_timer.hpp>
-#include <boost/asio/strand.hpp>
 #include <boost/asio/use_awaitable.hpp>
 #include <boost/asio/write.hpp>
 #include <boost/beast/http/buffer_body.hpp>
@@ -110,8 +109,8 @@ class Http1Source : public RequestSource {
 
   // Whether the connection can serve another request once the answer is written.
   bool reusable() const {
-    if (state_ == State::Done || parser_.is_done()) return true;
-    if (state_ == State::Broken) return false;
+    if (state_ != State::Unread) return state_ == State::Done;
+    if (parser_.is_done()) return true;
     // A client waiting for "100 Continue" sends no body after a final answer.
     if (expects_continue()) return false;
     auto len = parser_.content_length();

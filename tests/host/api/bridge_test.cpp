@@ -24,7 +24,7 @@ TEST_P(Bridge, PageAnswersReachTheClient) {
     std::string body;
   };
   // Bodies this big do not fit on a command line: curl reads it from a file.
-  const std::string big = testing::TempDir() + "api-big-body";
+  const std::string big = testing::TempDir() + "api-big-body-" + std::to_string(::getpid());
   std::ofstream(big) << std::string(3 * 1024 * 1024, 'x');
   const std::vector<Case> cases = {
       {{"/api/state"}, "getState", 200, R"({"ok":true,"data":{"activeTabId":"x","nested":{"a":[3,1],"b":1},"ok":true}})"},

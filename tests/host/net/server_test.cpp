@@ -205,7 +205,7 @@ TEST_F(ServerTest, UnreadHttp2BodyBeyondTheBufferIsDrained) {
   // must still be able to finish sending and get the answer.
   server->stop();
   start(ServerOptions{.http2_body_buffer = 1024});
-  const std::string big = testing::TempDir() + "net-big-body";
+  const std::string big = testing::TempDir() + "net-big-body-" + std::to_string(::getpid());
   std::ofstream(big) << std::string(16 * 1024 * 1024, 'z');
   for (std::string path : {"/ignore", "/ignore-after/2", "/ignore-after/10", "/ignore-after/40"}) {
     auto t0 = std::chrono::steady_clock::now();

@@ -17,17 +17,21 @@ function compareEntries(a: TreeEntry, b: TreeEntry): number {
   return collator.compare(a.name, b.name);
 }
 
+// The host lists each folder in an order that often is the page's already; checking costs
+// one comparison per entry, sorting many more.
+const inOrder = (level: readonly TreeEntry[]) => level.every((entry, i) => i === 0 || compareEntries(level[i - 1], entry) <= 0);
+
 // Hidden entries removed at every depth, paths normalised, each level folders first then by name.
 export function normalizeTree(entries: readonly TreeEntry[]): TreeEntry[] {
-  return entries
+  const level = entries
     .filter((entry) => !isHidden(entry.name))
     .map((entry) => ({
       children: normalizeTree(Array.isArray(entry.children) ? entry.children : []),
       isDirectory: entry.isDirectory,
       name: entry.name,
       path: normalizePath(entry.path),
-    }))
-    .sort(compareEntries);
+    }));
+  return inOrder(level) ? level : level.sort(compareEntries);
 }
 
 export function flattenFiles(entries: readonly TreeEntry[]): TreeEntry[] {

@@ -1,0 +1,178 @@
+#include "net/websocket.hpp"
+
+#include <utility>
+
+#include <array>
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/detached.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/redirect_error.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/use_awaitable.hpp>
+#include <boost/beast/websocket.hpp>
+#include <deque>
+#include <mutex>
+
+#include "net/upgrade.hpp"
+
+namespace tv::net {
+namespace {
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace websocket = beast::websocket;
+using boost::system::error_code;
+
+constexpr std::size_t kMaxMessage = 64 * 1024 * 1024;
+constexpr std::size_t kReadChunk = 128 * 1024;
+
+class BeastWebSocket final : public WebSocket, public std::enable_shared_from_this<BeastWebSocket> {
+ public:
+  BeastWebSocket(beast::tcp_stream stream, WebSocketOptions options)
+      : ws_(std::move(stream)), options_(options), wake_(ws_.get_executor()) {
+    beast::get_lowest_layer(ws_).expires_never();
+    ws_.read_message_max(kMaxMessage);
+    ws_.auto_fragment(false);
+    ws_.binary(true);
+    ws_.set_option(websocket::stream_base::timeout{std::chrono::seconds(30), websocket::stream_base::none(), false});
+    // Say nothing about the server's make-up in the handshake answer.
+    ws_.set_option(websocket::stream_base::decorator(
+        [](websocket::response_type& res) { res.erase(beast::http::field::server); }));
+  }
+
+  asio::any_io_executor executor() { return ws_.get_executor(); }
+
+  Task<bool> accept(beast::http::request<beast::http::empty_body> request) {
+    error_code ec;
+    co_await ws_.async_accept(request, asio::redirect_error(asio::use_awaitable, ec));
+    co_return !ec;
+  }
+
+  Task<Message> read(std::size_t max_binary) override {
+    std::string data;
+    std::array<char, kReadChunk> chunk;
+    for (;;) {
+      error_code ec;
+      std::size_t n = co_await ws_.async_read_some(asio::buffer(chunk), asio::redirect_error(asio::use_awaitable, ec));
+      if (ec) co_return Message{};
+      const bool done = ws_.is_message_done();
+      if (ws_.got_text()) {
+        if (done) co_return Message{Message::Kind::Text, {}};
+        continue;  // read through, keep nothing
+      }
+      if (data.size() + n > max_binary) co_return Message{Message::Kind::TooLarge, {}};
+      data.append(chunk.data(), n);
+      if (done) co_return Message{Message::Kind::Binary, std::move(data)};
+    }
+  }
+
+  void send(std::shared_ptr<const std::string> message) override {
+    {
+      std::lock_guard lock(mu_);
+      if (ended_) return;
+      if (queue_.size() >= options_.send_backlog) {
+        ended_ = true;
+        queue_.clear();
+      } else {
+        queue_.push_back(std::move(message));
+      }
+    }
+    // The writer waits on the socket's strand; wake it there.
+    asio::post(ws_.get_executor(), [self = shared_from_this()] {
+      if (self->ended()) self->shut();
+      self->wake_.cancel();
+    });
+  }
+
+  Task<void> close_without_status() override {
+    error_code ec;
+    co_await ws_.async_close(websocket::close_reason{}, asio::redirect_error(asio::use_awaitable, ec));
+    abort();
+  }
+
+  void abort() override {
+    {
+      std::lock_guard lock(mu_);
+      ended_ = true;
+      queue_.clear();
+    }
+    asio::post(ws_.get_executor(), [self = shared_from_this()] {
+      self->shut();
+      self->wake_.cancel();
+    });
+  }
+
+  // Writes queued messages, one at a time, until the connection ends.
+  Task<void> write_loop() {
+    for (;;) {
+      std::shared_ptr<const std::string> next;
+      {
+        std::lock_guard lock(mu_);
+        if (ended_) break;
+        if (!queue_.empty()) {
+          next = std::move(queue_.front());
+          queue_.pop_front();
+        }
+      }
+      error_code ec;
+      if (!next) {
+        wake_.expires_at(asio::steady_timer::time_point::max());
+        co_await wake_.async_wait(asio::redirect_error(asio::use_awaitable, ec));
+        continue;
+      }
+      co_await ws_.async_write(asio::buffer(*next), asio::redirect_error(asio::use_awaitable, ec));
+      if (ec) break;
+    }
+    shut();
+  }
+
+ private:
+  bool ended() {
+    std::lock_guard lock(mu_);
+    return ended_;
+  }
+
+  // On the strand: closes the TCP connection, which ends any read or write in progress.
+  void shut() {
+    {
+      std::lock_guard lock(mu_);
+      ended_ = true;
+    }
+    error_code ec;
+    beast::get_lowest_layer(ws_).socket().shutdown(asio::ip::tcp::socket::shutdown_both, ec);
+    beast::get_lowest_layer(ws_).socket().close(ec);
+  }
+
+  websocket::stream<beast::tcp_stream> ws_;
+  WebSocketOptions options_;
+  asio::steady_timer wake_;
+  std::mutex mu_;
+  std::deque<std::shared_ptr<const std::string>> queue_;
+  bool ended_ = false;
+};
+
+Task<void> run_websocket(std::shared_ptr<BeastWebSocket> ws, beast::http::request<beast::http::empty_body> request,
+                         std::function<Task<void>(WebSocketPtr)> session) {
+  if (!co_await ws->accept(std::move(request))) co_return;
+  asio::co_spawn(ws->executor(), ws->write_loop(), asio::detached);
+  co_await session(ws);
+  ws->abort();
+}
+
+}  // namespace
+
+bool accept_websocket(Request& req, WebSocketOptions options, std::function<Task<void>(WebSocketPtr)> session) {
+  std::optional<Upgrade> up = take_upgrade(req);
+  if (!up) return false;
+  // A client must wait for the handshake answer before it sends frames.
+  if (up->buffer.size() != 0) {
+    error_code ec;
+    up->stream.socket().close(ec);
+    return true;
+  }
+  auto ws = std::make_shared<BeastWebSocket>(std::move(up->stream), options);
+  asio::co_spawn(ws->executor(), run_websocket(ws, std::move(up->request), std::move(session)), asio::detached);
+  return true;
+}
+
+}  // namespace tv::net

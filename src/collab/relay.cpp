@@ -49,6 +49,8 @@ Task<void> relay_collab_socket(net::WebSocketPtr ws, std::string room_id, std::s
 }
 
 Task<Response> collab_ws_upgrade(Request& req, std::shared_ptr<CollabRooms> rooms) {
+  // "/" names no room.
+  if (req.param("room_id").value_or("").empty()) co_return Response::empty(404);
   if (req.version == 20) {
     if (req.method != "CONNECT") co_return Response::text(405, "Request method must be `CONNECT`");
   } else if (req.method != "GET") {

@@ -42,9 +42,9 @@ class BeastWebSocket final : public WebSocket, public std::enable_shared_from_th
 
   asio::any_io_executor executor() { return ws_.get_executor(); }
 
-  Task<bool> accept(beast::http::request<beast::http::empty_body> request) {
+  Task<bool> accept(std::shared_ptr<beast::http::request<beast::http::empty_body>> request) {
     error_code ec;
-    co_await ws_.async_accept(request, asio::redirect_error(asio::use_awaitable, ec));
+    co_await ws_.async_accept(*request, asio::redirect_error(asio::use_awaitable, ec));
     co_return !ec;
   }
 
@@ -102,8 +102,12 @@ class BeastWebSocket final : public WebSocket, public std::enable_shared_from_th
     });
   }
 
-  // Writes queued messages, one at a time, until the connection ends.
-  Task<void> write_loop() {
+  // Writes queued messages, one at a time, until the connection ends; keeps the socket alive
+  // meanwhile.
+  static Task<void> write_loop(std::shared_ptr<BeastWebSocket> self) { co_await self->write_queued(); }
+
+ private:
+  Task<void> write_queued() {
     for (;;) {
       std::shared_ptr<const std::string> next;
       {
@@ -126,7 +130,6 @@ class BeastWebSocket final : public WebSocket, public std::enable_shared_from_th
     shut();
   }
 
- private:
   bool ended() {
     std::lock_guard lock(mu_);
     return ended_;
@@ -151,10 +154,14 @@ class BeastWebSocket final : public WebSocket, public std::enable_shared_from_th
   bool ended_ = false;
 };
 
-Task<void> run_websocket(std::shared_ptr<BeastWebSocket> ws, beast::http::request<beast::http::empty_body> request,
+// The request goes by pointer: coroutine parameters of Beast's message types do not survive
+// the copy into the coroutine frame with this compiler.
+Task<void> run_websocket(std::shared_ptr<BeastWebSocket> ws,
+                         std::shared_ptr<beast::http::request<beast::http::empty_body>> request,
                          std::function<Task<void>(WebSocketPtr)> session) {
-  if (!co_await ws->accept(std::move(request))) co_return;
-  asio::co_spawn(ws->executor(), ws->write_loop(), asio::detached);
+  const bool accepted = co_await ws->accept(std::move(request));
+  if (!accepted) co_return;
+  asio::co_spawn(ws->executor(), BeastWebSocket::write_loop(ws), asio::detached);
   co_await session(ws);
   ws->abort();
 }
@@ -171,7 +178,8 @@ bool accept_websocket(Request& req, WebSocketOptions options, std::function<Task
     return true;
   }
   auto ws = std::make_shared<BeastWebSocket>(std::move(up->stream), options);
-  asio::co_spawn(ws->executor(), run_websocket(ws, std::move(up->request), std::move(session)), asio::detached);
+  auto request = std::make_shared<beast::http::request<beast::http::empty_body>>(std::move(up->request));
+  asio::co_spawn(ws->executor(), run_websocket(ws, std::move(request), std::move(session)), asio::detached);
   return true;
 }
 

@@ -1,5 +1,7 @@
 #include "collab/relay.hpp"
 
+#include "collab/rooms.hpp"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -55,7 +57,9 @@ TEST_F(RelayTest, EveryMemberGetsEveryBinaryFrameInOneOrderSenderIncluded) {
     EXPECT_TRUE((*first == std::string("one\0\xff", 5) && *second == "two") ||
                 (*first == "two" && *second == std::string("one\0\xff", 5)));
   }
-  EXPECT_FALSE(other->read(300ms)) << "another room hears nothing";
+  // Another room hears nothing: its own marker is the first frame it gets.
+  ASSERT_TRUE(other->send("mark"));
+  EXPECT_EQ(other->read(), "mark");
 }
 
 TEST_F(RelayTest, TextIsIgnoredAndPingsAnswered) {
@@ -77,7 +81,7 @@ TEST_F(RelayTest, FramesUpToTwoMebibytesPassLargerOnesEndOnlyTheSender) {
   EXPECT_EQ(a->read()->size(), kMaxFrame);
   a->send(limit + "y");
   EXPECT_FALSE(a->read()) << "the sender's connection ends";
-  EXPECT_FALSE(b->read(300ms)) << "the oversized frame is not relayed";
+  // The oversized frame is not relayed: B's own next frame is the first it gets.
   ASSERT_TRUE(b->send("still here"));
   EXPECT_EQ(b->read(), "still here");
 }
@@ -93,28 +97,27 @@ TEST_F(RelayTest, ANewcomerGetsOnlyLaterFramesAndRoomIdsAreDecoded) {
   ASSERT_TRUE(lower->send("lower"));
   EXPECT_EQ(lower->read(), "lower");
   EXPECT_EQ(a->read(), "after");
-  EXPECT_FALSE(a->read(300ms)) << "\"abc\" is another room";
+  ASSERT_TRUE(a->send("mark"));
+  EXPECT_EQ(a->read(), "mark") << "\"abc\" is another room";
 }
 
 TEST_F(RelayTest, OriginRule) {
-  const std::vector<std::pair<std::optional<std::string>, bool>> cases = {
-      {std::nullopt, true},
-      {"http://localhost:1423", true},
-      {"tindravel://localhost", true},
-      {"http://tindravel.localhost", true},
-      {"https://tindravel.localhost", true},
-      {"http://localhost:1423/", false},
-      {"HTTP://localhost:1423", false},
-      {"http://localhost:1424", false},
-      {"", false},
-      {"http://localhost:1423\x7f", false},
-      {"https://example.com", false},
-  };
-  for (const auto& [origin, allowed] : cases) {
-    SCOPED_TRACE(origin.value_or("<none>"));
+  for (std::optional<std::string> origin : {std::optional<std::string>(), std::optional<std::string>("http://localhost:1423"),
+                                            std::optional<std::string>("tindravel://localhost"),
+                                            std::optional<std::string>("http://tindravel.localhost"),
+                                            std::optional<std::string>("https://tindravel.localhost")}) {
     WsClient c(port_, "/ORIGIN", origin);
-    EXPECT_EQ(c.ok(), allowed);
-    if (!allowed) EXPECT_EQ(c.status(), 403);
+    EXPECT_TRUE(c.ok()) << origin.value_or("<none>");
+  }
+  // "Origin;" is how curl sends the header with an empty value.
+  for (const char* origin : {"Origin: http://localhost:1423/", "Origin: HTTP://localhost:1423",
+                             "Origin: http://localhost:1424", "Origin;", "Origin: http://localhost:1423\xc3\xa9",
+                             "Origin: https://example.com"}) {
+    auto r = curl({"--http1.1", "-H", "Connection: Upgrade", "-H", "Upgrade: websocket", "-H",
+                   "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==", "-H", "Sec-WebSocket-Version: 13", "-H", origin,
+                   url("/ORIGIN")});
+    EXPECT_EQ(r.status, 403) << origin;
+    EXPECT_EQ(r.body, "Origin not allowed") << origin;
   }
 }
 
@@ -220,7 +223,7 @@ TEST_F(RelayTest, AFullRoomTableRefusesNewRoomsWithAnEmptyCloseFrame) {
   for (int tries = 0; tries < 50 && !joined; ++tries) {
     WsClient fresh(port_, "/FRESH");
     fresh.send("z");
-    joined = fresh.read(200ms) == "z";
+    joined = fresh.read() == "z";
   }
   EXPECT_TRUE(joined);
 }
@@ -235,7 +238,7 @@ TEST_F(RelayTest, AMemberThatStopsReadingIsCutOffWhileOthersGoOn) {
     ASSERT_EQ(fast->read(), frame) << i;
   }
   int received = 0;
-  while (slow->read(2s)) ++received;
+  while (slow->read()) ++received;
   EXPECT_LT(received, 600) << "the slow member was cut off, not kept with a gap";
   ASSERT_TRUE(fast->send("after"));
   EXPECT_EQ(fast->read(), "after");

@@ -5,6 +5,7 @@
 #include <boost/asio/connect.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/beast/core/buffers_to_string.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/websocket.hpp>
 #include <chrono>
@@ -26,7 +27,6 @@ class WsClient {
     boost::system::error_code ec;
     sock.connect({asio::ip::make_address("127.0.0.1"), static_cast<unsigned short>(port)}, ec);
     if (ec) return;
-    set_timeout(std::chrono::seconds(10));
     ws_.set_option(boost::beast::websocket::stream_base::decorator([origin](auto& req) {
       if (origin) req.set(boost::beast::http::field::origin, *origin);
     }));
@@ -45,12 +45,19 @@ class WsClient {
     return !ec;
   }
 
-  // The next message, or nothing when `limit` passes or the connection ends.
-  std::optional<std::string> read(std::chrono::milliseconds limit = std::chrono::seconds(5)) {
-    set_timeout(limit);
+  // The next message, or nothing when the connection ends. A read that takes longer than
+  // `limit` closes the connection, so a missing frame fails the test instead of hanging it.
+  std::optional<std::string> read(std::chrono::milliseconds limit = std::chrono::seconds(10)) {
     boost::beast::flat_buffer buf;
-    boost::system::error_code ec;
-    ws_.read(buf, ec);
+    boost::system::error_code ec = boost::asio::error::would_block;
+    ws_.async_read(buf, [&](boost::system::error_code e, std::size_t) { ec = e; });
+    io_.restart();
+    io_.run_for(limit);
+    if (ec == boost::asio::error::would_block) {
+      ws_.next_layer().close();
+      io_.restart();
+      io_.run();
+    }
     last_error_ = ec;
     if (ec) return std::nullopt;
     return boost::beast::buffers_to_string(buf.data());
@@ -68,11 +75,6 @@ class WsClient {
   boost::beast::websocket::stream<boost::asio::ip::tcp::socket>& stream() { return ws_; }
 
  private:
-  void set_timeout(std::chrono::milliseconds limit) {
-    timeval tv{static_cast<time_t>(limit.count() / 1000), static_cast<suseconds_t>((limit.count() % 1000) * 1000)};
-    ::setsockopt(ws_.next_layer().native_handle(), SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
-  }
-
   boost::asio::io_context io_;
   boost::beast::websocket::stream<boost::asio::ip::tcp::socket> ws_;
   boost::beast::websocket::response_type response_;

@@ -31,6 +31,9 @@ class BeastWebSocket final : public WebSocket, public std::enable_shared_from_th
   BeastWebSocket(beast::tcp_stream stream, WebSocketOptions options)
       : ws_(std::move(stream)), options_(options), wake_(ws_.get_executor()) {
     beast::get_lowest_layer(ws_).expires_never();
+    // Small frames go out at once rather than waiting for the peer's delayed acknowledgement.
+    error_code ec;
+    beast::get_lowest_layer(ws_).socket().set_option(asio::ip::tcp::no_delay(true), ec);
     ws_.read_message_max(kMaxMessage);
     ws_.auto_fragment(false);
     ws_.binary(true);

@@ -27,6 +27,7 @@ class WsClient {
     boost::system::error_code ec;
     sock.connect({asio::ip::make_address("127.0.0.1"), static_cast<unsigned short>(port)}, ec);
     if (ec) return;
+    sock.set_option(asio::ip::tcp::no_delay(true), ec);
     ws_.set_option(boost::beast::websocket::stream_base::decorator([origin](auto& req) {
       if (origin) req.set(boost::beast::http::field::origin, *origin);
     }));

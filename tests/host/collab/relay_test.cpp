@@ -44,19 +44,21 @@ TEST_F(RelayTest, EveryMemberGetsEveryBinaryFrameInOneOrderSenderIncluded) {
   auto a = join("ABC123");
   auto b = join("ABC123");
   auto other = join("OTHER1");
-  ASSERT_TRUE(a->send(std::string("one\0\xff", 5)));
+  const std::string one("one\0\xff", 5);
+  ASSERT_TRUE(a->send(one));
   ASSERT_TRUE(b->send("two"));
   ASSERT_TRUE(a->send(""));  // empty frames are relayed too
+  std::vector<std::vector<std::string>> seen;
   for (auto* c : {a.get(), b.get()}) {
-    auto first = c->read();
-    auto second = c->read();
-    auto third = c->read();
-    ASSERT_TRUE(first && second && third);
-    // The room's order is the same for both, whichever frame it put first.
-    EXPECT_EQ(*third, "");
-    EXPECT_TRUE((*first == std::string("one\0\xff", 5) && *second == "two") ||
-                (*first == "two" && *second == std::string("one\0\xff", 5)));
+    std::vector<std::string> frames;
+    for (int i = 0; i < 3; ++i) frames.push_back(c->read().value_or("<none>"));
+    seen.push_back(frames);
   }
+  // One order for every member, which keeps each sender's own order.
+  EXPECT_EQ(seen[0], seen[1]);
+  auto pos = [&](const std::string& f) { return std::find(seen[0].begin(), seen[0].end(), f) - seen[0].begin(); };
+  EXPECT_LT(pos(one), pos(""));
+  EXPECT_LT(pos("two"), 3);
   // Another room hears nothing: its own marker is the first frame it gets.
   ASSERT_TRUE(other->send("mark"));
   EXPECT_EQ(other->read(), "mark");

@@ -32,9 +32,9 @@ bool is_allowed_collab_origin(const Request& req) {
   return std::find(kRelayAllowedOrigins.begin(), kRelayAllowedOrigins.end(), *origin) != kRelayAllowedOrigins.end();
 }
 
-// One member's connection: join, relay every binary frame to the room, leave.
-Task<void> relay_collab_socket(net::WebSocketPtr ws, std::string room_id, std::shared_ptr<CollabRooms> rooms) {
-  RoomPtr room = rooms->join(room_id, ws);
+// One member's connection after its join: relay every binary frame to the room, then leave.
+Task<void> relay_collab_socket(net::WebSocketPtr ws, std::string room_id, std::shared_ptr<CollabRooms> rooms,
+                               RoomPtr room) {
   if (!room) {
     co_await ws->close_without_status();
     co_return;
@@ -71,10 +71,15 @@ Task<Response> collab_ws_upgrade(Request& req, std::shared_ptr<CollabRooms> room
   std::string room_id = percent_decode(req.param("room_id").value_or(""));
   if (!is_valid_utf8(room_id)) co_return Response::text(400, "Invalid URL: Invalid UTF-8 in `room_id`");
   if (!is_allowed_collab_origin(req)) co_return Response::text(403, "Origin not allowed");
-  net::accept_websocket(req, net::WebSocketOptions{}, [rooms, room_id](net::WebSocketPtr ws) {
-    return relay_collab_socket(std::move(ws), room_id, rooms);
+  net::WebSocketPtr ws = net::take_websocket(req, net::WebSocketOptions{});
+  if (!ws)
+    co_return Response::text(426, "WebSocket request couldn't be upgraded since no upgrade state was present");
+  // Joined before the handshake is answered, so every frame sent after it reaches this member.
+  RoomPtr room = rooms->join(room_id, ws);
+  net::serve_websocket(ws, [rooms, room_id, room](net::WebSocketPtr ws) {
+    return relay_collab_socket(std::move(ws), room_id, rooms, room);
   });
-  co_return Response::empty(101);  // the socket has answered already; this is not sent
+  co_return Response::empty(101);  // the socket answers the handshake itself; this is not sent
 }
 
 Task<Response> collab_health(Request&) { co_return Response::text(200, "ok"); }

@@ -28,8 +28,10 @@ constexpr std::size_t kReadChunk = 128 * 1024;
 
 class BeastWebSocket final : public WebSocket, public std::enable_shared_from_this<BeastWebSocket> {
  public:
-  BeastWebSocket(beast::tcp_stream stream, WebSocketOptions options)
-      : ws_(std::move(stream)), options_(options), wake_(ws_.get_executor()) {
+  using UpgradeRequest = beast::http::request<beast::http::empty_body>;
+
+  BeastWebSocket(beast::tcp_stream stream, UpgradeRequest request, WebSocketOptions options)
+      : ws_(std::move(stream)), request_(std::move(request)), options_(options), wake_(ws_.get_executor()) {
     beast::get_lowest_layer(ws_).expires_never();
     // Small frames go out at once rather than waiting for the peer's delayed acknowledgement.
     error_code ec;
@@ -45,9 +47,9 @@ class BeastWebSocket final : public WebSocket, public std::enable_shared_from_th
 
   asio::any_io_executor executor() { return ws_.get_executor(); }
 
-  Task<bool> accept(std::shared_ptr<beast::http::request<beast::http::empty_body>> request) {
+  Task<bool> accept() {
     error_code ec;
-    co_await ws_.async_accept(*request, asio::redirect_error(asio::use_awaitable, ec));
+    co_await ws_.async_accept(request_, asio::redirect_error(asio::use_awaitable, ec));
     co_return !ec;
   }
 
@@ -150,6 +152,7 @@ class BeastWebSocket final : public WebSocket, public std::enable_shared_from_th
   }
 
   websocket::stream<beast::tcp_stream> ws_;
+  UpgradeRequest request_;
   WebSocketOptions options_;
   asio::steady_timer wake_;
   std::mutex mu_;
@@ -157,33 +160,33 @@ class BeastWebSocket final : public WebSocket, public std::enable_shared_from_th
   bool ended_ = false;
 };
 
-// The request goes by pointer: coroutine parameters of Beast's message types do not survive
-// the copy into the coroutine frame with this compiler.
-Task<void> run_websocket(std::shared_ptr<BeastWebSocket> ws,
-                         std::shared_ptr<beast::http::request<beast::http::empty_body>> request,
-                         std::function<Task<void>(WebSocketPtr)> session) {
-  const bool accepted = co_await ws->accept(std::move(request));
-  if (!accepted) co_return;
-  asio::co_spawn(ws->executor(), BeastWebSocket::write_loop(ws), asio::detached);
+Task<void> run_websocket(std::shared_ptr<BeastWebSocket> ws, std::function<Task<void>(WebSocketPtr)> session) {
+  // The session runs even when the handshake failed (its reads end at once), so whatever it
+  // set up before is undone in one place.
+  const bool accepted = co_await ws->accept();
+  if (accepted)
+    asio::co_spawn(ws->executor(), BeastWebSocket::write_loop(ws), asio::detached);
+  else
+    ws->abort();
   co_await session(ws);
   ws->abort();
 }
 
 }  // namespace
 
-bool accept_websocket(Request& req, WebSocketOptions options, std::function<Task<void>(WebSocketPtr)> session) {
+WebSocketPtr take_websocket(Request& req, WebSocketOptions options) {
   std::optional<Upgrade> up = take_upgrade(req);
-  if (!up) return false;
+  if (!up) return nullptr;
+  auto ws = std::make_shared<BeastWebSocket>(std::move(up->stream), std::move(up->request), options);
   // A client must wait for the handshake answer before it sends frames.
-  if (up->buffer.size() != 0) {
-    error_code ec;
-    up->stream.socket().close(ec);
-    return true;
-  }
-  auto ws = std::make_shared<BeastWebSocket>(std::move(up->stream), options);
-  auto request = std::make_shared<beast::http::request<beast::http::empty_body>>(std::move(up->request));
-  asio::co_spawn(ws->executor(), run_websocket(ws, std::move(request), std::move(session)), asio::detached);
-  return true;
+  if (up->buffer.size() != 0) ws->abort();
+  return ws;
+}
+
+void serve_websocket(WebSocketPtr ws, std::function<Task<void>(WebSocketPtr)> session) {
+  auto beast_ws = std::static_pointer_cast<BeastWebSocket>(std::move(ws));
+  auto executor = beast_ws->executor();
+  asio::co_spawn(executor, run_websocket(std::move(beast_ws), std::move(session)), asio::detached);
 }
 
 }  // namespace tv::net

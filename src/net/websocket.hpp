@@ -43,9 +43,13 @@ struct WebSocketOptions {
   std::size_t send_backlog = 256;
 };
 
-// Answers the handshake of an upgradable request with 101 and runs `session` with the
-// socket in a task of its own. The caller has checked the request already. Returns false
-// when the connection could not be taken over.
-bool accept_websocket(Request& req, WebSocketOptions options, std::function<Task<void>(WebSocketPtr)> session);
+// Takes the connection of an upgradable request (checked by the caller) for a WebSocket;
+// null when it cannot be taken over. Messages sent before serve_websocket are written after
+// the handshake answer.
+WebSocketPtr take_websocket(Request& req, WebSocketOptions options);
+
+// Answers the handshake with 101, then runs `session` in a task of its own; when the
+// handshake fails the session still runs, and its first read ends.
+void serve_websocket(WebSocketPtr ws, std::function<Task<void>(WebSocketPtr)> session);
 
 }  // namespace tv::net

@@ -96,6 +96,30 @@ test("the session file records the open tabs, pretty-printed", async () => {
   assert.equal(readFileSync(join(root, ".tindravel", "session.json"), "utf8"), JSON.stringify(expected, null, 2));
 });
 
+test("an edit keeps the UTF-16 LE encoding and the CRLF line breaks", async () => {
+  await clickRow("utf16.txt");
+  await waitUntil("the tab", async () => (await activeTab()) === "utf16.txt✕");
+  await app.exec(
+    `const editor = document.querySelector('.ProseMirror');
+     editor.focus();
+     const range = document.createRange();
+     range.selectNodeContents(editor);
+     range.collapse(true);
+     getSelection().removeAllRanges();
+     getSelection().addRange(range);
+     document.execCommand('insertText', false, 'Edited ');`,
+  );
+  await waitUntil("the unsaved mark", () => app.exec("return !!document.querySelector('.editor-tab.is-active [aria-label=\"Unsaved changes\"]')"));
+  await press({ key: "s", ctrlKey: true });
+  await waitUntil("the save", () => readFileSync(join(root, "utf16.txt")).includes(Buffer.from("Edited", "utf16le")));
+  const saved = readFileSync(join(root, "utf16.txt"));
+  assert.deepEqual([...saved.subarray(0, 2)], [0xff, 0xfe]);
+  const text = saved.subarray(2).toString("utf16le");
+  assert.match(text, /^Edited line one\r\nline two/);
+  assert.equal(text.replace(/\r\n/g, "").includes("\n"), false);
+  writeFileSync(join(root, "utf16.txt"), UTF16);
+});
+
 test("new notes get unique names", async () => {
   await clickButton("New note");
   await waitUntil("Untitled.md", () => existsSync(join(root, "Untitled.md")));

@@ -119,7 +119,11 @@ export function AppShell() {
   useEffect(() => onCloseRequested(() => confirmDiscard(dirtyTabs(workspace().tabs))), []);
 
   const shortcutContext = useMemo(
-    () => ({ handles, overlayOpen: () => menuOpenRef.current, saveActiveTab: () => run(workspace().saveActiveTab()) }),
+    () => ({
+      handles,
+      overlayOpen: () => menuOpenRef.current || workspace().quickOpenOpen,
+      saveActiveTab: () => run(workspace().saveActiveTab()),
+    }),
     [handles],
   );
   useShortcuts(shortcutContext);

@@ -5,7 +5,8 @@ import { editorKindOf, type EditorHandle } from "./editors";
 
 export interface ShortcutContext {
   handles: ReadonlyMap<string, EditorHandle>;
-  // True while a pop-up of the shell that Escape should close first is open.
+  // True while something the shell shows above the page (menu, dialogs, panels) is open;
+  // Escape then closes that first.
   overlayOpen(): boolean;
   saveActiveTab(): void;
 }
@@ -49,7 +50,7 @@ export function handleShortcut(event: KeyboardEvent, context: ShortcutContext): 
   if (event.key === "F11") {
     handled();
     workspace.toggleFocusMode();
-  } else if (event.key === "Escape" && workspace.focusMode && !workspace.quickOpenOpen && !workspace.findInFilesOpen && !context.overlayOpen()) {
+  } else if (event.key === "Escape" && workspace.focusMode && !context.overlayOpen()) {
     workspace.setFocusMode(false);
   }
 }

@@ -1,8 +1,10 @@
 // Fuzzes the JSON body reader: the first byte picks the record, the rest is the body. Any
 // crash, sanitizer report, escaped exception or broken promise below is a finding.
+// The library parser serves as a reference for the values the reader keeps.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 
 #include "api/body.hpp"
@@ -40,6 +42,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     require(refusal.status == 400 || refusal.status == 422);
     require(refusal.text.find(" at line ") != std::string::npos);
     require(tv::is_valid_utf8(refusal.text));
+  }
+
+  // Any JSON text that the library parser takes must be taken as an `outline` value too,
+  // and read as the same value. The library's own leniencies are left out: it skips a leading
+  // byte-order mark and takes a NUL byte for the end of the text.
+  if (body.starts_with("\xEF\xBB\xBF") || body.find('\0') != std::string_view::npos) return 0;
+  const auto reference = nlohmann::json::parse(body, nullptr, false);
+  if (reference.is_discarded()) return 0;
+  auto wrapped = tv::api::parse_json_body(tv::api::kOutlineBody, "{\"outline\":" + std::string(body) + "}");
+  if (const auto* refusal = std::get_if<tv::api::BodyRejection>(&wrapped)) {
+    require(refusal->text.find("recursion limit exceeded") != std::string::npos);
+  } else {
+    require(std::get<nlohmann::json>(wrapped)["outline"] == reference);
   }
   return 0;
 }

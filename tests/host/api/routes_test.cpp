@@ -1,5 +1,7 @@
 // The bridged routes over loopback, with a fake page: what each route forwards, its status,
 // and the refusals that stop a request before it reaches the page.
+#include <unistd.h>
+
 #include <cstdio>
 #include <fstream>
 
@@ -9,8 +11,10 @@ namespace tv::api {
 namespace {
 
 // A file holding `body`, for bodies too big for a command line; removed with the object.
+// Test programs run side by side, so the name holds the process id.
 struct BodyFile {
-  explicit BodyFile(const std::string& body) : path(testing::TempDir() + "api-routes-" + std::to_string(++count)) {
+  explicit BodyFile(const std::string& body)
+      : path(testing::TempDir() + "api-routes-" + std::to_string(::getpid()) + "-" + std::to_string(++count)) {
     std::ofstream(path, std::ios::binary) << body;
   }
   ~BodyFile() { std::remove(path.c_str()); }

@@ -26,11 +26,8 @@ export function rootLabel(root: string): string {
 }
 
 export function shortDate(openedAt: number): string {
-  try {
-    return new Date(openedAt).toLocaleDateString(undefined, { day: "2-digit", month: "short" });
-  } catch {
-    return "";
-  }
+  const date = new Date(openedAt);
+  return Number.isNaN(date.getTime()) ? "" : date.toLocaleDateString(undefined, { day: "2-digit", month: "short" });
 }
 
 // The landing page: the title page of a notebook, with a call to start and the recent shelf.

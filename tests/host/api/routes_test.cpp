@@ -38,6 +38,7 @@ class Routes : public ApiTest, public ::testing::WithParamInterface<bool> {
 };
 
 TEST_P(Routes, ForwardTheirActionAndParams) {
+  const BodyFile big(std::string(3'000'000, '{'));
   struct Case {
     std::vector<std::string> args;
     std::string action;
@@ -56,6 +57,7 @@ TEST_P(Routes, ForwardTheirActionAndParams) {
        R"({"name":"n.md","parentPath":"/w","template":""})", 201},
       // Plain routes take any body, or none, and never demand a content type.
       {post("/api/notes", R"({"x":1})"), "createNote", "{}", 201},
+      {{"-X", "POST", "-H", "content-type:", "--data-binary", big.arg(), "/api/notes"}, "createNote", "{}", 201},
       {post("/api/folders", R"({"name":"d","parentPath":"/w"})"), "createFolder", R"({"name":"d","parentPath":"/w"})", 201},
       {{"-X", "POST", "/api/save"}, "saveActive", "{}", 200},
       {{"-X", "POST", "/api/save-all"}, "saveAll", "{}", 200},
@@ -78,6 +80,7 @@ TEST_P(Routes, ForwardTheirActionAndParams) {
       {post("/api/tabs/x/outline", "{}"), "setOutline", R"({"outline":null,"tabId":"x"})", 200},
       {post("/api/tabs/x/outline", R"({"outline":{"z":1,"a":"t"}})"), "setOutline", R"({"outline":{"a":"t","z":1},"tabId":"x"})", 200},
       {{"-X", "POST", "/api/tabs//activate"}, "setActiveTab", R"({"tabId":""})", 200},
+      {{"-X", "POST", "-H", "content-type:", "--data-binary", big.arg(), "/api/tabs/x/activate"}, "setActiveTab", R"({"tabId":"x"})", 200},
       {post("/api/tabs/%C3%A9/activate", "not json", "text/plain"), "setActiveTab", R"({"tabId":"é"})", 200},
       {{"-X", "POST", "/api/tabs/a%2x/close"}, "closeTab", R"({"tabId":"a%2x"})", 200},
       {{"-X", "POST", "/api/tabs/a+b%/close"}, "closeTab", R"({"tabId":"a+b%"})", 200},
@@ -162,22 +165,6 @@ TEST_F(Routes, TokenComesBeforeTheTabIdAndTheBody) {
   EXPECT_EQ(call({"-X", "POST", "/api/tabs/x/close/"}).status, 404);
   EXPECT_EQ(call({"-X", "POST", "/api/tabs/a/b/close"}).status, 404);
   EXPECT_TRUE(events("api-request").empty());
-}
-
-// Over HTTP/1.1 only: curl 7.88 over HTTP/2 waits out its own time limit when the answer
-// comes before it has sent the whole body.
-TEST_F(Routes, RoutesWithoutBodyIgnoreLargeOnes) {
-  const BodyFile big(std::string(3'000'000, '{'));
-  auto r = call({"-X", "POST", "-H", "content-type:", "--data-binary", big.arg(), "/api/notes"});
-  EXPECT_EQ(r.status, 201);
-  EXPECT_EQ(r.body, kAnswer);
-  r = call({"-X", "POST", "-H", "content-type:", "--data-binary", big.arg(), "/api/tabs/x/activate"});
-  EXPECT_EQ(r.status, 200);
-  const auto sent = events("api-request");
-  ASSERT_EQ(sent.size(), 2u);
-  EXPECT_EQ(sent[0].payload["action"], "createNote");
-  EXPECT_EQ(sent[0].payload["params"], json::object());
-  EXPECT_EQ(sent[1].payload["params"], json({{"tabId", "x"}}));
 }
 
 TEST_F(Routes, BodyAtTheLimitIsRead) {

@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
 # GET /api/health under load: our server against a minimal Node http server that answers the
-# same bytes, in the same run. Prints requests/s and p99 latency of each and their ratios.
+# same bytes, in the same run. The two are measured in turns, a few rounds, and the median of
+# each is compared, so a burst of other work on the machine does not decide the outcome.
+# Prints requests/s and p99 latency of each and their ratios.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD=${1:-build}
 DRIVER=$BUILD/bench/bench_api
 DURATION=${API_BENCH_SECONDS:-5}
 CONNECTIONS=${API_BENCH_CONNECTIONS:-64}
-THREADS=${API_BENCH_THREADS:-2}
+THREADS=${API_BENCH_THREADS:-4}
+ROUNDS=${API_BENCH_ROUNDS:-3}
 
 command -v wrk >/dev/null || { echo "wrk is not installed (scripts/install-deps.sh)"; exit 1; }
 [[ -x $DRIVER ]] || { echo "missing $DRIVER: build first"; exit 1; }
@@ -66,10 +69,19 @@ measure() {
   echo "$rps $p99"
 }
 
-read -r ours_rps ours_p99 < <(measure "$ours_port")
-read -r node_rps node_p99 < <(measure "$node_port")
+median() { sort -g | awk '{v[NR] = $1} END {print v[int((NR + 1) / 2)]}'; }
 
-echo "GET /api/health, wrk $THREADS threads, $CONNECTIONS connections, ${DURATION}s each"
+: >"$tmp/ours" >"$tmp/node"
+for _ in $(seq "$ROUNDS"); do
+  measure "$ours_port" >>"$tmp/ours"
+  measure "$node_port" >>"$tmp/node"
+done
+ours_rps=$(cut -d' ' -f1 "$tmp/ours" | median)
+ours_p99=$(cut -d' ' -f2 "$tmp/ours" | median)
+node_rps=$(cut -d' ' -f1 "$tmp/node" | median)
+node_p99=$(cut -d' ' -f2 "$tmp/node" | median)
+
+echo "GET /api/health, wrk $THREADS threads, $CONNECTIONS connections, median of $ROUNDS rounds of ${DURATION}s"
 printf '  ours: %12.0f req/s   p99 %8.0f us\n' "$ours_rps" "$ours_p99"
 printf '  node: %12.0f req/s   p99 %8.0f us\n' "$node_rps" "$node_p99"
 awk -v a="$ours_rps" -v b="$node_rps" -v c="$ours_p99" -v d="$node_p99" 'BEGIN {

@@ -21,7 +21,7 @@ export function CodeBlockView({ node, editor }: ReactNodeViewProps) {
           ))}
         </select>
       </div>
-      <pre className={`language-${language}`}>
+      <pre className={`workspace-code-node language-${language}`}>
         <NodeViewContent<"code"> as="code" className={`language-${language}`} />
       </pre>
     </NodeViewWrapper>

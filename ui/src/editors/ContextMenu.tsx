@@ -44,19 +44,19 @@ export function ContextMenu({ x, y, items, onClose }: ContextMenuProps) {
     <div
       ref={box}
       role="menu"
-      className="fixed z-[1000] min-w-[160px] rounded-lg border border-tv-border bg-tv-surface py-1 text-[13px] text-tv-text shadow-xl"
-      style={{ left, top }}
+      className="editor-menu"
+      style={{ position: "fixed", left, top, right: "auto", minWidth: 160, zIndex: 1000 }}
     >
       {items.map((item, index) =>
         item.separator ? (
-          <div key={index} role="separator" className="my-1 h-px bg-tv-border" />
+          <div key={index} role="separator" className="editor-menu-sep" />
         ) : (
           <button
             key={index}
             type="button"
             role="menuitem"
             disabled={item.disabled}
-            className="block w-full px-3 py-1.5 text-left enabled:hover:bg-tv-accent-soft disabled:opacity-40"
+            className="editor-menu-item"
             onClick={() => {
               if (item.disabled) return;
               item.action?.();

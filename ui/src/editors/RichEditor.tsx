@@ -252,7 +252,10 @@ export function RichEditor({ tabId, content, contentFormat = "json", initialLayo
   }, [editor, attributesKey, geometryKey, scale]);
 
   // A new text from outside (automation) replaces the document; nothing is written back.
+  const shownContent = useRef(content);
   useEffect(() => {
+    if (content === shownContent.current) return;
+    shownContent.current = content;
     if (!editor || editor.isDestroyed || content === "" || content === live.lastEmitted) return;
     const whole = joinSplitHalves(editor.state.doc, pageCuts(editor.state));
     if (content === codec.write(whole)) return;

@@ -2,6 +2,7 @@ import DOMPurify from "dompurify";
 import { marked } from "marked";
 import TurndownService from "turndown";
 import { gfm } from "turndown-plugin-gfm";
+import { markdownChunks } from "./markdownChunks";
 
 // Conversions between a tab's file text and the editor's HTML. Everything is parsed into inert
 // documents (DOMParser, template-free): no script runs and no image loads while converting.
@@ -31,12 +32,28 @@ function markTaskLists(body: HTMLElement) {
   }
 }
 
+// The line feeds the converter writes between blocks. The editor drops them too, but one by one
+// from a live child list, which takes quadratic time on a long document; removed here in one pass.
+const LAYOUT_WHITESPACE = /^(\n\s\s|\n)$/;
+
+function dropLayoutWhitespace(body: HTMLElement) {
+  const walker = body.ownerDocument.createTreeWalker(body, NodeFilter.SHOW_TEXT);
+  const spaces: Node[] = [];
+  for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+    if (LAYOUT_WHITESPACE.test(node.nodeValue ?? "")) spaces.push(node);
+  }
+  for (const node of spaces) node.parentNode?.removeChild(node);
+}
+
 // Markdown (GitHub flavour, single line breaks as hard breaks) to sanitised HTML.
 export function markdownToHtml(markdown: string): string {
-  const raw = marked.parse(markdown, { gfm: true, breaks: true, async: false });
+  const raw = markdownChunks(markdown)
+    .map((chunk) => marked.parse(chunk, { gfm: true, breaks: true, async: false }))
+    .join("");
   const clean = DOMPurify.sanitize(raw);
   const body = parseInert(clean).body;
   markTaskLists(body);
+  dropLayoutWhitespace(body);
   return body.innerHTML;
 }
 

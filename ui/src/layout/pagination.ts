@@ -30,19 +30,20 @@ const boxOf = (block: HTMLElement): BlockBox => {
 };
 
 // Pushes each block that does not fit the rest of its page to the next page's text area with an
-// extra top margin, and counts the pages.
+// extra top margin, and counts the pages. All blocks are measured in one layout before any
+// margin is written: a pushed block's margin moves the blocks after it but changes no size.
 export function assignPageBreaks(root: HTMLElement, contentHeight: number, breakGap: number): number {
   clearPageBreakMarks(root);
-  void root.offsetHeight;
+  const blocks = Array.from(root.children) as HTMLElement[];
+  const boxes = blocks.map(boxOf);
+  const pushes: [HTMLElement, number, number][] = [];
   let used = 0;
   let pages = 1;
-  for (const block of Array.from(root.children) as HTMLElement[]) {
-    const box = boxOf(block);
+  boxes.forEach((box, index) => {
     const size = box.top + box.height + box.bottom;
     if (used > 0 && used + size > contentHeight) {
       const extra = contentHeight - used + breakGap;
-      block.style.marginTop = `${box.top + extra}px`;
-      block.setAttribute(MARK, String(extra));
+      pushes.push([blocks[index], box.top, extra]);
       used = size;
       pages++;
     } else {
@@ -52,6 +53,10 @@ export function assignPageBreaks(root: HTMLElement, contentHeight: number, break
       used -= contentHeight;
       pages++;
     }
+  });
+  for (const [block, top, extra] of pushes) {
+    block.style.marginTop = `${top + extra}px`;
+    block.setAttribute(MARK, String(extra));
   }
   return pages;
 }
@@ -64,7 +69,6 @@ export interface StraddlingBlock {
 
 // The first block that crosses the end of a page and should be cut there.
 export function findStraddlingBlock(root: HTMLElement, contentHeight: number): StraddlingBlock | null {
-  void root.offsetHeight;
   let used = 0;
   for (const block of Array.from(root.children) as HTMLElement[]) {
     const extra = pageBreakMargin(block);

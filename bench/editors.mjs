@@ -1,0 +1,104 @@
+// The rich editor in the real program: opening a 1 MiB Markdown file, and typing latency
+// (input to the next painted frame) in a 200-page document in document layout.
+import { rmSync, writeFileSync } from "node:fs";
+import { join } from "node:path";
+import { startApp, tempDir } from "../tests/e2e/harness.mjs";
+
+const RUNS = Number(process.env.RUNS ?? 5);
+const KEYS = Number(process.env.KEYS ?? 60);
+
+const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+const percentile = (values, p) => [...values].sort((a, b) => a - b)[Math.min(values.length - 1, Math.ceil((p / 100) * values.length) - 1)];
+
+function bigMarkdown(bytes) {
+  const parts = [];
+  let size = 0;
+  for (let i = 0; size < bytes; i++) {
+    const part =
+      i % 20 === 0
+        ? `## Section ${i}\n\n`
+        : i % 7 === 0
+          ? `- item ${i} with **bold** text\n- another _item_ ${i}\n\n`
+          : `Paragraph ${i}: the quick brown fox jumps over the lazy dog, and [a link](https://example.com/${i}) follows.\n\n`;
+    parts.push(part);
+    size += part.length;
+  }
+  parts.push("The last paragraph.\n");
+  return parts.join("");
+}
+
+// Short paragraphs: about 200 Letter pages of text, none cut.
+const pagesOfText = (lines) =>
+  Array.from({ length: lines }, (_, i) => `Line ${i} of a long document, typed in page layout.`).join("\n\n") + "\n";
+
+const ws = tempDir("tv-bench-editors-");
+writeFileSync(join(ws, "big.md"), bigMarkdown(Number(process.env.BIG_BYTES ?? 1 << 20)));
+writeFileSync(join(ws, "pages.md"), pagesOfText(4400));
+writeFileSync(join(ws, "small.md"), "small\n");
+const app = await startApp();
+try {
+  await app.exec(
+    `localStorage.setItem("tindravel.workspace.root", arguments[0]);
+     localStorage.setItem("tindravel-onboarded", "1");
+     location.reload();`,
+    [ws],
+  );
+  await app.waitFor(() => app.exec("return document.querySelectorAll('.tl-tree-row').length > 0"), 15000, "the tree");
+
+  // Click on the row to the first frame that shows the file's last paragraph.
+  const openTimed = (name, marker) =>
+    app.execAsync(
+      `const [name, marker, done] = arguments;
+       const row = [...document.querySelectorAll(".tl-tree-row")].find((r) => r.textContent.includes(name));
+       const start = performance.now();
+       row.click();
+       const check = () => {
+         const last = document.querySelector(".rich-editor-content")?.lastElementChild;
+         if (last && last.textContent.includes(marker)) requestAnimationFrame(() => done(performance.now() - start));
+         else if (performance.now() - start > 20000) done(-1);
+         else requestAnimationFrame(check);
+       };
+       requestAnimationFrame(check);`,
+      [name, marker],
+    );
+
+  const opens = [];
+  if (process.env.VERBOSE) console.log("opening");
+  for (let run = 0; run < RUNS; run++) {
+    await openTimed("small.md", "small");
+    opens.push(await openTimed("big.md", "The last paragraph."));
+  }
+  console.log(`open 1 MiB Markdown: median ${median(opens).toFixed(0)} ms, max ${Math.max(...opens).toFixed(0)} ms (goal < 1500 ms)`);
+
+  if (process.env.VERBOSE) console.log("pages");
+  await openTimed("pages.md", "Line 4399");
+  await app.exec(`[...document.querySelectorAll("button")].find((b) => b.textContent.trim() === "Document").click();`);
+  await app.waitFor(() => app.exec(`return document.querySelectorAll(".tl-doc-sheet").length >= 200`), 60000, "200 pages");
+  const pages = await app.exec(`return document.querySelectorAll(".tl-doc-sheet").length`);
+  if (process.env.VERBOSE) console.log("typing");
+  const samples = await app.execAsync(
+    `const [keys, done] = arguments;
+     const root = document.querySelector(".rich-editor-content");
+     root.focus();
+     const target = root.children[Math.floor(root.children.length / 2)].firstChild;
+     document.getSelection().collapse(target, 0);
+     const samples = [];
+     const once = () => {
+       const start = performance.now();
+       document.execCommand("insertText", false, "x");
+       requestAnimationFrame(() => requestAnimationFrame(() => {
+         samples.push(performance.now() - start);
+         if (samples.length < keys) setTimeout(once, 20);
+         else done(samples);
+       }));
+     };
+     once();`,
+    [KEYS],
+  );
+  console.log(
+    `typing in a ${pages}-page document: p50 ${median(samples).toFixed(1)} ms, p95 ${percentile(samples, 95).toFixed(1)} ms (goal p95 < 16 ms)`,
+  );
+} finally {
+  await app.close();
+  rmSync(ws, { recursive: true, force: true });
+}

@@ -63,19 +63,16 @@ try {
     );
 
   const opens = [];
-  if (process.env.VERBOSE) console.log("opening");
   for (let run = 0; run < RUNS; run++) {
     await openTimed("small.md", "small");
     opens.push(await openTimed("big.md", "The last paragraph."));
   }
   console.log(`open 1 MiB Markdown: median ${median(opens).toFixed(0)} ms, max ${Math.max(...opens).toFixed(0)} ms (goal < 1500 ms)`);
 
-  if (process.env.VERBOSE) console.log("pages");
   await openTimed("pages.md", "Line 4399");
   await app.exec(`[...document.querySelectorAll("button")].find((b) => b.textContent.trim() === "Document").click();`);
   await app.waitFor(() => app.exec(`return document.querySelectorAll(".tl-doc-sheet").length >= 200`), 60000, "200 pages");
   const pages = await app.exec(`return document.querySelectorAll(".tl-doc-sheet").length`);
-  if (process.env.VERBOSE) console.log("typing");
   const samples = await app.execAsync(
     `const [keys, done] = arguments;
      const root = document.querySelector(".rich-editor-content");

@@ -353,7 +353,6 @@ export function RichEditor({ tabId, content, contentFormat = "json", initialLayo
       >
         {look.docLayout ? (
           <DocumentStage
-            tabId={tabId}
             geometry={look.geometry}
             pages={pages}
             scale={scale}

@@ -1,26 +1,27 @@
 import { cleanup, render } from "@testing-library/react";
 import { afterEach, describe, expect, it } from "vitest";
 import { DocumentStage } from "./DocumentStage";
-import { clipPathId, pageGeometry } from "./geometry";
+import { pageGeometry } from "./geometry";
 
 afterEach(cleanup);
 
 const letter = pageGeometry({ pageSize: "letter", marginTop: 1, marginBottom: 1, marginLeft: 1, marginRight: 1 });
 const running = { header: "Page {page} of {pages}", footer: "", headerAlign: "right" as const, footerAlign: "center" as const, fontFamily: "serif" };
 
-function stage(pages: number, scale = 1, tabId = "/w/a (1) #2.md") {
+function stage(pages: number, scale = 1) {
   return render(
-    <DocumentStage tabId={tabId} geometry={letter} pages={pages} scale={scale} running={running} textStyle={{}}>
+    <DocumentStage geometry={letter} pages={pages} scale={scale} running={running} textStyle={{}}>
       <p>text</p>
     </DocumentStage>,
   ).container;
 }
 
 describe("DocumentStage", () => {
-  it("draws three pages with their masks, running headers and clipped text", () => {
+  it("draws three pages with their masks (six margins, two gaps), running headers and clipped text", () => {
     const root = stage(3);
     expect(root.querySelectorAll(".tl-doc-sheet")).toHaveLength(3);
-    expect(root.querySelectorAll(".tl-doc-mask")).toHaveLength(8);
+    const masks = Array.from(root.querySelectorAll(".tl-doc-mask")) as HTMLElement[];
+    expect(masks.map((mask) => (mask.style.clipPath.match(/M/g) ?? []).length)).toEqual([6, 2]);
     expect((root.querySelector(".tl-doc-stage") as HTMLElement).style.minHeight).toBe("3216px");
     const headers = Array.from(root.querySelectorAll("div")).filter((el) => el.textContent?.startsWith("Page ") && el.children.length === 0);
     expect(headers.map((el) => [el.textContent, Math.round(parseFloat(el.style.top) * 10) / 10])).toEqual([
@@ -28,9 +29,7 @@ describe("DocumentStage", () => {
       ["Page 2 of 3", 1108.8],
       ["Page 3 of 3", 2188.8],
     ]);
-    const id = clipPathId("/w/a (1) #2.md");
-    expect(root.querySelector(`clipPath#${id}`)?.querySelectorAll("rect")).toHaveLength(3);
-    expect((root.querySelector(".tl-doc-text") as HTMLElement).style.clipPath).toBe(`url(#${id})`);
+    expect((root.querySelector(".tl-doc-text") as HTMLElement).style.clipPath.match(/M/g)).toHaveLength(3);
   });
 
   it("scales the pages down into a box of the scaled size", () => {

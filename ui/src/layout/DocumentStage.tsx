@@ -1,5 +1,5 @@
-import type { CSSProperties, ReactNode, Ref } from "react";
-import { clipPathId, fillPageFields, maskBands, stageHeight, type PageGeometry } from "./geometry";
+import { memo, useMemo, type CSSProperties, type ReactNode, type Ref } from "react";
+import { bandRects, fillPageFields, maskBands, rectsPath, stageHeight, textAreas, type PageGeometry } from "./geometry";
 
 export type Align = "left" | "center" | "right" | "justify";
 
@@ -12,7 +12,6 @@ export interface RunningText {
 }
 
 export interface DocumentStageProps {
-  tabId: string;
   geometry: PageGeometry;
   pages: number;
   scale: number;
@@ -25,40 +24,47 @@ export interface DocumentStageProps {
 // A press on a margin or gap never moves the caret.
 const swallow = (event: React.MouseEvent) => event.preventDefault();
 
-// Pages drawn as sheets under the text, with masks over margins and gaps and the running texts on top.
-export function DocumentStage({ tabId, geometry: g, pages, scale, running, textStyle, stageRef, children }: DocumentStageProps) {
-  const total = stageHeight(g, pages);
-  const clipId = clipPathId(tabId);
-  const clipped = pages >= 1 && g.contentHeight > 0;
-  const sides = { left: g.marginLeft, right: g.marginRight };
-  const runningStyle = (top: number, align: Align): CSSProperties => ({
-    position: "absolute",
-    top,
-    ...sides,
-    zIndex: 25,
-    fontSize: 10,
-    lineHeight: 1.2,
-    fontFamily: running.fontFamily,
-    color: "var(--tv-text-muted, #999)",
-    textAlign: align,
-    userSelect: "none",
-    pointerEvents: "none",
-  });
-  const perPage = Array.from({ length: pages }, (_, k) => k);
+interface PageDecorProps {
+  geometry: PageGeometry;
+  pages: number;
+  running: RunningText;
+}
 
-  return (
-    <div className="tl-doc-fit" style={{ width: g.width * scale, height: total * scale, margin: "24px auto" }}>
-      <div
-        ref={stageRef}
-        className="tl-doc-stage"
-        style={{
-          width: g.width,
-          minHeight: total,
-          isolation: "isolate",
-          transform: scale < 1 ? `scale(${scale})` : undefined,
-          transformOrigin: "top left",
-        }}
-      >
+// Sheets, masks and running texts of every page; drawn again only when one of them changes, not
+// at every keystroke. The masks are two layers cut to the shape of the margins and of the gaps,
+// which also limits where they take mouse presses.
+const PageDecor = memo(
+  function PageDecor({ geometry: g, pages, running }: PageDecorProps) {
+    const total = stageHeight(g, pages);
+    const sides = { left: g.marginLeft, right: g.marginRight };
+    const runningStyle = (top: number, align: Align): CSSProperties => ({
+      position: "absolute",
+      top,
+      ...sides,
+      zIndex: 25,
+      fontSize: 10,
+      lineHeight: 1.2,
+      fontFamily: running.fontFamily,
+      color: "var(--tv-text-muted, #999)",
+      textAlign: align,
+      userSelect: "none",
+      pointerEvents: "none",
+    });
+    const bands = maskBands(g, pages);
+    const maskLayer = (kind: "margin" | "gap", background: string) => {
+      const rects = bandRects(g, bands.filter((band) => band.kind === kind));
+      if (rects.length === 0) return null;
+      return (
+        <div
+          className={`tl-doc-mask tl-doc-mask--${kind}`}
+          onMouseDown={swallow}
+          style={{ position: "absolute", top: 0, left: 0, width: g.width, height: total, zIndex: 20, background, clipPath: rectsPath(rects) }}
+        />
+      );
+    };
+    const perPage = Array.from({ length: pages }, (_, k) => k);
+    return (
+      <>
         {perPage.map((k) => (
           <div
             key={`sheet-${k}`}
@@ -76,39 +82,8 @@ export function DocumentStage({ tabId, geometry: g, pages, scale, running, textS
             }}
           />
         ))}
-        <div
-          className="tl-doc-text"
-          style={{
-            position: "absolute",
-            top: 0,
-            left: 0,
-            width: g.width,
-            minHeight: total,
-            boxSizing: "border-box",
-            padding: `${g.marginTop}px ${g.marginRight}px ${g.marginBottom}px ${g.marginLeft}px`,
-            zIndex: 1,
-            overflow: "hidden",
-            clipPath: clipped ? `url(#${clipId})` : undefined,
-          }}
-        >
-          <div style={{ ...textStyle, minHeight: g.contentHeight }}>{children}</div>
-        </div>
-        {maskBands(g, pages).map((band, index) => (
-          <div
-            key={`mask-${index}`}
-            className="tl-doc-mask"
-            onMouseDown={swallow}
-            style={{
-              position: "absolute",
-              top: band.top,
-              left: 0,
-              right: 0,
-              height: band.height,
-              zIndex: 20,
-              background: band.kind === "gap" ? "var(--tv-bg-secondary)" : "var(--tv-page-bg)",
-            }}
-          />
-        ))}
+        {maskLayer("margin", "var(--tv-page-bg)")}
+        {maskLayer("gap", "var(--tv-bg-secondary)")}
         {running.header !== "" &&
           perPage.map((k) => (
             <div key={`header-${k}`} style={runningStyle(k * g.pitch + 0.3 * g.marginTop, running.headerAlign)}>
@@ -121,23 +96,50 @@ export function DocumentStage({ tabId, geometry: g, pages, scale, running, textS
               {fillPageFields(running.footer, k + 1, pages)}
             </div>
           ))}
-        {clipped && (
-          <svg width="0" height="0" style={{ position: "absolute" }} aria-hidden="true">
-            <defs>
-              <clipPath id={clipId} clipPathUnits="userSpaceOnUse">
-                {perPage.map((k) => (
-                  <rect
-                    key={k}
-                    x={g.marginLeft}
-                    y={k * g.pitch + g.marginTop}
-                    width={g.width - g.marginLeft - g.marginRight}
-                    height={g.contentHeight}
-                  />
-                ))}
-              </clipPath>
-            </defs>
-          </svg>
-        )}
+      </>
+    );
+  },
+  (a, b) => a.pages === b.pages && JSON.stringify(a.geometry) === JSON.stringify(b.geometry) && JSON.stringify(a.running) === JSON.stringify(b.running),
+);
+
+// Pages drawn as sheets under the text, with masks over margins and gaps and the running texts on top.
+// The text is clipped to the pages' text areas with a CSS shape: an SVG clip path referred to by
+// id costs a repaint of the whole stage at every keystroke.
+export function DocumentStage({ geometry: g, pages, scale, running, textStyle, stageRef, children }: DocumentStageProps) {
+  const total = stageHeight(g, pages);
+  const clipped = pages >= 1 && g.contentHeight > 0;
+  const clip = useMemo(() => (clipped ? rectsPath(textAreas(g, pages)) : undefined), [clipped, g, pages]);
+  return (
+    <div className="tl-doc-fit" style={{ width: g.width * scale, height: total * scale, margin: "24px auto" }}>
+      <div
+        ref={stageRef}
+        className="tl-doc-stage"
+        style={{
+          width: g.width,
+          minHeight: total,
+          isolation: "isolate",
+          transform: scale < 1 ? `scale(${scale})` : undefined,
+          transformOrigin: "top left",
+        }}
+      >
+        <PageDecor geometry={g} pages={pages} running={running} />
+        <div
+          className="tl-doc-text"
+          style={{
+            position: "absolute",
+            top: 0,
+            left: 0,
+            width: g.width,
+            minHeight: total,
+            boxSizing: "border-box",
+            padding: `${g.marginTop}px ${g.marginRight}px ${g.marginBottom}px ${g.marginLeft}px`,
+            zIndex: 1,
+            overflow: "hidden",
+            clipPath: clip,
+          }}
+        >
+          <div style={{ ...textStyle, minHeight: g.contentHeight }}>{children}</div>
+        </div>
       </div>
     </div>
   );

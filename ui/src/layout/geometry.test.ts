@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { caretTarget, clipPathId, fillPageFields, fitScale, maskBands, pageGeometry, stageHeight } from "./geometry";
+import { caretTarget, fillPageFields, fitScale, maskBands, pageGeometry, rectsPath, stageHeight, textAreas } from "./geometry";
 import { inchesToPixels, PAGE_SIZES, pageSizeOf } from "./pageSize";
 
 const inch = { marginTop: 1, marginBottom: 1, marginLeft: 1, marginRight: 1 };
@@ -66,9 +66,11 @@ describe("geometry", () => {
     expect(fitScale(available, width, current)).toBe(scale);
   });
 
-  it("makes clip-path ids that are plain names and tell tabs apart", () => {
-    const ids = ["/a b/c#d (1).md", "/a b/c#d (2).md", "C:/x.md"].map(clipPathId);
-    for (const id of ids) expect(id).toMatch(/^page-clip-[a-z0-9]+$/);
-    expect(new Set(ids).size).toBe(3);
+  it("clips the text to the pages' text areas with one shape", () => {
+    expect(textAreas(letter, 2)).toEqual([
+      { x: 96, y: 96, width: 624, height: 864 },
+      { x: 96, y: 1176, width: 624, height: 864 },
+    ]);
+    expect(rectsPath(textAreas(letter, 2))).toBe('path("M96 96h624v864h-624ZM96 1176h624v864h-624Z")');
   });
 });

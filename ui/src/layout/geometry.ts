@@ -83,9 +83,24 @@ export function fitScale(available: number, pageWidth: number, current: number):
   return scale > 0 ? scale : 1;
 }
 
-// A clip-path id must be a plain name: the tab id (a path) is hashed into one.
-export function clipPathId(tabId: string): string {
-  let hash = 0x811c9dc5;
-  for (let index = 0; index < tabId.length; index++) hash = Math.imul(hash ^ tabId.charCodeAt(index), 0x01000193) >>> 0;
-  return `page-clip-${hash.toString(36)}`;
+export interface Rect {
+  x: number;
+  y: number;
+  width: number;
+  height: number;
 }
+
+// The union of rectangles as a CSS shape: one path, no element to refer to by name.
+export const rectsPath = (rects: readonly Rect[]) =>
+  `path("${rects.map((r) => `M${r.x} ${r.y}h${r.width}v${r.height}h${-r.width}Z`).join("")}")`;
+
+export const textAreas = (g: PageGeometry, pages: number): Rect[] =>
+  Array.from({ length: pages }, (_, k) => ({
+    x: g.marginLeft,
+    y: k * g.pitch + g.marginTop,
+    width: g.width - g.marginLeft - g.marginRight,
+    height: g.contentHeight,
+  }));
+
+export const bandRects = (g: PageGeometry, bands: readonly Band[]): Rect[] =>
+  bands.map((band) => ({ x: 0, y: band.top, width: g.width, height: band.height }));

@@ -4,11 +4,8 @@
 namespace tv::app {
 
 void add_git_commands(Dispatcher& dispatcher) {
-  dispatcher.set_body("git_resolve_repo", [](const ArgReader& a) -> Result<nlohmann::json> {
-    auto info = git_resolve_repo(a.optional_text("path"));
-    if (!info) return fail(info.error());
-    return nlohmann::json(*info);
-  });
+  dispatcher.set_body("git_resolve_repo",
+                      [](const ArgReader& a) { return git_resolve_repo(a.optional_text("path")); });
 }
 
 }  // namespace tv::app

@@ -23,7 +23,7 @@ void Dispatcher::set_body(std::string_view name, CommandBody body) {
 
 void run_command(const CommandBody& body, const shell::CommandCall& call) {
   try {
-    Result<nlohmann::json> outcome = body(ArgReader(call));
+    Result<nlohmann::ordered_json> outcome = body(ArgReader(call));
     if (outcome)
       call.reply->resolve(*outcome);
     else

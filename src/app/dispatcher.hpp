@@ -43,7 +43,7 @@ inline constexpr std::array<CommandInfo, 19> kCommands = {{
 
 // A command's body: reads its arguments (ArgError ends the call with that message), does
 // its work and gives the reply value or the failure message.
-using CommandBody = std::function<Result<nlohmann::json>(const ArgReader&)>;
+using CommandBody = std::function<Result<nlohmann::ordered_json>(const ArgReader&)>;
 
 class Dispatcher {
  public:

@@ -14,7 +14,8 @@ namespace tv::shell {
 class Reply {
  public:
   virtual ~Reply() = default;
-  virtual void resolve(const nlohmann::json& value) = 0;
+  // Objects keep their key order: records as declared, values built key by key sorted.
+  virtual void resolve(const nlohmann::ordered_json& value) = 0;
   virtual void reject(const std::string& message) = 0;
 };
 

@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <variant>
 
@@ -18,6 +19,10 @@ class Result {
  public:
   Result(T value) : v_(std::move(value)) {}
   Result(Failure f) : v_(std::move(f)) {}
+  // From a result of a value type that converts to T.
+  template <class U>
+    requires(!std::is_same_v<U, T> && std::is_convertible_v<U, T>)
+  Result(Result<U> other) : v_(other ? std::variant<T, Failure>(T(std::move(other).value())) : Failure{other.error()}) {}
 
   bool ok() const { return v_.index() == 0; }
   explicit operator bool() const { return ok(); }

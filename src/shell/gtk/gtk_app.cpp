@@ -50,7 +50,7 @@ class WebReply : public Reply {
         context_(JSC_CONTEXT(g_object_ref(context))) {}
   ~WebReply() override;
 
-  void resolve(const json& value) override;
+  void resolve(const nlohmann::ordered_json& value) override;
   void reject(const std::string& message) override;
 
  private:
@@ -386,8 +386,8 @@ void WebReply::answer(std::function<void(WebKitScriptMessageReply*, JSCContext*)
   else app_->run_on_main(std::move(run));
 }
 
-void WebReply::resolve(const json& value) {
-  answer([text = dump_json(value)](WebKitScriptMessageReply* reply, JSCContext* context) {
+void WebReply::resolve(const nlohmann::ordered_json& value) {
+  answer([text = value.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace)](WebKitScriptMessageReply* reply, JSCContext* context) {
     // A JS string holding the JSON; the page parses it.
     JSCValue* result = jsc_value_new_string(context, text.c_str());
     webkit_script_message_reply_return_value(reply, result);

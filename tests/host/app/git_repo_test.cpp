@@ -60,6 +60,7 @@ void make_repo(const fs::path& dir, bool with_commit = true) {
 struct Outcome {
   std::optional<json> value;
   std::optional<std::string> error;
+  std::string text;  // the answer as the page receives it
 };
 Outcome call_git_resolve_repo(json args) {
   Dispatcher d;
@@ -68,7 +69,7 @@ Outcome call_git_resolve_repo(json args) {
   auto reply = std::make_shared<test::TestReply>();
   EXPECT_TRUE(d.dispatch(test::make_call(app, "git_resolve_repo", std::move(args), reply)));
   EXPECT_TRUE(reply->wait());
-  return {reply->value(), reply->error()};
+  return {reply->value(), reply->error(), reply->text()};
 }
 
 class GitRepo : public ::testing::Test {
@@ -83,10 +84,8 @@ TEST_F(GitRepo, FolderOrFileInsideGivesRootAndBranch) {
     auto out = call_git_resolve_repo({{"path", path.string()}});
     ASSERT_TRUE(out.value) << *out.error;
     EXPECT_EQ(*out.value, (json{{"root", repo.string()}, {"branch", "trunk"}})) << path;
+    EXPECT_EQ(out.text, R"({"root":")" + repo.string() + R"(","branch":"trunk"})");
   }
-  auto info = git_resolve_repo(repo.string());
-  ASSERT_TRUE(info);
-  EXPECT_EQ(info->dump(), R"({"root":")" + repo.string() + R"(","branch":"trunk"})");
 }
 
 TEST_F(GitRepo, DetachedHeadAndFreshRepositoryStillAnswer) {

@@ -60,7 +60,13 @@ class TestApp : public shell::AppHandle {
 // A reply whose outcome a test can wait for.
 class TestReply : public shell::Reply {
  public:
-  void resolve(const nlohmann::json& value) override { set(value, std::nullopt); }
+  void resolve(const nlohmann::ordered_json& value) override {
+    {
+      std::lock_guard lock(mu_);
+      if (!answered_) text_ = value.dump();
+    }
+    set(nlohmann::json(value), std::nullopt);
+  }
   void reject(const std::string& message) override { set(std::nullopt, message); }
 
   // Waits for the answer; false on time-out.
@@ -79,6 +85,11 @@ class TestReply : public shell::Reply {
   std::optional<nlohmann::json> value() const {
     std::lock_guard lock(mu_);
     return value_;
+  }
+  // The resolved value as written, keys in the order the host gave them.
+  std::string text() const {
+    std::lock_guard lock(mu_);
+    return text_;
   }
   std::optional<std::string> error() const {
     std::lock_guard lock(mu_);
@@ -102,6 +113,7 @@ class TestReply : public shell::Reply {
   bool answered_ = false;
   int answers_ = 0;
   std::optional<nlohmann::json> value_;
+  std::string text_;
   std::optional<std::string> error_;
 };
 

@@ -36,6 +36,10 @@ class RelayPortHeld {
     addr.sin_family = AF_INET;
     addr.sin_port = htons(kRelayPort);
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    // Address reuse lets it bind past connections of earlier runs still in TIME_WAIT; a
+    // listening socket keeps the port taken all the same.
+    int on = 1;
+    setsockopt(fd_, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
     if (bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0) listen(fd_, 1);
   }
   ~RelayPortHeld() { close(fd_); }

@@ -7,7 +7,7 @@
 #include "net/router.hpp"
 #include "net/websocket.hpp"
 #include "support/app_info.hpp"
-#include "support/percent.hpp"
+#include "support/percent_decode.hpp"
 #include "support/utf8.hpp"
 
 namespace tv::collab {

@@ -3,6 +3,7 @@
 import { rmSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { startApp, tempDir } from "../tests/e2e/harness.mjs";
+import { clickButton, openWorkspace } from "../tests/e2e/workspacePage.mjs";
 
 const RUNS = Number(process.env.RUNS ?? 5);
 const KEYS = Number(process.env.KEYS ?? 60);
@@ -37,13 +38,7 @@ writeFileSync(join(ws, "pages.md"), pagesOfText(4400));
 writeFileSync(join(ws, "small.md"), "small\n");
 const app = await startApp();
 try {
-  await app.exec(
-    `localStorage.setItem("tindravel.workspace.root", arguments[0]);
-     localStorage.setItem("tindravel-onboarded", "1");
-     location.reload();`,
-    [ws],
-  );
-  await app.waitFor(() => app.exec("return document.querySelectorAll('.tl-tree-row').length > 0"), 15000, "the tree");
+  await openWorkspace(app, ws);
 
   // Click on the row to the first frame that shows the file's last paragraph.
   const openTimed = (name, marker) =>
@@ -70,7 +65,7 @@ try {
   console.log(`open 1 MiB Markdown: median ${median(opens).toFixed(0)} ms, max ${Math.max(...opens).toFixed(0)} ms (goal < 1500 ms)`);
 
   await openTimed("pages.md", "Line 4399");
-  await app.exec(`[...document.querySelectorAll("button")].find((b) => b.textContent.trim() === "Document").click();`);
+  await clickButton(app, "Document");
   await app.waitFor(() => app.exec(`return document.querySelectorAll(".tl-doc-sheet").length >= 200`), 60000, "200 pages");
   const pages = await app.exec(`return document.querySelectorAll(".tl-doc-sheet").length`);
   const samples = await app.execAsync(

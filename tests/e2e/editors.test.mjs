@@ -3,23 +3,13 @@ import { readFileSync, rmSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { after, before, test } from "node:test";
 import { startApp, tempDir } from "./harness.mjs";
+import { clickButton, openWorkspace } from "./workspacePage.mjs";
 
 let app;
 let ws;
 
 const bytes = (name) => readFileSync(join(ws, name));
 const text = (name) => bytes(name).toString("utf8");
-
-// The workspace is remembered and the page loaded again: the shell opens it at start.
-async function openWorkspace() {
-  await app.exec(
-    `localStorage.setItem("tindravel.workspace.root", arguments[0]);
-     localStorage.setItem("tindravel-onboarded", "1");
-     location.reload();`,
-    [ws],
-  );
-  await app.waitFor(() => app.exec("return document.querySelectorAll('.tl-tree-row').length > 0"), 15000, "the tree");
-}
 
 async function openFile(name, selector) {
   await app.exec(
@@ -46,14 +36,7 @@ const typeAt = (selector, where, value) =>
 const pressDelete = (selector) =>
   app.exec(`document.querySelector(arguments[0]).focus(); document.execCommand("delete");`, [selector]);
 
-const clickButton = (label) =>
-  app.exec(
-    `const button = [...document.querySelectorAll("button")].find((b) => b.textContent.trim() === arguments[0]);
-     button.click();`,
-    [label],
-  );
-
-const save = () => clickButton("Save");
+const save = () => clickButton(app, "Save");
 
 const dirtyMarks = () => app.exec(`return document.querySelectorAll('[aria-label="Unsaved changes"]').length`);
 
@@ -65,7 +48,7 @@ before(async () => {
   writeFileSync(join(ws, "tool.py"), Buffer.concat([Buffer.from([0xef, 0xbb, 0xbf]), Buffer.from("x = 1\r\ny = 2\r\n")]));
   writeFileSync(join(ws, "long.md"), `# Long\n\nIntro line.\n\n${LONG}\n\n${"Short paragraph.\n\n".repeat(30)}End.\n`);
   app = await startApp();
-  await openWorkspace();
+  await openWorkspace(app, ws);
 });
 
 after(async () => {
@@ -95,7 +78,7 @@ test("a code file keeps its byte-order mark and CR LF line ends", async () => {
 test("document layout shows pages, and viewing it leaves the file as it was", async () => {
   const before = bytes("long.md");
   await openFile("long.md", ".rich-editor-content");
-  await clickButton("Document");
+  await clickButton(app, "Document");
   await app.waitFor(() => app.exec(`return document.querySelectorAll(".tl-doc-sheet").length >= 2`), 10000, "the pages");
   const layout = await app.exec(
     `const stage = document.querySelector(".tl-doc-stage");

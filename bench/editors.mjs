@@ -33,7 +33,8 @@ const pagesOfText = (lines) =>
   Array.from({ length: lines }, (_, i) => `Line ${i} of a long document, typed in page layout.`).join("\n\n") + "\n";
 
 const ws = tempDir("tv-bench-editors-");
-writeFileSync(join(ws, "big.md"), bigMarkdown(Number(process.env.BIG_BYTES ?? 1 << 20)));
+const BIG_BYTES = Number(process.env.BIG_BYTES ?? 1 << 20);
+writeFileSync(join(ws, "big.md"), bigMarkdown(BIG_BYTES));
 writeFileSync(join(ws, "pages.md"), pagesOfText(4400));
 writeFileSync(join(ws, "small.md"), "small\n");
 const app = await startApp();
@@ -62,7 +63,7 @@ try {
     await openTimed("small.md", "small");
     opens.push(await openTimed("big.md", "The last paragraph."));
   }
-  console.log(`open 1 MiB Markdown: median ${median(opens).toFixed(0)} ms, max ${Math.max(...opens).toFixed(0)} ms (goal < 1500 ms)`);
+  console.log(`open ${Math.round(BIG_BYTES / 1024)} KiB Markdown: median ${median(opens).toFixed(0)} ms, max ${Math.max(...opens).toFixed(0)} ms (goal < 1500 ms)`);
 
   await openTimed("pages.md", "Line 4399");
   await clickButton(app, "Document");

@@ -108,9 +108,8 @@ void run_collab_server() {
     return;
   }
   std::fprintf(stderr, "[collab] Listening on ws://127.0.0.1:%u\n", unsigned{kRelayPort});
-  // The relay has no stop: it serves until the process ends.
-  static auto* running = new std::shared_ptr<net::Server>(std::move(*server));
-  (void)running;
+  // The relay has no stop: it serves until the process ends, so its handle is never released.
+  new std::shared_ptr<net::Server>(std::move(*server));
 }
 
 }  // namespace tv::collab

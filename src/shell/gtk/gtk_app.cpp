@@ -145,8 +145,6 @@ class GtkApp : public AppHandle, public std::enable_shared_from_this<GtkApp> {
     return 0;
   }
 
-  GtkWidget* window() const { return window_; }
-
  private:
   void create_main_window() {
     const WindowConfig& wc = context_.window;

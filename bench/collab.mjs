@@ -1,74 +1,62 @@
 // Relay throughput and latency: one room with 1, 10 and 100 members, 1 KiB and 64 KiB frames,
-// our relay beside a plain Node broadcast relay in the same run.
-import { spawn } from "node:child_process";
-import { createRequire } from "node:module";
+// our relay beside a plain Node broadcast relay in the same run, both driven by the same
+// multi-threaded native client (bench_collab client). Where taskset is present the relays
+// share one half of the cores and the client gets the other half, so neither starves the other.
+import { execFileSync, spawn } from "node:child_process";
+import { availableParallelism } from "node:os";
 import { resolve } from "node:path";
 
-const require = createRequire(resolve(import.meta.dirname, "../ui/package.json"));
-const WebSocket = require("ws");
 const BUILD = process.argv[2] ?? "build";
+const DRIVER = resolve(BUILD, "bench/bench_collab");
+
+const cores = availableParallelism();
+const half = Math.max(1, Math.floor(cores / 2));
+const hasTaskset = (() => {
+  try {
+    execFileSync("taskset", ["-c", "0", "true"]);
+    return cores >= 2;
+  } catch {
+    return false;
+  }
+})();
+const relayCpus = `0-${half - 1}`;
+const clientCpus = `${half}-${cores - 1}`;
+const pinned = (cpus, cmd, args) => (hasTaskset ? ["taskset", ["-c", cpus, cmd, ...args]] : [cmd, args]);
+// The sender has a thread of its own; the rest of the client's cores receive.
+const receiverThreads = String(Math.max(1, (hasTaskset ? cores - half : cores) - 1));
 
 function startRelay(cmd, args) {
-  const proc = spawn(cmd, args, { stdio: ["pipe", "pipe", "inherit"] });
+  const proc = spawn(...pinned(relayCpus, cmd, args), { stdio: ["pipe", "pipe", "inherit"] });
   return new Promise((res) => proc.stdout.once("data", (d) => res({ proc, port: Number(String(d).trim()) })));
 }
 
-function connect(port, room) {
-  return new Promise((res, rej) => {
-    const ws = new WebSocket(`ws://127.0.0.1:${port}/${room}`);
-    ws.binaryType = "nodebuffer";
-    ws.once("open", () => res(ws));
-    ws.once("error", rej);
-  });
+function run(port, members, size, frames) {
+  const out = execFileSync(
+    ...pinned(clientCpus, DRIVER, ["client", String(port), String(members), String(size), String(frames), receiverThreads]),
+    { encoding: "utf8", stdio: ["ignore", "pipe", "inherit"] },
+  );
+  const [rate, p99] = out.trim().split(/\s+/).map(Number);
+  return { rate, p99 };
 }
 
-async function run(port, members, size, frames) {
-  const room = `R${members}x${size}`;
-  const clients = await Promise.all(Array.from({ length: members }, () => connect(port, room)));
-  const latencies = [];
-  let delivered = 0;
-  const received = clients.map(() => 0);
-  const expected = members * frames;
-  const sender = clients[0];
-  const done = new Promise((res) => {
-    clients.forEach((c, k) =>
-      c.on("message", (data) => {
-        latencies.push(Number(process.hrtime.bigint() - data.readBigUInt64LE(0)) / 1e6);
-        received[k]++;
-        if (++delivered === expected) res();
-      }),
-    );
-  });
-  // Keep a bounded number of frames in flight towards the slowest member, well inside the
-  // relay's backlog per member (a member further behind is cut off by design).
-  const window = 32;
-  const slowest = () => received.reduce((a, b) => Math.min(a, b));
-  const start = process.hrtime.bigint();
-  for (let i = 0; i < frames; i++) {
-    while (i - slowest() >= window) await new Promise((r) => setImmediate(r));
-    const frame = Buffer.alloc(size);
-    frame.writeBigUInt64LE(process.hrtime.bigint(), 0);
-    sender.send(frame, { binary: true });
-  }
-  await done;
-  const seconds = Number(process.hrtime.bigint() - start) / 1e9;
-  for (const c of clients) c.terminate();
-  latencies.sort((a, b) => a - b);
-  return { rate: expected / seconds, p99: latencies[Math.floor(latencies.length * 0.99)] };
-}
-
-const ours = await startRelay(resolve(BUILD, "bench/bench_collab"), []);
+const ours = await startRelay(DRIVER, []);
 const node = await startRelay(process.execPath, [resolve(import.meta.dirname, "collab-node-relay.mjs")]);
-console.log("members  frame   ours frames/s  node frames/s  ratio   ours p99 ms  node p99 ms");
+console.log(
+  hasTaskset
+    ? `relays on cores ${relayCpus}, client on cores ${clientCpus} (1 sender + ${receiverThreads} receiver threads)`
+    : `no taskset: relays and client share ${cores} cores`,
+);
+console.log("members  frame   ours frames/s  node frames/s  ratio   ours p99 ms  node p99 ms  p99 ratio");
 for (const [members, size, frames] of [
-  [1, 1024, 5000], [10, 1024, 2000], [100, 1024, 300],
-  [1, 65536, 1000], [10, 65536, 300], [100, 65536, 50],
+  [1, 1024, 20000], [10, 1024, 10000], [100, 1024, 3000],
+  [1, 65536, 5000], [10, 65536, 2000], [100, 65536, 300],
 ]) {
-  const a = await run(ours.port, members, size, frames);
-  const b = await run(node.port, members, size, frames);
+  const a = run(ours.port, members, size, frames);
+  const b = run(node.port, members, size, frames);
   console.log(
     `${String(members).padStart(7)}  ${String(size / 1024).padStart(3)} KiB  ${a.rate.toFixed(0).padStart(13)}  ` +
-      `${b.rate.toFixed(0).padStart(13)}  ${(a.rate / b.rate).toFixed(2).padStart(5)}x  ${a.p99.toFixed(2).padStart(11)}  ${b.p99.toFixed(2).padStart(11)}`,
+      `${b.rate.toFixed(0).padStart(13)}  ${(a.rate / b.rate).toFixed(2).padStart(5)}x  ${a.p99.toFixed(2).padStart(11)}  ` +
+      `${b.p99.toFixed(2).padStart(11)}  ${(a.p99 / b.p99).toFixed(2).padStart(8)}x`,
   );
 }
 ours.proc.stdin.end();

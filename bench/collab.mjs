@@ -30,13 +30,23 @@ function startRelay(cmd, args) {
   return new Promise((res) => proc.stdout.once("data", (d) => res({ proc, port: Number(String(d).trim()) })));
 }
 
-function run(port, members, size, frames) {
+function runOnce(port, members, size, frames) {
   const out = execFileSync(
     ...pinned(clientCpus, DRIVER, ["client", String(port), String(members), String(size), String(frames), receiverThreads]),
     { encoding: "utf8", stdio: ["ignore", "pipe", "inherit"] },
   );
   const [rate, p99] = out.trim().split(/\s+/).map(Number);
   return { rate, p99 };
+}
+
+// Each case runs five times, alternating between the relays, and keeps the median of each
+// figure, so a passing burst of other load on the machine does not decide the comparison.
+const ROUNDS = 5;
+const median = (xs) => xs.toSorted((a, b) => a - b)[Math.floor(xs.length / 2)];
+function compare(ports, members, size, frames) {
+  const runs = ports.map(() => []);
+  for (let r = 0; r < ROUNDS; r++) ports.forEach((port, i) => runs[i].push(runOnce(port, members, size, frames)));
+  return runs.map((rs) => ({ rate: median(rs.map((x) => x.rate)), p99: median(rs.map((x) => x.p99)) }));
 }
 
 const ours = await startRelay(DRIVER, []);
@@ -48,11 +58,10 @@ console.log(
 );
 console.log("members  frame   ours frames/s  node frames/s  ratio   ours p99 ms  node p99 ms  p99 ratio");
 for (const [members, size, frames] of [
-  [1, 1024, 20000], [10, 1024, 10000], [100, 1024, 3000],
-  [1, 65536, 5000], [10, 65536, 2000], [100, 65536, 300],
+  [1, 1024, 20000], [10, 1024, 5000], [100, 1024, 2000],
+  [1, 65536, 3000], [10, 65536, 1000], [100, 65536, 200],
 ]) {
-  const a = run(ours.port, members, size, frames);
-  const b = run(node.port, members, size, frames);
+  const [a, b] = compare([ours.port, node.port], members, size, frames);
   console.log(
     `${String(members).padStart(7)}  ${String(size / 1024).padStart(3)} KiB  ${a.rate.toFixed(0).padStart(13)}  ` +
       `${b.rate.toFixed(0).padStart(13)}  ${(a.rate / b.rate).toFixed(2).padStart(5)}x  ${a.p99.toFixed(2).padStart(11)}  ` +

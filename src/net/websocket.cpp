@@ -2,7 +2,6 @@
 
 #include <utility>
 
-#include <array>
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/detached.hpp>
 #include <boost/asio/post.hpp>
@@ -12,6 +11,9 @@
 #include <boost/beast/websocket.hpp>
 #include <deque>
 #include <mutex>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
 
 #include "net/upgrade.hpp"
 
@@ -55,10 +57,12 @@ class BeastWebSocket final : public WebSocket, public std::enable_shared_from_th
 
   Task<Message> read(std::size_t max_binary) override {
     std::string data;
-    std::array<char, kReadChunk> chunk;
+    // Kept with the socket: a fresh chunk for every message would cost an allocation each.
+    if (!chunk_) chunk_ = std::make_unique<char[]>(kReadChunk);
     for (;;) {
       error_code ec;
-      std::size_t n = co_await ws_.async_read_some(asio::buffer(chunk), asio::redirect_error(asio::use_awaitable, ec));
+      std::size_t n = co_await ws_.async_read_some(asio::buffer(chunk_.get(), kReadChunk),
+                                                   asio::redirect_error(asio::use_awaitable, ec));
       if (ec) co_return Message{};
       const bool done = ws_.is_message_done();
       if (ws_.got_text()) {
@@ -66,7 +70,7 @@ class BeastWebSocket final : public WebSocket, public std::enable_shared_from_th
         continue;  // read through, keep nothing
       }
       if (data.size() + n > max_binary) co_return Message{Message::Kind::TooLarge, {}};
-      data.append(chunk.data(), n);
+      data.append(chunk_.get(), n);
       if (done) co_return Message{Message::Kind::Binary, std::move(data)};
     }
   }
@@ -80,6 +84,9 @@ class BeastWebSocket final : public WebSocket, public std::enable_shared_from_th
         queue_.clear();
       } else {
         queue_.push_back(std::move(message));
+        // A busy writer finds the message itself; only an idle one needs waking.
+        if (!writer_idle_) return;
+        writer_idle_ = false;
       }
     }
     // The writer waits on the socket's strand; wake it there.
@@ -113,26 +120,47 @@ class BeastWebSocket final : public WebSocket, public std::enable_shared_from_th
 
  private:
   Task<void> write_queued() {
+    bool corked = false;
     for (;;) {
       std::shared_ptr<const std::string> next;
+      bool more = false;
       {
         std::lock_guard lock(mu_);
         if (ended_) break;
         if (!queue_.empty()) {
           next = std::move(queue_.front());
           queue_.pop_front();
+          more = !queue_.empty();
+        } else {
+          writer_idle_ = true;
         }
       }
       error_code ec;
       if (!next) {
+        if (corked) corked = cork(false);
         wake_.expires_at(asio::steady_timer::time_point::max());
         co_await wake_.async_wait(asio::redirect_error(asio::use_awaitable, ec));
         continue;
       }
+      // With more messages waiting, hold them in the kernel and send them as full segments
+      // once the queue runs dry, instead of pushing each small message through on its own.
+      if (more && !corked) corked = cork(true);
       co_await ws_.async_write(asio::buffer(*next), asio::redirect_error(asio::use_awaitable, ec));
       if (ec) break;
     }
     shut();
+  }
+
+  // Holds (true) or releases (false) partial segments; releasing sends what was held. Gives
+  // whether the socket is now holding.
+  bool cork(bool on) {
+#ifdef TCP_CORK
+    const int value = on ? 1 : 0;
+    auto& socket = beast::get_lowest_layer(ws_).socket();
+    return ::setsockopt(socket.native_handle(), IPPROTO_TCP, TCP_CORK, &value, sizeof value) == 0 && on;
+#else
+    return false;
+#endif
   }
 
   bool ended() {
@@ -153,11 +181,13 @@ class BeastWebSocket final : public WebSocket, public std::enable_shared_from_th
 
   websocket::stream<beast::tcp_stream> ws_;
   UpgradeRequest request_;
+  std::unique_ptr<char[]> chunk_;
   WebSocketOptions options_;
   asio::steady_timer wake_;
   std::mutex mu_;
   std::deque<std::shared_ptr<const std::string>> queue_;
   bool ended_ = false;
+  bool writer_idle_ = false;  // the writer waits for a message and must be woken
 };
 
 Task<void> run_websocket(std::shared_ptr<BeastWebSocket> ws, std::function<Task<void>(WebSocketPtr)> session) {

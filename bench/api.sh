@@ -12,6 +12,20 @@ CONNECTIONS=${API_BENCH_CONNECTIONS:-64}
 THREADS=${API_BENCH_THREADS:-4}
 ROUNDS=${API_BENCH_ROUNDS:-3}
 
+# With taskset the servers share one half of the cores and wrk gets the other half, so the
+# load generator does not steal the servers' cores (API_BENCH_PIN=0 turns this off).
+cores=$(nproc)
+half=$((cores / 2))
+if [[ ${API_BENCH_PIN:-1} == 1 ]] && command -v taskset >/dev/null && ((cores >= 2)); then
+  on_servers=(taskset -c "0-$((half - 1))")
+  on_client=(taskset -c "$half-$((cores - 1))")
+  placement="servers on cores 0-$((half - 1)), wrk on cores $half-$((cores - 1))"
+else
+  on_servers=()
+  on_client=()
+  placement="servers and wrk share $cores cores"
+fi
+
 command -v wrk >/dev/null || { echo "wrk is not installed (scripts/install-deps.sh)"; exit 1; }
 [[ -x $DRIVER ]] || { echo "missing $DRIVER: build first"; exit 1; }
 
@@ -26,7 +40,7 @@ trap cleanup EXIT
 
 # Ours: the driver serves while its standard input stays open.
 mkfifo "$tmp/in"
-"$DRIVER" <"$tmp/in" >"$tmp/ours.port" &
+"${on_servers[@]}" "$DRIVER" <"$tmp/in" >"$tmp/ours.port" &
 ours_pid=$!
 exec 3>"$tmp/in"
 
@@ -43,7 +57,7 @@ const server = http.createServer((req, res) => {
 });
 server.listen(0, '127.0.0.1', () => console.log(server.address().port));
 JS
-node "$tmp/node.js" >"$tmp/node.port" &
+"${on_servers[@]}" node "$tmp/node.js" >"$tmp/node.port" &
 node_pid=$!
 
 wait_port() {
@@ -60,8 +74,8 @@ node_port=$(wait_port "$tmp/node.port")
 # Prints "<requests/s> <p99 in microseconds>".
 measure() {
   local out rps p99
-  wrk -t"$THREADS" -c"$CONNECTIONS" -d1s "http://127.0.0.1:$1/api/health" >/dev/null  # warm-up
-  out=$(wrk -t"$THREADS" -c"$CONNECTIONS" -d"${DURATION}s" --latency "http://127.0.0.1:$1/api/health")
+  "${on_client[@]}" wrk -t"$THREADS" -c"$CONNECTIONS" -d1s "http://127.0.0.1:$1/api/health" >/dev/null  # warm-up
+  out=$("${on_client[@]}" wrk -t"$THREADS" -c"$CONNECTIONS" -d"${DURATION}s" --latency "http://127.0.0.1:$1/api/health")
   rps=$(awk '/Requests\/sec/ {print $2}' <<<"$out")
   p99=$(awk '$1 == "99%" {
     v = $2; unit = v; gsub(/[0-9.]/, "", unit); gsub(/[a-z]/, "", v);
@@ -81,7 +95,7 @@ ours_p99=$(cut -d' ' -f2 "$tmp/ours" | median)
 node_rps=$(cut -d' ' -f1 "$tmp/node" | median)
 node_p99=$(cut -d' ' -f2 "$tmp/node" | median)
 
-echo "GET /api/health, wrk $THREADS threads, $CONNECTIONS connections, median of $ROUNDS rounds of ${DURATION}s"
+echo "GET /api/health, wrk $THREADS threads, $CONNECTIONS connections, median of $ROUNDS rounds of ${DURATION}s; $placement"
 printf '  ours: %12.0f req/s   p99 %8.0f us\n' "$ours_rps" "$ours_p99"
 printf '  node: %12.0f req/s   p99 %8.0f us\n' "$node_rps" "$node_p99"
 awk -v a="$ours_rps" -v b="$node_rps" -v c="$ours_p99" -v d="$node_p99" 'BEGIN {

@@ -1,4 +1,4 @@
-import { DiskBridge, normalizePath, useWorkspaceStore, type WorkspaceState } from "../workspace";
+import { DiskBridge, normalizePath, useWorkspaceStore, writePendingTexts, type WorkspaceState } from "../workspace";
 import { flagParam, numberParam, optionalTextParam, paramsObject, requireStringParam, type ApiParams } from "./params";
 
 export type ApiResult = Record<string, unknown>;
@@ -208,5 +208,7 @@ const actions = new Map<string, Action>([
 export async function runApiAction(action: string, params: unknown, store: StoreHandle = useWorkspaceStore): Promise<ApiResult> {
   const run = actions.get(action);
   if (!run) throw new Error(`Unknown action: ${action}`);
+  // Every action sees (and may replace) the texts as they are now.
+  writePendingTexts();
   return run(paramsObject(params), store);
 }

@@ -13,7 +13,7 @@ import { NotePaper } from "../layout/NotePaper";
 import { leaveDocumentLayout, pageBreakKey, pageCuts, type PageBreakStorage } from "../layout/pageBreak";
 import { clearPageBreakMarks } from "../layout/pagination";
 import { joinSplitHalves } from "../layout/splitHalves";
-import { useWorkspaceStore } from "../workspace";
+import { holdPendingText, useWorkspaceStore } from "../workspace";
 import { ContentCodec, type ContentFormat, type Layout } from "./contentFormat";
 import { ContextMenu, type ContextMenuItem } from "./ContextMenu";
 import { clampPosition, type EditorHandle } from "./editorHandle";
@@ -38,6 +38,16 @@ export interface RichEditorProps {
 
 // The mirror tab without its text, so that typing does not redraw the whole editor.
 type MirrorLook = Omit<DocumentTab, "content" | "savedContent">;
+
+interface KnownText {
+  doc: PMNode;
+  text: string;
+}
+
+// Writing a long document out and finding its headings take longer than a keystroke: an edit
+// marks the tab changed at once, and text and outline follow when typing pauses for this long,
+// or sooner when something reads the text (pendingText).
+export const WRITE_OUT_DELAY_MS = 300;
 
 const documents = () => useDocumentStore.getState();
 
@@ -95,9 +105,15 @@ export function RichEditor({ tabId, content, contentFormat = "json", initialLayo
     attributes: editorAttributes(look, spellCheck),
     lastEmitted: "",
     mounted: false,
-    // The document as opened (or as last set from outside) and its text: while the editor
-    // shows exactly that document it gives back exactly that text.
-    baseline: null as { doc: PMNode; text: string } | null,
+    // Documents whose text is known: as opened (or as last set from outside), as last written
+    // out, and as last saved. While the editor shows one of them it gives back exactly its text.
+    baseline: null as KnownText | null,
+    written: null as KnownText | null,
+    saved: null as KnownText | null,
+    // Text and outline still to be written out, and the timer that will do it.
+    textPending: false,
+    outlinePending: false,
+    timer: undefined as ReturnType<typeof setTimeout> | undefined,
     guardAfterChange: false,
     guardBusy: false,
   }).current;
@@ -107,6 +123,43 @@ export function RichEditor({ tabId, content, contentFormat = "json", initialLayo
   live.scale = scale;
 
   const [codec] = useState(() => new ContentCodec(contentFormat));
+  const editorRef = useRef<Editor | null>(null);
+
+  const emitText = (text: string) => {
+    if (text === live.lastEmitted || !live.mounted) return;
+    live.lastEmitted = text;
+    documents().updateContent(live.tabId, text);
+  };
+
+  // The text of a document shown before, without writing it out again.
+  const knownText = (whole: PMNode): string | null => {
+    const savedText = useWorkspaceStore.getState().tabs.find((tab) => tab.id === live.tabId)?.lastSavedContent;
+    if (live.written && live.written.text === savedText) live.saved = live.written;
+    for (const known of [live.baseline, live.written, live.saved]) {
+      if (known && whole.eq(known.doc)) return known.text;
+    }
+    return null;
+  };
+
+  // Writes out what the last edits left pending; the tab's dirty flag is exact again afterwards.
+  function writeOut() {
+    clearTimeout(live.timer);
+    live.timer = undefined;
+    const editor = editorRef.current;
+    if (!editor || editor.isDestroyed || !live.mounted) return;
+    if (live.outlinePending) {
+      live.outlinePending = false;
+      useWorkspaceStore.getState().updateTabOutline(live.tabId, extractOutline(editor.state.doc));
+    }
+    if (!live.textPending) return;
+    live.textPending = false;
+    const whole = joinSplitHalves(editor.state.doc, pageCuts(editor.state));
+    const text = codec.write(whole);
+    live.written = { doc: whole, text };
+    // The same text as before still settles the dirty flag that the edit set.
+    if (text === live.lastEmitted) useWorkspaceStore.getState().updateTabContent(live.tabId, text);
+    else emitText(text);
+  }
 
   const guardCaret = useCallback(
     (editor: Editor) => {
@@ -175,16 +228,22 @@ export function RichEditor({ tabId, content, contentFormat = "json", initialLayo
       },
     },
     onUpdate: ({ editor, transaction }) => {
-      const { doc } = editor.state;
-      if (live.mounted) useWorkspaceStore.getState().updateTabOutline(live.tabId, extractOutline(doc));
       live.guardAfterChange = true;
+      live.outlinePending = true;
       // Page layout's own cuts and joins leave the text as it is.
-      if (transaction.getMeta(pageBreakKey)) return;
-      const whole = joinSplitHalves(doc, pageCuts(editor.state));
-      const text = live.baseline && whole.eq(live.baseline.doc) ? live.baseline.text : codec.write(whole);
-      if (text === live.lastEmitted) return;
-      live.lastEmitted = text;
-      if (live.mounted) documents().updateContent(live.tabId, text);
+      if (!transaction.getMeta(pageBreakKey)) {
+        const whole = joinSplitHalves(editor.state.doc, pageCuts(editor.state));
+        const known = knownText(whole);
+        if (known !== null) {
+          live.textPending = false;
+          emitText(known);
+        } else {
+          live.textPending = true;
+          if (live.mounted) useWorkspaceStore.getState().markTabEdited(live.tabId);
+        }
+      }
+      clearTimeout(live.timer);
+      live.timer = setTimeout(writeOut, WRITE_OUT_DELAY_MS);
     },
     onSelectionUpdate: ({ editor }) => {
       if (!live.look.docLayout || live.guardBusy) return;
@@ -198,7 +257,6 @@ export function RichEditor({ tabId, content, contentFormat = "json", initialLayo
   }));
 
   const editor = useEditor(options, []);
-  const editorRef = useRef<Editor | null>(null);
   editorRef.current = editor;
 
   // Once the editor exists: it is handed to the page, and the page-layout hooks and window events follow.
@@ -217,6 +275,7 @@ export function RichEditor({ tabId, content, contentFormat = "json", initialLayo
       onPageCount: (count) => setPages((current) => (current === count ? current : count)),
     };
     const stopListening = listenToWindowEvents(editor);
+    const releaseText = holdPendingText(live.tabId, writeOut);
     onHandle?.({
       getEditor: () => editor,
       focus: () => editor.commands.focus(),
@@ -226,6 +285,8 @@ export function RichEditor({ tabId, content, contentFormat = "json", initialLayo
     });
     onReady?.();
     return () => {
+      writeOut();
+      releaseText();
       live.mounted = false;
       stopListening();
       onHandle?.(null);
@@ -262,6 +323,9 @@ export function RichEditor({ tabId, content, contentFormat = "json", initialLayo
     editor.commands.setContent(codec.read(content), { emitUpdate: false });
     live.baseline = { doc: joinSplitHalves(editor.state.doc, pageCuts(editor.state)), text: content };
     live.lastEmitted = content;
+    live.textPending = false;
+    live.outlinePending = true;
+    writeOut();
   }, [editor, content, codec, live]);
 
   // Pages shrink to fit a narrow window.

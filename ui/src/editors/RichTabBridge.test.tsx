@@ -2,7 +2,8 @@ import type { Editor } from "@tiptap/core";
 import { act, cleanup, fireEvent, render, screen, waitFor } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import { useDocumentStore } from "../documents";
-import { makeFileTab, useWorkspaceStore } from "../workspace";
+import { createFakeHost } from "../test/fakeHost";
+import { makeFileTab, useWorkspaceStore, writePendingTexts } from "../workspace";
 import type { EditorHandle } from "./editorHandle";
 import { RichTabBridge } from "./RichTabBridge";
 
@@ -20,7 +21,12 @@ function Harness({ id }: { id: string }) {
   return tab ? <RichTabBridge tab={tab} onHandle={(next) => (handle = next)} /> : null;
 }
 
-const fileTab = (id: string) => useWorkspaceStore.getState().tabs.find((tab) => tab.id === id)!;
+// The file tab as it is now, and as a reader sees it: with the text the editor still holds written out.
+const fileTabNow = (id: string) => useWorkspaceStore.getState().tabs.find((tab) => tab.id === id)!;
+const fileTab = (id: string) => {
+  writePendingTexts();
+  return fileTabNow(id);
+};
 const mirror = (id: string) => useDocumentStore.getState().tabs.find((tab) => tab.id === id);
 
 async function open(path: string, text: string) {
@@ -44,11 +50,46 @@ describe("RichTabBridge", () => {
     act(() => {
       editor.commands.insertContentAt(1, "x");
     });
+    // Changed at once; the text follows when something reads it.
+    expect(fileTabNow("/w/note.md")).toMatchObject({ content: "two\nwords", dirty: true });
     expect(fileTab("/w/note.md")).toMatchObject({ content: "xtwo  \nwords", dirty: true });
     act(() => {
       editor.commands.undo();
     });
-    expect(fileTab("/w/note.md")).toMatchObject({ content: "two\nwords", dirty: false });
+    expect(fileTabNow("/w/note.md")).toMatchObject({ content: "two\nwords", dirty: false });
+  });
+
+  it("writes text and outline out by itself when typing pauses", async () => {
+    const { editor } = await open("/w/p.md", "# Old");
+    act(() => {
+      editor.commands.insertContentAt(editor.state.doc.content.size, "<h2>Next</h2>");
+    });
+    await waitFor(() => expect(fileTabNow("/w/p.md")).toMatchObject({ content: "# Old\n\n## Next", dirty: true }));
+    expect(fileTabNow("/w/p.md").outline.map((item) => item.text)).toEqual(["Old", "Next"]);
+  });
+
+  it("is clean at once back at the saved text, and clean after an edit that writes the same text", async () => {
+    createFakeHost().install();
+    const { editor } = await open("/w/s.md", "one");
+    act(() => {
+      editor.commands.insertContentAt(4, "two");
+    });
+    await act(() => useWorkspaceStore.getState().saveActiveTab());
+    expect(fileTabNow("/w/s.md")).toMatchObject({ content: "onetwo", lastSavedContent: "onetwo", dirty: false });
+    act(() => {
+      editor.commands.insertContentAt(7, "three");
+    });
+    expect(fileTab("/w/s.md")).toMatchObject({ content: "onetwothree", dirty: true });
+    act(() => {
+      editor.commands.deleteRange({ from: 7, to: 12 });
+    });
+    expect(fileTabNow("/w/s.md")).toMatchObject({ content: "onetwo", dirty: false });
+    // Blanks at the very end are not written: the text stays the saved one.
+    act(() => {
+      editor.commands.insertContentAt(7, "   ");
+    });
+    expect(fileTabNow("/w/s.md").dirty).toBe(true);
+    expect(fileTab("/w/s.md")).toMatchObject({ content: "onetwo", dirty: false });
   });
 
   it("writes nothing for a file that is only looked at", async () => {

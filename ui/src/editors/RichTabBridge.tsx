@@ -1,6 +1,6 @@
 import { useEffect, useRef, useState } from "react";
 import { useDocumentStore, type AppSettings, type DocumentTab } from "../documents";
-import { useWorkspaceStore, type FileTab } from "../workspace";
+import { useWorkspaceStore, writePendingText, type FileTab } from "../workspace";
 import { chooseFormat, chooseLayout, type Layout } from "./contentFormat";
 import type { EditorHandle } from "./editorHandle";
 import { RichEditor } from "./RichEditor";
@@ -67,6 +67,8 @@ export function RichTabBridge({ tab, onHandle }: RichTabBridgeProps) {
       useWorkspaceStore.getState().updateTabContent(id, mirror.content);
     });
     return () => {
+      // The editor's last edits reach the file tab before the forwarding stops.
+      writePendingText(id);
       stop();
       store.setState((state) => ({ tabs: state.tabs.filter((entry) => entry.id !== id) }));
     };

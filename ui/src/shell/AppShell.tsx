@@ -17,6 +17,7 @@ import {
   readLocal,
   ROOT_KEY,
   useWorkspaceStore,
+  writePendingTexts,
   type FileTab,
   type RecentFileEntry,
 } from "../workspace";
@@ -37,13 +38,19 @@ export function landingWanted(): boolean {
 
 const workspace = () => useWorkspaceStore.getState();
 
+// The tabs with every text its editor still holds written out, so that the dirty flags are exact.
+const currentTabs = () => {
+  writePendingTexts();
+  return workspace().tabs;
+};
+
 // Actions the views start are not awaited; their failures show in the error strip.
 const run = (action: Promise<unknown>) => {
   action.catch((error: unknown) => workspace().setError(messageOf(error)));
 };
 
 async function openWorkspaceAsking(path: string) {
-  if (await confirmDiscard(dirtyTabs(workspace().tabs))) await workspace().openWorkspace(path);
+  if (await confirmDiscard(dirtyTabs(currentTabs()))) await workspace().openWorkspace(path);
 }
 
 async function openFolder() {
@@ -56,11 +63,11 @@ async function openFolder() {
 }
 
 async function closeTabAsking(tab: FileTab) {
-  if (await confirmDiscard(dirtyTabs([tab]))) workspace().closeTab(tab.id);
+  if (await confirmDiscard(dirtyTabs(currentTabs().filter((open) => open.id === tab.id)))) workspace().closeTab(tab.id);
 }
 
 async function deleteAsking(path: string) {
-  if (await confirmDiscard(dirtyTabsUnder(workspace().tabs, path))) await workspace().deleteEntry(path);
+  if (await confirmDiscard(dirtyTabsUnder(currentTabs(), path))) await workspace().deleteEntry(path);
 }
 
 // Stable, so the tree of a large workspace is not drawn again for changes elsewhere.
@@ -116,7 +123,7 @@ export function AppShell() {
   }, [state.activeTabId]);
 
   // Unsaved edits are not dropped without a word when the window closes.
-  useEffect(() => onCloseRequested(() => confirmDiscard(dirtyTabs(workspace().tabs))), []);
+  useEffect(() => onCloseRequested(() => confirmDiscard(dirtyTabs(currentTabs()))), []);
 
   const shortcutContext = useMemo(
     () => ({

@@ -3,6 +3,7 @@ export * from "./encoding";
 export * from "./fileTab";
 export * from "./localState";
 export * from "./paths";
+export * from "./pendingText";
 export * from "./session";
 export * from "./store";
 export * from "./tree";

@@ -4,6 +4,7 @@ import { convertLineEndings, defaultLineEnding, detectLineEnding, type EncodingI
 import { makeFileTab, type FileTab, type FileTabOptions, type OutlineItem } from "./fileTab";
 import { pushRecentFile, readFocusMode, readLocal, ROOT_KEY, writeFocusMode, writeLocal } from "./localState";
 import { isSameOrBelow, joinWorkspacePath, normalizePath, pathBaseName, pathDirName } from "./paths";
+import { writePendingTexts } from "./pendingText";
 import { parseSession, serializeSession, SESSION_FILE } from "./session";
 import { flattenFiles, normalizeTree, uniqueFileName, type TreeEntry } from "./tree";
 
@@ -38,6 +39,7 @@ export interface WorkspaceState {
   closeTab(id: string): void;
   setActiveTab(id: string): void;
   updateTabContent(id: string, text: string): void;
+  markTabEdited(id: string): void;
   updateTabCaret(id: string, offset: number): void;
   updateTabOutline(id: string, outline: OutlineItem[]): void;
   setTabEncoding(id: string, encoding: EncodingId): void;
@@ -150,6 +152,8 @@ export function createWorkspaceStore() {
       await ensureFree(destination);
       await DiskBridge.movePath(source, destination);
       await get().refreshTree();
+      // A moved tab gets a new id: texts still held by its editor go to it first.
+      writePendingTexts();
       retargetTabs(source, destination, renamed);
       scheduleSessionSave();
     };
@@ -268,6 +272,11 @@ export function createWorkspaceStore() {
         patchTab(id, (tab) => ({ content: text, dirty: text !== tab.lastSavedContent }));
       },
 
+      // Edited, with the text still to follow (pendingText).
+      markTabEdited(id) {
+        if (get().tabs.some((tab) => tab.id === id && !tab.dirty)) patchTab(id, () => ({ dirty: true }));
+      },
+
       updateTabCaret(id, offset) {
         patchTab(id, () => ({ caretPosition: offset }));
         scheduleSessionSave();
@@ -286,6 +295,7 @@ export function createWorkspaceStore() {
       },
 
       async saveActiveTab() {
+        writePendingTexts();
         const { tabs, activeTabId } = get();
         const tab = tabs.find((open) => open.id === activeTabId);
         if (!tab) return;
@@ -297,6 +307,7 @@ export function createWorkspaceStore() {
       // Each tab is marked saved as soon as its own write succeeds, so a later failure
       // does not leave already written tabs looking unsaved.
       async saveAllTabs() {
+        writePendingTexts();
         for (const tab of get().tabs.filter((open) => open.dirty)) await writeTab(tab);
         await get().refreshTree();
         scheduleSessionSave();

@@ -126,9 +126,15 @@ export function RichEditor({ tabId, content, contentFormat = "json", initialLayo
   const editorRef = useRef<Editor | null>(null);
 
   const emitText = (text: string) => {
-    if (text === live.lastEmitted || !live.mounted) return;
-    live.lastEmitted = text;
-    documents().updateContent(live.tabId, text);
+    if (!live.mounted) return;
+    if (text !== live.lastEmitted) {
+      live.lastEmitted = text;
+      documents().updateContent(live.tabId, text);
+    }
+    // An edit marked the tab changed before its text was known: the same text as the tab's
+    // settles the flag again.
+    const tab = useWorkspaceStore.getState().tabs.find((open) => open.id === live.tabId);
+    if (tab?.dirty && tab.content === text) useWorkspaceStore.getState().updateTabContent(live.tabId, text);
   };
 
   // The text of a document shown before, without writing it out again.
@@ -156,9 +162,7 @@ export function RichEditor({ tabId, content, contentFormat = "json", initialLayo
     const whole = joinSplitHalves(editor.state.doc, pageCuts(editor.state));
     const text = codec.write(whole);
     live.written = { doc: whole, text };
-    // The same text as before still settles the dirty flag that the edit set.
-    if (text === live.lastEmitted) useWorkspaceStore.getState().updateTabContent(live.tabId, text);
-    else emitText(text);
+    emitText(text);
   }
 
   const guardCaret = useCallback(
@@ -297,11 +301,12 @@ export function RichEditor({ tabId, content, contentFormat = "json", initialLayo
     // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [editor]);
 
-  // Class, font, spelling and layout follow the mirror tab without re-creating the editor; the
-  // view update that applies them also runs the pagination pass.
+  // Class, font, spelling, typography and layout follow the mirror tab without re-creating the
+  // editor; the view update that applies them also runs the pagination pass, which measures anew.
   const attributes = editorAttributes(look, spellCheck);
   const attributesKey = JSON.stringify(attributes);
   const geometryKey = JSON.stringify(look.geometry);
+  const typographyKey = JSON.stringify(look.textStyle);
   const wasDocLayout = useRef(look.docLayout);
   useEffect(() => {
     live.attributes = attributes;
@@ -310,7 +315,7 @@ export function RichEditor({ tabId, content, contentFormat = "json", initialLayo
     wasDocLayout.current = look.docLayout;
     editor.view.updateState(editor.state);
     // eslint-disable-next-line react-hooks/exhaustive-deps
-  }, [editor, attributesKey, geometryKey, scale]);
+  }, [editor, attributesKey, geometryKey, typographyKey, scale]);
 
   // A new text from outside (automation) replaces the document; nothing is written back.
   const shownContent = useRef(content);

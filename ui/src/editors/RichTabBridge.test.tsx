@@ -72,6 +72,13 @@ describe("RichTabBridge", () => {
     createFakeHost().install();
     const { editor } = await open("/w/s.md", "one");
     act(() => {
+      editor.commands.insertContentAt(4, "x");
+    });
+    act(() => {
+      editor.commands.deleteRange({ from: 4, to: 5 });
+    });
+    expect(fileTabNow("/w/s.md")).toMatchObject({ content: "one", dirty: false });
+    act(() => {
       editor.commands.insertContentAt(4, "two");
     });
     await act(() => useWorkspaceStore.getState().saveActiveTab());

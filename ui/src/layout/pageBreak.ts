@@ -1,7 +1,16 @@
 import { Extension } from "@tiptap/core";
 import { Plugin, PluginKey, type EditorState, type Transaction } from "@tiptap/pm/state";
+import type { Node as PMNode } from "@tiptap/pm/model";
 import type { EditorView } from "@tiptap/pm/view";
-import { assignPageBreaks, clearPageBreakMarks, findStraddlingBlock, lineStartBelow, pageBreakMargin } from "./pagination";
+import {
+  assignPageBreaks,
+  clearPageBreakMarks,
+  findStraddlingBlock,
+  lineStartBelow,
+  measureBlock,
+  pageBreakMargin,
+  type BlockBox,
+} from "./pagination";
 import { validCuts } from "./splitHalves";
 
 export interface PaginationHooks {
@@ -45,14 +54,13 @@ const topLevelTextblockAt = (view: EditorView, block: HTMLElement) => {
 
 // Cut paragraphs whose second half no longer opens a page are joined again.
 function rejoinStaleHalves(view: EditorView): boolean {
-  const cuts = new Set(validCuts(view.state.doc, pageCuts(view.state)));
-  if (cuts.size === 0) return false;
-  const joins: number[] = [];
-  for (const block of Array.from(view.dom.children) as HTMLElement[]) {
-    if (pageBreakMargin(block) > 0) continue;
-    const $pos = topLevelTextblockAt(view, block);
-    if ($pos && cuts.has($pos.before(1))) joins.push($pos.before(1));
-  }
+  const cuts = validCuts(view.state.doc, pageCuts(view.state));
+  if (cuts.length === 0) return false;
+  const blocks = view.dom.children;
+  const joins = cuts.filter((cut) => {
+    const block = blocks[view.state.doc.resolve(cut).index(0)] as HTMLElement | undefined;
+    return block !== undefined && pageBreakMargin(block) === 0;
+  });
   if (joins.length === 0) return false;
   joinAt(view, joins);
   return true;
@@ -71,8 +79,8 @@ export function rejoinAllHalves(view: EditorView) {
   else if (pageCuts(view.state).length > 0) view.dispatch(layoutOnly(view.state.tr, { clear: true }));
 }
 
-function splitStraddlingBlock(view: EditorView, contentHeight: number, scale: number): boolean {
-  const found = findStraddlingBlock(view.dom as HTMLElement, contentHeight);
+function splitStraddlingBlock(view: EditorView, contentHeight: number, scale: number, boxes: readonly BlockBox[]): boolean {
+  const found = findStraddlingBlock(view.dom as HTMLElement, contentHeight, boxes);
   if (!found) return false;
   const $start = topLevelTextblockAt(view, found.block);
   if (!$start) return false;
@@ -104,7 +112,37 @@ export function cutForPage(view: EditorView, pos: number): boolean {
   }
 }
 
-function runPass(view: EditorView, storage: PageBreakStorage) {
+// What the pass knows of the blocks' sizes. A block keeps its size while it shows the same node
+// and neither its neighbour before it (sibling rules of the style sheet) nor anything around the
+// text changed, so a keystroke measures only the block typed in, and a selection change none.
+class BlockSizes {
+  private known = new WeakMap<HTMLElement, { node: PMNode; box: BlockBox }>();
+
+  // A new look, new fonts: every block is measured again.
+  forget() {
+    this.known = new WeakMap();
+  }
+
+  measure(view: EditorView): BlockBox[] {
+    const blocks = Array.from(view.dom.children) as HTMLElement[];
+    const doc = view.state.doc;
+    if (blocks.length !== doc.childCount) return blocks.map(measureBlock);
+    let previousSame = false;
+    return blocks.map((block, index) => {
+      const node = doc.child(index);
+      const known = this.known.get(block);
+      const same = known?.node === node;
+      const keep = same && previousSame;
+      previousSame = same;
+      if (keep) return known!.box;
+      const box = measureBlock(block);
+      this.known.set(block, { node, box });
+      return box;
+    });
+  }
+}
+
+function runPass(view: EditorView, storage: PageBreakStorage, sizes: BlockSizes) {
   const hooks = storage.hooks;
   if (storage.running || !hooks || !hooks.isDocLayout()) return;
   const contentHeight = hooks.contentHeight();
@@ -115,10 +153,15 @@ function runPass(view: EditorView, storage: PageBreakStorage) {
   observer.stop();
   let pages = storage.currentPages;
   try {
-    pages = assignPageBreaks(root, contentHeight, hooks.breakGap());
-    if (rejoinStaleHalves(view)) pages = assignPageBreaks(root, contentHeight, hooks.breakGap());
-    for (let splits = 0; splits < MAX_SPLITS_PER_PASS && splitStraddlingBlock(view, contentHeight, hooks.scale()); splits++) {
-      pages = assignPageBreaks(root, contentHeight, hooks.breakGap());
+    const assign = () => {
+      const boxes = sizes.measure(view);
+      pages = assignPageBreaks(root, contentHeight, hooks.breakGap(), boxes);
+      return boxes;
+    };
+    let boxes = assign();
+    if (rejoinStaleHalves(view)) boxes = assign();
+    for (let splits = 0; splits < MAX_SPLITS_PER_PASS && splitStraddlingBlock(view, contentHeight, hooks.scale(), boxes); splits++) {
+      boxes = assign();
     }
   } finally {
     observer.start();
@@ -159,10 +202,19 @@ export const PageBreak = Extension.create<object, PageBreakStorage>({
             return next;
           },
         },
-        view: () => ({
-          update: (view) => runPass(view, storage),
-          destroy: () => undefined,
-        }),
+        view: () => {
+          const sizes = new BlockSizes();
+          const forget = () => sizes.forget();
+          document.fonts?.addEventListener("loadingdone", forget);
+          return {
+            update: (view, previous) => {
+              // The same state again is the editor applying a new look (class, font, layout).
+              if (view.state === previous) sizes.forget();
+              runPass(view, storage, sizes);
+            },
+            destroy: () => document.fonts?.removeEventListener("loadingdone", forget),
+          };
+        },
       }),
     ];
   },

@@ -1,9 +1,11 @@
 import { describe, expect, it } from "vitest";
 import { assignPageBreaks, clearPageBreakMarks, findStraddlingBlock, lineStartBelow, pageBreakMargin } from "./pagination";
 
-// jsdom has no layout: each block gets the height and margins it would have.
+// jsdom has no layout: each block gets the height and margins it would have. The column is in
+// the page, where computed styles follow style changes.
 function column(blocks: { height: number; top?: number; bottom?: number }[]) {
   const root = document.createElement("div");
+  document.body.replaceChildren(root);
   for (const block of blocks) {
     const element = document.createElement("p");
     Object.defineProperty(element, "offsetHeight", { value: block.height });
@@ -46,7 +48,7 @@ describe("findStraddlingBlock", () => {
   it.each([
     ["nothing crosses", [{ height: 500 }, { height: 600 }], null],
     ["a block taller than a page", [{ height: 1000 }], { index: 0, fit: 864 }],
-    ["after a short block on the same page", [{ height: 200 }, { height: 1000 }], null],
+    ["a tall block pushed to the next page, at that page's end", [{ height: 200 }, { height: 1000 }], { index: 1, fit: 864 }],
     ["all but 4 px fit: left whole", [{ height: 868 }], null],
   ])("%s", (_name, blocks, expected) => {
     const root = column(blocks);

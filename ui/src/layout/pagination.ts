@@ -18,32 +18,29 @@ export function clearPageBreakMarks(root: HTMLElement) {
   }
 }
 
-interface BlockBox {
+// A block's own space: its top margin without the extra one the pass gave it, its height and its bottom margin.
+export interface BlockBox {
   top: number;
   bottom: number;
   height: number;
 }
 
-const boxOf = (block: HTMLElement): BlockBox => {
+export const measureBlock = (block: HTMLElement): BlockBox => {
   const style = getComputedStyle(block);
-  return { top: pixels(style.marginTop), bottom: pixels(style.marginBottom), height: block.offsetHeight };
+  return { top: pixels(style.marginTop) - pageBreakMargin(block), bottom: pixels(style.marginBottom), height: block.offsetHeight };
 };
 
-// Pushes each block that does not fit the rest of its page to the next page's text area with an
-// extra top margin, and counts the pages. All blocks are measured in one layout before any
-// margin is written: a pushed block's margin moves the blocks after it but changes no size.
-export function assignPageBreaks(root: HTMLElement, contentHeight: number, breakGap: number): number {
-  clearPageBreakMarks(root);
-  const blocks = Array.from(root.children) as HTMLElement[];
-  const boxes = blocks.map(boxOf);
-  const pushes: [HTMLElement, number, number][] = [];
+const blocksOf = (root: HTMLElement) => Array.from(root.children) as HTMLElement[];
+
+// The extra top margin of every block the pages push to the next page, and the page count.
+export function pageBreaksOf(boxes: readonly BlockBox[], contentHeight: number, breakGap: number) {
+  const extras = new Map<number, number>();
   let used = 0;
   let pages = 1;
   boxes.forEach((box, index) => {
     const size = box.top + box.height + box.bottom;
     if (used > 0 && used + size > contentHeight) {
-      const extra = contentHeight - used + breakGap;
-      pushes.push([blocks[index], box.top, extra]);
+      extras.set(index, contentHeight - used + breakGap);
       used = size;
       pages++;
     } else {
@@ -54,10 +51,30 @@ export function assignPageBreaks(root: HTMLElement, contentHeight: number, break
       pages++;
     }
   });
-  for (const [block, top, extra] of pushes) {
-    block.style.marginTop = `${top + extra}px`;
+  return { extras, pages };
+}
+
+// Pushes each block that does not fit the rest of its page to the next page's text area with an
+// extra top margin, and counts the pages. All blocks are measured (`boxes`, by default now) before
+// any margin is written, and only marks that change are written: a pushed block's margin moves
+// the blocks after it but changes no size.
+export function assignPageBreaks(root: HTMLElement, contentHeight: number, breakGap: number, boxes?: readonly BlockBox[]): number {
+  const blocks = blocksOf(root);
+  const sizes = boxes ?? blocks.map(measureBlock);
+  const { extras, pages } = pageBreaksOf(sizes, contentHeight, breakGap);
+  blocks.forEach((block, index) => {
+    const extra = extras.get(index);
+    if (extra === undefined) {
+      if (!block.hasAttribute(MARK)) return;
+      block.style.marginTop = "";
+      block.removeAttribute(MARK);
+      return;
+    }
+    const margin = `${sizes[index].top + extra}px`;
+    if (block.getAttribute(MARK) === String(extra) && block.style.marginTop === margin) return;
+    block.style.marginTop = margin;
     block.setAttribute(MARK, String(extra));
-  }
+  });
   return pages;
 }
 
@@ -68,18 +85,19 @@ export interface StraddlingBlock {
 }
 
 // The first block that crosses the end of a page and should be cut there.
-export function findStraddlingBlock(root: HTMLElement, contentHeight: number): StraddlingBlock | null {
+export function findStraddlingBlock(root: HTMLElement, contentHeight: number, boxes?: readonly BlockBox[]): StraddlingBlock | null {
+  const blocks = blocksOf(root);
+  const sizes = boxes ?? blocks.map(measureBlock);
   let used = 0;
-  for (const block of Array.from(root.children) as HTMLElement[]) {
-    const extra = pageBreakMargin(block);
-    if (extra > 0) used = 0;
-    const box = boxOf(block);
-    const top = box.top - extra;
-    const size = box.height + top + box.bottom;
+  for (let index = 0; index < blocks.length; index++) {
+    const block = blocks[index];
+    if (pageBreakMargin(block) > 0) used = 0;
+    const box = sizes[index];
+    const size = box.height + box.top + box.bottom;
     used += size;
     if (used > contentHeight) {
       const room = contentHeight - (used - size);
-      const fit = Math.max(room - top, 0);
+      const fit = Math.max(room - box.top, 0);
       if (fit > SPLIT_TOLERANCE && fit < box.height - SPLIT_TOLERANCE) return { block, fit };
       while (used > contentHeight) used -= contentHeight;
     }

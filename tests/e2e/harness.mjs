@@ -112,6 +112,7 @@ export async function startApp({ env = {}, home } = {}) {
   });
   const sid = session.sessionId;
   const app = {
+    driverPid: driver.pid,
     display: name,
     home,
     xdg,

@@ -1,6 +1,7 @@
 import { StrictMode } from "react";
 import { createRoot } from "react-dom/client";
 import { AppShell } from "./shell/AppShell";
+import { preloadEditors } from "./shell/editors";
 import { ErrorBoundary } from "./shell/ErrorBoundary";
 import "./theme/index.css";
 import "./theme/tokens.css";
@@ -14,3 +15,6 @@ createRoot(document.getElementById("root")!).render(
     </ErrorBoundary>
   </StrictMode>,
 );
+
+// Once the first frame is drawn, the editors load in the background.
+requestAnimationFrame(() => setTimeout(preloadEditors, 0));

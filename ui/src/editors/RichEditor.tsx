@@ -1,9 +1,10 @@
-import type { Editor } from "@tiptap/core";
+import { createDocument, type Editor } from "@tiptap/core";
 import type { Node as PMNode } from "@tiptap/pm/model";
+import { Selection } from "@tiptap/pm/state";
 import type { EditorView } from "@tiptap/pm/view";
 import { EditorContent, useEditor, type UseEditorOptions } from "@tiptap/react";
 import DOMPurify from "dompurify";
-import { useCallback, useEffect, useRef, useState, type DragEvent as ReactDragEvent, type MouseEvent as ReactMouseEvent } from "react";
+import { useCallback, useEffect, useLayoutEffect, useRef, useState, type DragEvent as ReactDragEvent, type MouseEvent as ReactMouseEvent } from "react";
 import { useShallow } from "zustand/react/shallow";
 import { Collaboration } from "../collab";
 import { useDocumentStore, type DocumentTab } from "../documents";
@@ -189,7 +190,8 @@ export function RichEditor({ tabId, content, contentFormat = "json", initialLayo
 
   const [options] = useState<UseEditorOptions>(() => ({
     extensions: richExtensions(initialLayout === "doc" ? DOCUMENT_PLACEHOLDER : NOTE_PLACEHOLDER),
-    content: codec.read(content),
+    // The opened text follows once the view is in the page (below).
+    content: "",
     immediatelyRender: true,
     shouldRerenderOnTransaction: false,
     editorProps: {
@@ -263,11 +265,21 @@ export function RichEditor({ tabId, content, contentFormat = "json", initialLayo
   const editor = useEditor(options, []);
   editorRef.current = editor;
 
+  // The opened text goes in once the view is in the page with its final node views, before the
+  // first paint: installing node views builds the whole view again, which on a long document costs
+  // seconds. Neither this nor the fixes the engine appends to it (a trailing paragraph) are edits.
+  useLayoutEffect(() => {
+    if (!editor) return;
+    const opened = createDocument(codec.read(content), editor.schema, editor.options.parseOptions);
+    const tr = editor.state.tr.replaceWith(0, editor.state.doc.content.size, opened.content);
+    editor.view.dispatch(tr.setSelection(Selection.atStart(tr.doc)).setMeta("preventUpdate", true).setMeta("addToHistory", false));
+    // The first content and the codec are the editor's own for its life.
+    // eslint-disable-next-line react-hooks/exhaustive-deps
+  }, [editor]);
+
   // Once the editor exists: it is handed to the page, and the page-layout hooks and window events follow.
   useEffect(() => {
     if (!editor) return;
-    // Fixes the engine appends on its first transaction (a trailing paragraph) are no edits.
-    editor.view.dispatch(editor.state.tr.setMeta("preventUpdate", true).setMeta("addToHistory", false));
     live.baseline = { doc: joinSplitHalves(editor.state.doc, pageCuts(editor.state)), text: content };
     live.mounted = true;
     useWorkspaceStore.getState().updateTabOutline(live.tabId, extractOutline(editor.state.doc));

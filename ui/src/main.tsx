@@ -16,5 +16,9 @@ createRoot(document.getElementById("root")!).render(
   </StrictMode>,
 );
 
-// Once the first frame is drawn, the editors load in the background.
-requestAnimationFrame(() => setTimeout(preloadEditors, 0));
+// Once the first content is drawn, the editors load in the background.
+new PerformanceObserver((list, observer) => {
+  if (!list.getEntriesByName("first-contentful-paint").length) return;
+  observer.disconnect();
+  preloadEditors();
+}).observe({ type: "paint", buffered: true });

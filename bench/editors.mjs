@@ -1,5 +1,5 @@
 // The rich editor in the real program: opening a 1 MiB Markdown file, and typing latency
-// (input to the next painted frame) in a 200-page document in document layout.
+// (input to the painted frame that shows it) in a 200-page document in document layout.
 import { rmSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { startApp, tempDir } from "../tests/e2e/harness.mjs";
@@ -65,32 +65,41 @@ try {
   }
   console.log(`open ${Math.round(BIG_BYTES / 1024)} KiB Markdown: median ${median(opens).toFixed(0)} ms, max ${Math.max(...opens).toFixed(0)} ms (goal < 1500 ms)`);
 
+  // Key to painted frame: the input, then the next frame's callback, then a task that runs once
+  // that frame is painted. Waiting for the frame alone takes up to one frame interval (16.7 ms at
+  // 60 Hz), so the 1-page document shows the floor of this measure.
+  const typing = () =>
+    app.execAsync(
+      `const [keys, done] = arguments;
+       const root = document.querySelector(".rich-editor-content");
+       root.focus();
+       const target = root.children[Math.floor(root.children.length / 2)].firstChild;
+       document.getSelection().collapse(target, 0);
+       const samples = [];
+       const once = () => {
+         const start = performance.now();
+         document.execCommand("insertText", false, "x");
+         requestAnimationFrame(() => setTimeout(() => {
+           samples.push(performance.now() - start);
+           if (samples.length < keys) setTimeout(once, 20);
+           else done(samples);
+         }, 0));
+       };
+       once();`,
+      [KEYS],
+    );
+  const report = (what, samples) =>
+    console.log(`typing in ${what}: p50 ${median(samples).toFixed(1)} ms, p95 ${percentile(samples, 95).toFixed(1)} ms (goal p95 < 16 ms)`);
+
+  await openTimed("small.md", "small");
+  const floor = await typing();
+
   await openTimed("pages.md", "Line 4399");
   await clickButton(app, "Document");
   await app.waitFor(() => app.exec(`return document.querySelectorAll(".tl-doc-sheet").length >= 200`), 60000, "200 pages");
   const pages = await app.exec(`return document.querySelectorAll(".tl-doc-sheet").length`);
-  const samples = await app.execAsync(
-    `const [keys, done] = arguments;
-     const root = document.querySelector(".rich-editor-content");
-     root.focus();
-     const target = root.children[Math.floor(root.children.length / 2)].firstChild;
-     document.getSelection().collapse(target, 0);
-     const samples = [];
-     const once = () => {
-       const start = performance.now();
-       document.execCommand("insertText", false, "x");
-       requestAnimationFrame(() => requestAnimationFrame(() => {
-         samples.push(performance.now() - start);
-         if (samples.length < keys) setTimeout(once, 20);
-         else done(samples);
-       }));
-     };
-     once();`,
-    [KEYS],
-  );
-  console.log(
-    `typing in a ${pages}-page document: p50 ${median(samples).toFixed(1)} ms, p95 ${percentile(samples, 95).toFixed(1)} ms (goal p95 < 16 ms)`,
-  );
+  report(`a ${pages}-page document`, await typing());
+  report("a 1-page document (the floor)", floor);
 } finally {
   await app.close();
   rmSync(ws, { recursive: true, force: true });

@@ -116,7 +116,7 @@ export function cutForPage(view: EditorView, pos: number): boolean {
 // and neither its neighbour before it (sibling rules of the style sheet) nor anything around the
 // text changed, so a keystroke measures only the block typed in, and a selection change none.
 class BlockSizes {
-  private known = new WeakMap<HTMLElement, { node: PMNode; box: BlockBox }>();
+  private known = new WeakMap<HTMLElement, { node: PMNode; first: boolean; box: BlockBox }>();
 
   // A new look, new fonts: every block is measured again.
   forget() {
@@ -130,13 +130,14 @@ class BlockSizes {
     let previousSame = false;
     return blocks.map((block, index) => {
       const node = doc.child(index);
+      const first = index === 0;
       const known = this.known.get(block);
       const same = known?.node === node;
-      const keep = same && previousSame;
+      const keep = same && (first ? known.first : previousSame);
       previousSame = same;
-      if (keep) return known!.box;
+      if (keep) return known.box;
       const box = measureBlock(block);
-      this.known.set(block, { node, box });
+      this.known.set(block, { node, first, box });
       return box;
     });
   }

@@ -48,7 +48,7 @@ interface KnownText {
 // Writing a long document out and finding its headings take longer than a keystroke: an edit
 // marks the tab changed at once, and text and outline follow when typing pauses for this long,
 // or sooner when something reads the text (pendingText).
-export const WRITE_OUT_DELAY_MS = 300;
+const WRITE_OUT_DELAY_MS = 300;
 
 const documents = () => useDocumentStore.getState();
 

@@ -79,8 +79,8 @@ std::vector<Case> cases() {
       "mailto:a@b", "mailto:a b", "javascript:alert(1)", "data:text/html,<b>hi</b>", "foo:/bar", "foo://bar",
       "foo://", "foo://@/", "foo://[::1]/", "foo://a b/", "foo://a%20b/", "foo://ü/", "foo:///x", "foo:/.//x",
       "foo://x/../..", "a1+-.:x", "1a:x", "http:", "http:/", "http://", "http:///", "https:x", "http:\\\\x\\y",
-      "http:/\\x", "\\\\x\\y", "ws:x", "HTTPS://[::1]", "sc:\\../", "non-spec:/.//", "non-spec:/..//",
-      "non-spec:/a/..//", "non-spec:/.//path", "sc:a b", "sc:a?b c#d e", "sc:ü", "sc://ä/x", "sc://%/",
+      "http:/\\x", "\\\\x\\y", "ws:x", "HTTPS://[::1]", "sc:\\../", "other:/.//", "other:/..//",
+      "other:/a/..//", "other:/.//path", "sc:a b", "sc:a?b c#d e", "sc:ü", "sc://ä/x", "sc://%/",
       "sc://a:b@/", "sc://x?q", "sc:?q", "x", "", " ", "://x", "http//x",
       // Paths, queries and fragments.
       "http://x/a/./b/../c", "http://x/a/%2e/b/%2E%2e/c", "http://x/..", "http://x/a/..", "http://x/a/.",

@@ -6,6 +6,7 @@ import { mkdirSync, realpathSync, rmSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { after, before, test } from "node:test";
 import { startApp, tempDir } from "./harness.mjs";
+import { typeAt } from "./workspacePage.mjs";
 
 const RELAY_HEALTH = "http://127.0.0.1:18436/health";
 const TEXT = "Hello from the file";
@@ -64,17 +65,7 @@ const connected = (app) => app.exec(`return document.querySelector("[data-connec
 const editorText = (app) => app.exec(`return document.querySelector(".rich-editor-content").textContent`);
 
 // Types through the browser's own input path at the start or the end of the document.
-const typeAt = (app, where, value) =>
-  app.exec(
-    `const root = document.querySelector(".rich-editor-content");
-     root.focus();
-     const walker = document.createTreeWalker(root, NodeFilter.SHOW_TEXT);
-     let node = walker.nextNode();
-     if (arguments[0] === "end") { let last = node; while ((node = walker.nextNode())) last = node; node = last; }
-     document.getSelection().collapse(node, arguments[0] === "end" ? node.length : 0);
-     document.execCommand("insertText", false, arguments[1]);`,
-    [where, value],
-  );
+const typeInDocument = (app, where, value) => typeAt(app, ".rich-editor-content", where, value);
 
 // The page's alerts, which the host shows as native message boxes, are recorded on their way.
 const recordMessages = (app) =>
@@ -150,9 +141,9 @@ test("two programs edit one document through the relay", async () => {
   // Both opened the same file: the joiner shows the room's text once, not its own copy as well.
   await joiner.waitFor(async () => (await editorText(joiner)) === TEXT, 10000, "the room's text in the joiner");
 
-  await typeAt(starter, "end", " and more");
+  await typeInDocument(starter, "end", " and more");
   await joiner.waitFor(async () => (await editorText(joiner)) === `${TEXT} and more`, 10000, "the starter's typing in the joiner");
-  await typeAt(joiner, "start", "Hi. ");
+  await typeInDocument(joiner, "start", "Hi. ");
   await starter.waitFor(async () => (await editorText(starter)) === `Hi. ${TEXT} and more`, 10000, "the joiner's typing in the starter");
   assert.equal(await editorText(joiner), `Hi. ${TEXT} and more`);
 });

@@ -3,7 +3,7 @@ import { readFileSync, rmSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { after, before, test } from "node:test";
 import { startApp, tempDir } from "./harness.mjs";
-import { clickButton, openWorkspace } from "./workspacePage.mjs";
+import { clickButton, openWorkspace, typeAt } from "./workspacePage.mjs";
 
 let app;
 let ws;
@@ -20,18 +20,7 @@ async function openFile(name, selector) {
   await app.waitFor(() => app.exec("return document.querySelector(arguments[0]) !== null", [selector]), 15000, `the editor of ${name}`);
 }
 
-// Types at the start (or end) of the first text of the editable element, through the browser's own input path.
-const typeAt = (selector, where, value) =>
-  app.exec(
-    `const root = document.querySelector(arguments[0]);
-     root.focus();
-     const walker = document.createTreeWalker(root, NodeFilter.SHOW_TEXT);
-     let node = walker.nextNode();
-     if (arguments[1] === "end") { let last = node; while ((node = walker.nextNode())) last = node; node = last; }
-     document.getSelection().collapse(node, arguments[1] === "end" ? node.length : 0);
-     document.execCommand("insertText", false, arguments[2]);`,
-    [selector, where, value],
-  );
+const typeInto = (selector, where, value) => typeAt(app, selector, where, value);
 
 const pressDelete = (selector) =>
   app.exec(`document.querySelector(arguments[0]).focus(); document.execCommand("delete");`, [selector]);
@@ -59,7 +48,7 @@ after(async () => {
 test("a Markdown file is edited in the rich editor and saved", async () => {
   await openFile("note.md", ".rich-editor-content");
   assert.equal(await app.exec(`return document.querySelector(".rich-editor-content p").innerHTML`), "two<br>words");
-  await typeAt(".rich-editor-content", "start", "Hi ");
+  await typeInto(".rich-editor-content", "start", "Hi ");
   await app.waitFor(async () => (await dirtyMarks()) > 0, 5000, "the unsaved mark");
   await save();
   await app.waitFor(() => text("note.md") === "Hi two  \nwords", 5000, "the saved file");
@@ -69,7 +58,7 @@ test("a Markdown file is edited in the rich editor and saved", async () => {
 test("a code file keeps its byte-order mark and CR LF line ends", async () => {
   await openFile("tool.py", ".workspace-editor");
   assert.equal(await app.exec(`return document.querySelector(".workspace-code-select").value`), "python");
-  await typeAt(".workspace-editor", "end", "z = 3");
+  await typeInto(".workspace-editor", "end", "z = 3");
   await save();
   const expected = Buffer.concat([Buffer.from([0xef, 0xbb, 0xbf]), Buffer.from("x = 1\r\ny = 2\r\nz = 3")]);
   await app.waitFor(() => bytes("tool.py").equals(expected), 5000, "the saved code file");
@@ -92,7 +81,7 @@ test("document layout shows pages, and viewing it leaves the file as it was", as
   assert.ok(layout.blocks > 1 + 1 + 1 + 30 + 1, `${layout.blocks} blocks`);
   if (process.env.TV_SHOTS) await app.screenshot(join(process.env.TV_SHOTS, "document-layout.png"));
   assert.equal(await dirtyMarks(), 0);
-  await typeAt(".rich-editor-content", "end", "x");
+  await typeInto(".rich-editor-content", "end", "x");
   await app.waitFor(async () => (await dirtyMarks()) > 0, 5000, "the unsaved mark");
   await pressDelete(".rich-editor-content");
   await app.waitFor(async () => (await dirtyMarks()) === 0, 5000, "the clean tab after undoing the edit by hand");

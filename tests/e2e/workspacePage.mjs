@@ -17,3 +17,17 @@ export const clickButton = (app, label) =>
      button.click();`,
     [label],
   );
+
+// Types at the start (or end) of the first text of an editable element, through the browser's
+// own input path.
+export const typeAt = (app, selector, where, value) =>
+  app.exec(
+    `const root = document.querySelector(arguments[0]);
+     root.focus();
+     const walker = document.createTreeWalker(root, NodeFilter.SHOW_TEXT);
+     let node = walker.nextNode();
+     if (arguments[1] === "end") { let last = node; while ((node = walker.nextNode())) last = node; node = last; }
+     document.getSelection().collapse(node, arguments[1] === "end" ? node.length : 0);
+     document.execCommand("insertText", false, arguments[2]);`,
+    [selector, where, value],
+  );

@@ -1,4 +1,5 @@
 import { Editor } from "@tiptap/core";
+import type { Node as PMNode } from "@tiptap/pm/model";
 import { afterEach, describe, expect, it } from "vitest";
 import { ContentCodec, chooseFormat, chooseLayout, type ContentFormat } from "./contentFormat";
 import { markdownToHtml } from "./markdown";
@@ -111,5 +112,122 @@ describe("format and layout choice", () => {
     expect(out).toMatchObject({ tindravel: 3, title: "T", docMode: "doc", margins: { top: 1 } });
     expect(out.content.content[0].content[0].text).toBe("Oh hi");
     expect(written()).toContain('\n  "title": "T"');
+  });
+});
+
+// An editor holding pasted HTML.
+function fromHtml(html: string) {
+  const { editor } = open("json", "");
+  editor.commands.setContent(html);
+  return editor;
+}
+
+// Each cell of the document in order, as [node type, alignment].
+function cells(doc: PMNode): [string, unknown][] {
+  const found: [string, unknown][] = [];
+  doc.descendants((node) => {
+    if (node.type.name === "tableCell" || node.type.name === "tableHeader") found.push([node.type.name, node.attrs.textAlign]);
+  });
+  return found;
+}
+
+// The position right after the text node that reads `text`.
+function endOfText(doc: PMNode, text: string): number {
+  let end = -1;
+  doc.descendants((node, pos) => {
+    if (node.isText && node.text === text) end = pos + text.length;
+  });
+  return end;
+}
+
+describe("table cell alignment", () => {
+  it.each([
+    ["style", '<td style="text-align: center">x</td>', "center"],
+    ["data attribute", '<td data-align="right">x</td>', "right"],
+    ["justify", '<td data-align="justify">x</td>', "justify"],
+    ["style before data attribute", '<td style="text-align: left" data-align="right">x</td>', "left"],
+    ["style outside the four wins over a good data attribute", '<td style="text-align: start" data-align="right">x</td>', null],
+    ["data attribute outside the four", '<td data-align="middle">x</td>', null],
+    ["data attribute in capitals", '<td data-align="Center">x</td>', null],
+    ["none", "<td>x</td>", null],
+  ])("a pasted cell with %s", (_name, cell, align) => {
+    const editor = fromHtml(`<table><tr><th style="text-align: right">h</th></tr><tr>${cell}</tr></table>`);
+    expect(cells(editor.state.doc)).toEqual([
+      ["tableHeader", "right"],
+      ["tableCell", align],
+    ]);
+  });
+
+  it("is written as the inline style only, keeping the cell's other attributes", () => {
+    const html = fromHtml('<table><tr><th data-align="center" colspan="2">h</th></tr><tr><td>a</td><td>b</td></tr></table>').getHTML();
+    expect(html).toMatch(/<th colspan="2" style="text-align: center;?">/);
+    expect(html).toContain("<td><p>a</p></td>");
+    expect(html).not.toContain("data-align");
+  });
+
+  it("stays in JSON content", () => {
+    const doc = {
+      type: "doc",
+      content: [
+        {
+          type: "table",
+          content: [
+            { type: "tableRow", content: [{ type: "tableHeader", attrs: { textAlign: "justify" }, content: [{ type: "paragraph" }] }] },
+            { type: "tableRow", content: [{ type: "tableCell", attrs: { textAlign: "right" }, content: [{ type: "paragraph" }] }] },
+          ],
+        },
+      ],
+    };
+    const { editor, written } = open("json", JSON.stringify(doc));
+    expect(cells(editor.state.doc)).toEqual([
+      ["tableHeader", "justify"],
+      ["tableCell", "right"],
+    ]);
+    const table = JSON.parse(written()).content[0];
+    expect(table.content.map((row: { content: { attrs: { textAlign: string } }[] }) => row.content[0].attrs.textAlign)).toEqual([
+      "justify",
+      "right",
+    ]);
+  });
+});
+
+describe("aligned pipe tables", () => {
+  const aligned = "| a | b | c | d |\n| :-- | :-: | --: | --- |\n| 1 | 2 | 3 | 4 |";
+
+  it("bring each column's alignment into its cells", () => {
+    const { editor } = open("markdown", aligned);
+    expect(cells(editor.state.doc).map(([, align]) => align)).toEqual(["left", "center", "right", null, "left", "center", "right", null]);
+  });
+
+  it.each([
+    ["unchanged", aligned, (_editor: Editor) => {}, aligned],
+    [
+      "after an edit in a cell",
+      aligned,
+      (editor: Editor) => editor.commands.insertContentAt(endOfText(editor.state.doc, "4"), "x"),
+      "| a | b | c | d |\n| :-- | :-: | --: | --- |\n| 1 | 2 | 3 | 4x |",
+    ],
+  ])("are written back %s", (_name, input, edit, output) => {
+    const { editor, written } = open("markdown", input);
+    edit(editor);
+    expect(written()).toBe(output);
+  });
+
+  it("take a pasted heading cell's alignment; justify has no pipe form and stays plain", () => {
+    const editor = fromHtml(
+      '<table><tr><th style="text-align: right">a</th><th data-align="justify">b</th></tr><tr><td>1</td><td>2</td></tr></table>',
+    );
+    const codec = new ContentCodec("markdown");
+    expect(codec.write(editor.state.doc)).toBe("| a | b |\n| --: | --- |\n| 1 | 2 |");
+  });
+
+  it("leave a table without a heading row as HTML, which keeps its cells' alignment", () => {
+    const editor = fromHtml('<table><tr><td style="text-align: right">1</td><td>2</td></tr></table>');
+    const markdown = new ContentCodec("markdown").write(editor.state.doc);
+    expect(markdown).toMatch(/^<table[ >]/);
+    expect(cells(open("markdown", markdown).editor.state.doc)).toEqual([
+      ["tableCell", "right"],
+      ["tableCell", null],
+    ]);
   });
 });

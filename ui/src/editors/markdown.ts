@@ -45,6 +45,15 @@ function dropLayoutWhitespace(body: HTMLElement) {
   for (const node of spaces) node.parentNode?.removeChild(node);
 }
 
+// A pipe table's column alignment arrives as the cells' align attribute, which the editor's
+// cells read as data-align.
+function keepCellAlignment(body: HTMLElement) {
+  for (const cell of Array.from(body.querySelectorAll("td[align], th[align]"))) {
+    cell.setAttribute("data-align", cell.getAttribute("align")!.toLowerCase());
+    cell.removeAttribute("align");
+  }
+}
+
 // Markdown (GitHub flavour, single line breaks as hard breaks) to sanitised HTML.
 export function markdownToHtml(markdown: string): string {
   const raw = markdownChunks(markdown)
@@ -53,6 +62,7 @@ export function markdownToHtml(markdown: string): string {
   const clean = DOMPurify.sanitize(raw);
   const body = parseInert(clean).body;
   markTaskLists(body);
+  keepCellAlignment(body);
   dropLayoutWhitespace(body);
   return body.innerHTML;
 }
@@ -67,6 +77,9 @@ function tightenListItems(body: HTMLElement) {
     if (paragraphs.length === 1 && item.firstElementChild === paragraphs[0]) unwrap(paragraphs[0]);
   }
 }
+
+// The alignments a pipe table's delimiter row can express.
+const PIPE_ALIGNMENTS = ["left", "center", "right"];
 
 // The editor's own markup shaped the way the converter's rules expect it.
 function prepareEditorHtml(html: string): HTMLElement {
@@ -88,8 +101,10 @@ function prepareEditorHtml(html: string): HTMLElement {
   }
   // Column widths precede the rows and would hide the heading row from the table rule.
   for (const columns of Array.from(body.querySelectorAll("table > colgroup"))) columns.remove();
-  // A pipe-table cell holds one line: its paragraphs become lines joined by hard breaks.
-  for (const cell of Array.from(body.querySelectorAll("td, th"))) {
+  // A pipe-table cell holds one line: its paragraphs become lines joined by hard breaks. The
+  // table rule reads a column's alignment from the align attribute of its heading cell.
+  for (const cell of Array.from(body.querySelectorAll<HTMLTableCellElement>("td, th"))) {
+    if (cell.tagName === "TH" && PIPE_ALIGNMENTS.includes(cell.style.textAlign)) cell.setAttribute("align", cell.style.textAlign);
     const paragraphs = Array.from(cell.children).filter((child) => child.tagName === "P");
     paragraphs.forEach((paragraph, index) => {
       const parts: Node[] = Array.from(paragraph.childNodes);

@@ -2,7 +2,7 @@ import type { AnyExtension } from "@tiptap/core";
 import Highlight from "@tiptap/extension-highlight";
 import Image from "@tiptap/extension-image";
 import { TaskItem, TaskList } from "@tiptap/extension-list";
-import { Table, TableCell, TableHeader, TableRow } from "@tiptap/extension-table";
+import { Table, TableRow } from "@tiptap/extension-table";
 import TextAlign from "@tiptap/extension-text-align";
 import { Color, FontFamily, FontSize, TextStyle } from "@tiptap/extension-text-style";
 import Typography from "@tiptap/extension-typography";
@@ -10,6 +10,7 @@ import { Placeholder } from "@tiptap/extensions";
 import StarterKit from "@tiptap/starter-kit";
 import { PageBreak } from "../layout/pageBreak";
 import { isAllowedLink } from "./linkGuard";
+import { AlignedTableCell, AlignedTableHeader } from "./tableCells";
 
 export const NOTE_PLACEHOLDER = "Start writing your note...";
 export const DOCUMENT_PLACEHOLDER = "Start writing your document...";
@@ -33,8 +34,8 @@ export function richExtensions(placeholder: string): AnyExtension[] {
     PageBreak,
     Table.configure({ resizable: true }),
     TableRow,
-    TableHeader,
-    TableCell,
+    AlignedTableHeader,
+    AlignedTableCell,
     Image.configure({ inline: false, allowBase64: true }),
   ];
 }

@@ -133,6 +133,28 @@ export async function startApp({ env = {}, home } = {}) {
       writeFileSync(file, Buffer.from(b64, "base64"));
     },
     windowRect: () => call("GET", `/session/${sid}/window/rect`),
+    // Presses each key in turn through the window's real input path (WebDriver key values,
+    // e.g. "\uE015" for the down arrow).
+    pressKeys: (keys) =>
+      call("POST", `/session/${sid}/actions`, {
+        actions: [{ type: "key", id: "keyboard", actions: keys.flatMap((value) => [{ type: "keyDown", value }, { type: "keyUp", value }]) }],
+      }),
+    // A real mouse click at a point of the page's viewport.
+    clickAt: (x, y) =>
+      call("POST", `/session/${sid}/actions`, {
+        actions: [
+          {
+            type: "pointer",
+            id: "mouse",
+            parameters: { pointerType: "mouse" },
+            actions: [
+              { type: "pointerMove", x: Math.round(x), y: Math.round(y), origin: "viewport" },
+              { type: "pointerDown", button: 0 },
+              { type: "pointerUp", button: 0 },
+            ],
+          },
+        ],
+      }),
     waitFor,
     async close() {
       try {

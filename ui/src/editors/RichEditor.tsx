@@ -117,6 +117,8 @@ export function RichEditor({ tabId, content, contentFormat = "json", initialLayo
     timer: undefined as ReturnType<typeof setTimeout> | undefined,
     guardAfterChange: false,
     guardBusy: false,
+    // Where the guard last saw the caret on the stage, to tell which way it moves.
+    caretQ: null as number | null,
   }).current;
   live.tabId = tabId;
   live.look = look;
@@ -166,17 +168,22 @@ export function RichEditor({ tabId, content, contentFormat = "json", initialLayo
     emitText(text);
   }
 
+  // `followTravel`: the caret was moved, not pushed along by an edit, and goes on the way it moved.
   const guardCaret = useCallback(
-    (editor: Editor) => {
+    (editor: Editor, followTravel: boolean) => {
       const stage = stageRef.current;
       if (!stage || editor.isDestroyed || live.pages < 1) return;
       try {
         const caret = editor.view.coordsAtPos(editor.state.selection.head);
         const stageTop = stage.getBoundingClientRect().top;
-        const target = caretTarget(live.look.geometry, live.pages, (caret.top - stageTop) / live.scale);
+        const q = (caret.top - stageTop) / live.scale;
+        const travel = followTravel && live.caretQ !== null ? (Math.sign(q - live.caretQ) as -1 | 0 | 1) : 0;
+        live.caretQ = q;
+        const target = caretTarget(live.look.geometry, live.pages, q, travel);
         if (target === null) return;
         const found = editor.view.posAtCoords({ left: caret.left, top: stageTop + target * live.scale });
         if (!found) return;
+        live.caretQ = target;
         live.guardBusy = true;
         editor.commands.setTextSelection(found.pos);
       } catch {
@@ -251,13 +258,13 @@ export function RichEditor({ tabId, content, contentFormat = "json", initialLayo
       clearTimeout(live.timer);
       live.timer = setTimeout(writeOut, WRITE_OUT_DELAY_MS);
     },
-    onSelectionUpdate: ({ editor }) => {
+    onSelectionUpdate: ({ editor, transaction }) => {
       if (!live.look.docLayout || live.guardBusy) return;
       if (live.guardAfterChange) {
         live.guardAfterChange = false;
-        requestAnimationFrame(() => guardCaret(editor));
+        requestAnimationFrame(() => guardCaret(editor, false));
       } else {
-        guardCaret(editor);
+        guardCaret(editor, !transaction.docChanged);
       }
     },
   }));

@@ -58,6 +58,18 @@ describe("geometry", () => {
   });
 
   it.each([
+    ["down, early in a band", 1000, 1, 1180],
+    ["up, late in a band", 1150, -1, 956],
+    ["down, late in the second band", 2200, 1, 2260],
+    ["up, early in the second band", 2050, -1, 2036],
+    ["down, in the text", 500, 1, null],
+    ["up, in the top margin", 10, -1, 100],
+    ["down, below the last text area", 3150, 1, 3116],
+  ] as const)("caret moving %s", (_name, q, travel, target) => {
+    expect(caretTarget(letter, 3, q, travel)).toBe(target);
+  });
+
+  it.each([
     [1000, 816, 0.5, 1],
     [408, 816, 1, 0.5],
     [0, 816, 0.7, 0.7],

@@ -64,12 +64,17 @@ export function maskBands(g: PageGeometry, pages: number): Band[] {
 export const fillPageFields = (text: string, page: number, pages: number) =>
   text.replace(/\{page\}/g, String(page)).replace(/\{pages\}/g, String(pages));
 
-// The caret's wanted height on the stage when it sits in a margin or gap, else null.
-export function caretTarget(g: PageGeometry, pages: number, q: number): number | null {
+// The caret's wanted height on the stage when it sits in a margin or gap, else null. A caret that
+// moved down (`travel` 1) or up (-1) into the band between two pages goes on to the page it was
+// heading for; sent back to the nearer one, the arrow keys could never cross a block that runs on
+// under the band. Without a known travel (0) the nearer page takes it.
+export function caretTarget(g: PageGeometry, pages: number, q: number, travel: -1 | 0 | 1 = 0): number | null {
   for (let k = 0; k < pages - 1; k++) {
     const e = k * g.pitch + g.marginTop + g.contentHeight;
     const f = (k + 1) * g.pitch + g.marginTop;
-    if (q >= e && q <= f) return q < (e + f) / 2 ? e - 4 : f + 4;
+    if (q < e || q > f) continue;
+    const onward = travel === 0 ? q >= (e + f) / 2 : travel > 0;
+    return onward ? f + 4 : e - 4;
   }
   if (q < g.marginTop) return g.marginTop + 4;
   const last = (pages - 1) * g.pitch + g.marginTop + g.contentHeight;

@@ -1,5 +1,6 @@
 // The rich editor in the real program: opening a 1 MiB Markdown file, and typing latency
-// (input to the painted frame that shows it) in a 200-page document in document layout.
+// (key to the painted frame that shows it) in a 200-page document in document layout and in a
+// 1-page document.
 import { rmSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { startApp, tempDir } from "../tests/e2e/harness.mjs";
@@ -65,41 +66,88 @@ try {
   }
   console.log(`open ${Math.round(BIG_BYTES / 1024)} KiB Markdown: median ${median(opens).toFixed(0)} ms, max ${Math.max(...opens).toFixed(0)} ms (goal < 1500 ms)`);
 
-  // Key to painted frame: the input, then the next frame's callback, then a task that runs once
-  // that frame is painted. Waiting for the frame alone takes up to one frame interval (16.7 ms at
-  // 60 Hz), so the 1-page document shows the floor of this measure.
-  const typing = () =>
+  // Two measures of the time from a key to the painted frame that shows it.
+  // "next": the key at any moment, then the next frame's callback, then a task that runs once that
+  // frame is rendered. It includes the wait for the frame clock (up to 16.7 ms at 60 Hz), so even
+  // a 1-page document shows that wait.
+  // "start": the key at the start of a frame, inside its requestAnimationFrame callback, then a
+  // task queued in that same callback: tasks wait for the frame's rendering update (style, layout,
+  // paint), so it holds all the editor's work for the key, whatever the key schedules before the
+  // frame (microtasks, the view update, the page-layout pass) and the rendering of that frame, with
+  // no wait for the clock. Work the key defers to a later frame's callback is not in it.
+  const typing = (mode) =>
     app.execAsync(
-      `const [keys, done] = arguments;
+      `const [keys, mode, done] = arguments;
        const root = document.querySelector(".rich-editor-content");
        root.focus();
        const target = root.children[Math.floor(root.children.length / 2)].firstChild;
        document.getSelection().collapse(target, 0);
        const samples = [];
+       const next = () => (samples.length < keys ? setTimeout(once, 20) : done(samples));
        const once = () => {
-         const start = performance.now();
-         document.execCommand("insertText", false, "x");
-         requestAnimationFrame(() => setTimeout(() => {
-           samples.push(performance.now() - start);
-           if (samples.length < keys) setTimeout(once, 20);
-           else done(samples);
-         }, 0));
+         if (mode === "next") {
+           const start = performance.now();
+           document.execCommand("insertText", false, "x");
+           requestAnimationFrame(() => setTimeout(() => {
+             samples.push(performance.now() - start);
+             next();
+           }, 0));
+         } else {
+           requestAnimationFrame(() => {
+             const start = performance.now();
+             document.execCommand("insertText", false, "x");
+             setTimeout(() => {
+               samples.push(performance.now() - start);
+               next();
+             }, 0);
+           });
+         }
        };
        once();`,
-      [KEYS],
+      [KEYS, mode],
     );
-  const report = (what, samples) =>
-    console.log(`typing in ${what}: p50 ${median(samples).toFixed(1)} ms, p95 ${percentile(samples, 95).toFixed(1)} ms (goal p95 < 16 ms)`);
 
+  // The "start" measure holds the rendering only if a task queued in a frame callback runs after
+  // that frame's rendering update: a size change made in the callback must have reached the
+  // resize observers (which run after layout in the update) before the task runs.
+  const renderedBeforeTask = () =>
+    app.execAsync(
+      `const done = arguments[0];
+       const probe = document.createElement("div");
+       probe.style.cssText = "position:absolute;width:1px;height:1px";
+       document.body.appendChild(probe);
+       let sizes = 0;
+       const observer = new ResizeObserver(() => sizes++);
+       observer.observe(probe);
+       requestAnimationFrame(() => requestAnimationFrame(() => {
+         const before = sizes;
+         probe.style.height = "2px";
+         setTimeout(() => {
+           observer.disconnect();
+           probe.remove();
+           done(sizes > before);
+         }, 0);
+       }));`,
+    );
+
+  const report = (what, next, start) => {
+    const figures = (samples) => `p50 ${median(samples).toFixed(1)} ms, p95 ${percentile(samples, 95).toFixed(1)} ms`;
+    console.log(`typing in ${what}:`);
+    console.log(`  key at any moment to the next painted frame (includes the wait for the frame clock): ${figures(next)}`);
+    console.log(`  key at the start of a frame to that frame painted: ${figures(start)} (goal p95 < 16 ms)`);
+  };
+
+  if (!(await renderedBeforeTask())) throw new Error("a task queued in a frame callback ran before that frame was rendered");
   await openTimed("small.md", "small");
-  const floor = await typing();
+  const small = { next: await typing("next"), start: await typing("start") };
 
   await openTimed("pages.md", "Line 4399");
   await clickButton(app, "Document");
   await app.waitFor(() => app.exec(`return document.querySelectorAll(".tl-doc-sheet").length >= 200`), 60000, "200 pages");
   const pages = await app.exec(`return document.querySelectorAll(".tl-doc-sheet").length`);
-  report(`a ${pages}-page document`, await typing());
-  report("a 1-page document (the floor)", floor);
+  report(`a ${pages}-page document`, await typing("next"), await typing("start"));
+  report("a 1-page document", small.next, small.start);
+  console.log("The typing goal is judged on the measure from the start of a frame.");
 } finally {
   await app.close();
   rmSync(ws, { recursive: true, force: true });

@@ -54,6 +54,20 @@ describe("pagination pass", () => {
     editor.destroy();
   });
 
+  it("pages blocks again when they only moved up, and keeps their pages while typing leaves every size", () => {
+    const { editor, counts } = pagedEditor();
+    editor.commands.insertContentAt(editor.state.doc.resolve(10).end(), "x".repeat(85));
+    // Without the second paragraph the grown one fits the first page exactly, and the fourth opens page 2.
+    const second = editor.state.doc.child(0).nodeSize;
+    editor.commands.deleteRange({ from: second, to: second + editor.state.doc.child(1).nodeSize });
+    expect(counts).toEqual([3, 2]);
+    const pushed = () => Array.from(editor.view.dom.children).map((block) => block.getAttribute("data-pb-margin"));
+    expect(pushed()).toEqual([null, null, "20", null, null, null, null]);
+    editor.commands.insertContentAt(editor.state.doc.resolve(1).end(), "y");
+    expect([counts, pushed()]).toEqual([[3, 2], [null, null, "20", null, null, null, null]]);
+    editor.destroy();
+  });
+
   it("measures every block again when the editor applies a new look", () => {
     const { editor } = pagedEditor();
     reads = 0;

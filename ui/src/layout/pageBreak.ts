@@ -116,54 +116,81 @@ export function cutForPage(view: EditorView, pos: number): boolean {
 // and neither its neighbour before it (sibling rules of the style sheet) nor anything around the
 // text changed, so a keystroke measures only the block typed in, and a selection change none.
 class BlockSizes {
-  private known = new WeakMap<HTMLElement, { node: PMNode; first: boolean; box: BlockBox }>();
+  private known = new WeakMap<HTMLElement, { node: PMNode; first: boolean; index: number; box: BlockBox }>();
 
   // A new look, new fonts: every block is measured again.
   forget() {
     this.known = new WeakMap();
   }
 
-  measure(view: EditorView): BlockBox[] {
-    const blocks = Array.from(view.dom.children) as HTMLElement[];
+  // The blocks' sizes, and whether any block is new, moved or of another size since the last call.
+  measure(view: EditorView): { boxes: BlockBox[]; changed: boolean } {
     const doc = view.state.doc;
-    if (blocks.length !== doc.childCount) return blocks.map(measureBlock);
+    if (view.dom.childElementCount !== doc.childCount) {
+      return { boxes: (Array.from(view.dom.children) as HTMLElement[]).map(measureBlock), changed: true };
+    }
+    const boxes: BlockBox[] = new Array(doc.childCount);
+    let changed = false;
     let previousSame = false;
-    return blocks.map((block, index) => {
+    let block = view.dom.firstElementChild as HTMLElement | null;
+    for (let index = 0; block; index++, block = block.nextElementSibling as HTMLElement | null) {
       const node = doc.child(index);
       const first = index === 0;
       const known = this.known.get(block);
       const same = known?.node === node;
       const keep = same && (first ? known.first : previousSame);
       previousSame = same;
-      if (keep) return known.box;
-      const box = measureBlock(block);
-      this.known.set(block, { node, first, box });
-      return box;
-    });
+      if (keep && known.index === index) {
+        boxes[index] = known.box;
+        continue;
+      }
+      const box = keep ? known.box : measureBlock(block);
+      if (known?.index !== index || !sameBox(known.box, box)) changed = true;
+      this.known.set(block, { node, first, index, box });
+      boxes[index] = box;
+    }
+    return { boxes, changed };
   }
 }
 
-function runPass(view: EditorView, storage: PageBreakStorage, sizes: BlockSizes) {
+const sameBox = (a: BlockBox, b: BlockBox) => a.top === b.top && a.height === b.height && a.bottom === b.bottom;
+
+// What a pass that left nothing more to cut worked from.
+interface PassInput {
+  contentHeight: number;
+  breakGap: number;
+}
+
+function runPass(view: EditorView, storage: PageBreakStorage, sizes: BlockSizes, last: { input: PassInput | null }) {
   const hooks = storage.hooks;
   if (storage.running || !hooks || !hooks.isDocLayout()) return;
   const contentHeight = hooks.contentHeight();
   if (contentHeight <= 0) return;
+  const breakGap = hooks.breakGap();
+  const measured = sizes.measure(view);
+  // The same blocks of the same sizes in the same places as after that pass: the marks, cuts and
+  // page count it left still hold.
+  const settled = last.input;
+  if (!measured.changed && settled && settled.contentHeight === contentHeight && settled.breakGap === breakGap) return;
+  last.input = null;
   const root = view.dom as HTMLElement;
   const observer = (view as unknown as ObservedView).domObserver;
   storage.running = true;
   observer.stop();
   let pages = storage.currentPages;
   try {
-    const assign = () => {
-      const boxes = sizes.measure(view);
-      pages = assignPageBreaks(root, contentHeight, hooks.breakGap(), boxes);
+    const assign = (boxes = sizes.measure(view).boxes) => {
+      pages = assignPageBreaks(root, contentHeight, breakGap, boxes);
       return boxes;
     };
-    let boxes = assign();
+    let boxes = assign(measured.boxes);
     if (rejoinStaleHalves(view)) boxes = assign();
-    for (let splits = 0; splits < MAX_SPLITS_PER_PASS && splitStraddlingBlock(view, contentHeight, hooks.scale(), boxes); splits++) {
+    let splits = 0;
+    while (splits < MAX_SPLITS_PER_PASS && splitStraddlingBlock(view, contentHeight, hooks.scale(), boxes)) {
       boxes = assign();
+      splits++;
     }
+    if (splits < MAX_SPLITS_PER_PASS) last.input = { contentHeight, breakGap };
   } finally {
     observer.start();
     storage.running = false;
@@ -205,13 +232,14 @@ export const PageBreak = Extension.create<object, PageBreakStorage>({
         },
         view: () => {
           const sizes = new BlockSizes();
+          const last = { input: null as PassInput | null };
           const forget = () => sizes.forget();
           document.fonts?.addEventListener("loadingdone", forget);
           return {
             update: (view, previous) => {
               // The same state again is the editor applying a new look (class, font, layout).
               if (view.state === previous) sizes.forget();
-              runPass(view, storage, sizes);
+              runPass(view, storage, sizes, last);
             },
             destroy: () => document.fonts?.removeEventListener("loadingdone", forget),
           };

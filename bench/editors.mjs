@@ -75,10 +75,10 @@ try {
   // paint), so it holds all the editor's work for the key, whatever the key schedules before the
   // frame (microtasks, the view update, the page-layout pass) and the rendering of that frame, with
   // no wait for the clock. Work the key defers to a later frame's callback is not in it.
-  const typing = (mode) =>
+  const typing = (mode, selector = ".rich-editor-content") =>
     app.execAsync(
-      `const [keys, mode, done] = arguments;
-       const root = document.querySelector(".rich-editor-content");
+      `const [keys, mode, selector, done] = arguments;
+       const root = document.querySelector(selector);
        root.focus();
        const target = root.children[Math.floor(root.children.length / 2)].firstChild;
        document.getSelection().collapse(target, 0);
@@ -104,7 +104,35 @@ try {
          }
        };
        once();`,
-      [KEYS, mode],
+      [KEYS, mode, selector],
+    );
+
+  // What the engine alone takes: an editable column of the document's paragraphs, laid out as in
+  // document layout (a flex column of the same width, font and spacing) over the page, with no
+  // editor script at all.
+  const plainColumn = (add) =>
+    app.exec(
+      `if (!arguments[0]) return document.getElementById("bench-plain-column")?.remove();
+       const editor = document.querySelector(".rich-editor-content");
+       const look = getComputedStyle(editor);
+       const first = getComputedStyle(editor.firstElementChild);
+       const scroller = document.createElement("div");
+       scroller.id = "bench-plain-column";
+       scroller.style.cssText = "position:fixed;inset:0;overflow:auto;z-index:1000;background:white";
+       const column = document.createElement("div");
+       column.contentEditable = "true";
+       column.spellcheck = editor.spellcheck;
+       column.className = "bench-plain";
+       column.style.cssText = \`display:flex;flex-direction:column;width:\${editor.clientWidth}px;font:\${look.font};line-height:\${look.lineHeight}\`;
+       for (const block of editor.children) {
+         const p = document.createElement("p");
+         p.style.margin = \`\${first.marginTop} 0 0\`;
+         p.textContent = block.textContent;
+         column.append(p);
+       }
+       scroller.append(column);
+       document.body.append(scroller);`,
+      [add],
     );
 
   // The "start" measure holds the rendering only if a task queued in a frame callback runs after
@@ -146,6 +174,10 @@ try {
   await app.waitFor(() => app.exec(`return document.querySelectorAll(".tl-doc-sheet").length >= 200`), 60000, "200 pages");
   const pages = await app.exec(`return document.querySelectorAll(".tl-doc-sheet").length`);
   report(`a ${pages}-page document`, await typing("next"), await typing("start"));
+  await plainColumn(true);
+  const plain = await typing("start", ".bench-plain");
+  await plainColumn(false);
+  console.log(`  the engine alone, the same paragraphs in a plain editable column, key at the start of a frame: p50 ${median(plain).toFixed(1)} ms, p95 ${percentile(plain, 95).toFixed(1)} ms`);
   report("a 1-page document", small.next, small.start);
   console.log("The typing goal is judged on the measure from the start of a frame.");
 } finally {

@@ -74,7 +74,9 @@ try {
   // task queued in that same callback: tasks wait for the frame's rendering update (style, layout,
   // paint), so it holds all the editor's work for the key, whatever the key schedules before the
   // frame (microtasks, the view update, the page-layout pass) and the rendering of that frame, with
-  // no wait for the clock. Work the key defers to a later frame's callback is not in it.
+  // no wait for the clock. Work the key defers to a later task or frame callback is not in it: the
+  // caret guard's check in the next frame, a redraw of the pages when their count changes, the
+  // write-out when typing pauses.
   const typing = (mode, selector = ".rich-editor-content") =>
     app.execAsync(
       `const [keys, mode, selector, done] = arguments;

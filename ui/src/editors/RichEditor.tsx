@@ -1,6 +1,5 @@
-import { createDocument, type Editor } from "@tiptap/core";
+import type { Editor } from "@tiptap/core";
 import type { Node as PMNode } from "@tiptap/pm/model";
-import { Selection } from "@tiptap/pm/state";
 import type { EditorView } from "@tiptap/pm/view";
 import { EditorContent, useEditor, type UseEditorOptions } from "@tiptap/react";
 import DOMPurify from "dompurify";
@@ -23,6 +22,7 @@ import { folioNumber } from "./folio";
 import { imageFiles, insertImage, pastedImage, readAsDataUrl } from "./images";
 import { resolveLook, type Look } from "./look";
 import { NoteHeader } from "./NoteHeader";
+import { showOpenedDocument } from "./openedDocument";
 import { extractOutline } from "./outline";
 import { insertPlainText } from "./plainText";
 import { DOCUMENT_PLACEHOLDER, NOTE_PLACEHOLDER, richExtensions } from "./richExtensions";
@@ -274,12 +274,10 @@ export function RichEditor({ tabId, content, contentFormat = "json", initialLayo
 
   // The opened text goes in once the view is in the page with its final node views, before the
   // first paint: installing node views builds the whole view again, which on a long document costs
-  // seconds. Neither this nor the fixes the engine appends to it (a trailing paragraph) are edits.
+  // seconds.
   useLayoutEffect(() => {
     if (!editor) return;
-    const opened = createDocument(codec.read(content), editor.schema, editor.options.parseOptions);
-    const tr = editor.state.tr.replaceWith(0, editor.state.doc.content.size, opened.content);
-    editor.view.dispatch(tr.setSelection(Selection.atStart(tr.doc)).setMeta("preventUpdate", true).setMeta("addToHistory", false));
+    showOpenedDocument(editor, codec.read(content, editor.schema, editor.options.parseOptions));
     // The first content and the codec are the editor's own for its life.
     // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [editor]);
@@ -344,7 +342,7 @@ export function RichEditor({ tabId, content, contentFormat = "json", initialLayo
     if (!editor || editor.isDestroyed || content === "" || content === live.lastEmitted) return;
     const whole = joinSplitHalves(editor.state.doc, pageCuts(editor.state));
     if (content === codec.write(whole)) return;
-    editor.commands.setContent(codec.read(content), { emitUpdate: false });
+    editor.commands.setContent(codec.read(content, editor.schema, editor.options.parseOptions), { emitUpdate: false });
     live.baseline = { doc: joinSplitHalves(editor.state.doc, pageCuts(editor.state)), text: content };
     live.lastEmitted = content;
     live.textPending = false;

@@ -2,7 +2,9 @@ import { Editor } from "@tiptap/core";
 import type { Node as PMNode } from "@tiptap/pm/model";
 import { afterEach, describe, expect, it } from "vitest";
 import { ContentCodec, chooseFormat, chooseLayout, type ContentFormat } from "./contentFormat";
+import { marked } from "marked";
 import { markdownToHtml } from "./markdown";
+import { showOpenedDocument } from "./openedDocument";
 import { NOTE_PLACEHOLDER, richExtensions } from "./richExtensions";
 
 const editors: Editor[] = [];
@@ -10,7 +12,8 @@ afterEach(() => editors.splice(0).forEach((editor) => editor.destroy()));
 
 function open(format: ContentFormat, text: string) {
   const codec = new ContentCodec(format);
-  const editor = new Editor({ extensions: richExtensions(NOTE_PLACEHOLDER), content: codec.read(text) });
+  const editor = new Editor({ extensions: richExtensions(NOTE_PLACEHOLDER) });
+  showOpenedDocument(editor, codec.read(text, editor.schema));
   editors.push(editor);
   return { codec, editor, written: () => codec.write(editor.state.doc) };
 }
@@ -55,6 +58,27 @@ describe("Markdown through the editor", () => {
     const html = markdownToHtml(input);
     expect(html).not.toMatch(/script|onerror|iframe/i);
     expect(open("markdown", input).written()).not.toMatch(/javascript|onerror|<script|<iframe/i);
+  });
+
+  // Underlined headings are looked for only where an underline can be; everything else reads
+  // exactly as the stock converter reads it.
+  it.each([
+    ["equals underline", "Title\n=====\n\nBody"],
+    ["dash underline", "Sub\n---\nafter"],
+    ["two lines underlined", "one\ntwo\n===\n\nrest"],
+    ["indented underline", "text\n   ---"],
+    ["underline after a blank line is a rule", "text\n\n---\n\nmore"],
+    ["lone equals signs", "a\n\n===\n\nb"],
+    ["underline in a later paragraph", "plain\n\nhead\n--\n\ntail"],
+    ["blank line of spaces", "a\n   \n==="],
+    ["underline inside a list", "- item\n  ---\n- next"],
+    ["no underline at all", "just\nlines\nof text\n\nand more"],
+  ])("reads %s as the stock converter does", (_name, input) => {
+    const inert = (html: string) => {
+      const body = new DOMParser().parseFromString(html, "text/html").body;
+      return body.innerHTML.replace(/>\n+</g, "><").replace(/\n+$/, "");
+    };
+    expect(inert(markdownToHtml(input))).toBe(inert(marked.parse(input, { gfm: true, breaks: true, async: false })));
   });
 
   it("refuses links of other schemes but keeps relative ones", () => {

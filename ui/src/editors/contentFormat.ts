@@ -1,6 +1,6 @@
-import { getHTMLFromFragment, getText, getTextSerializersFromSchema, type JSONContent } from "@tiptap/core";
-import type { Node as PMNode } from "@tiptap/pm/model";
-import { htmlToMarkdown, markdownToHtml, plainTextToHtml } from "./markdown";
+import { createDocument, getHTMLFromFragment, getText, getTextSerializersFromSchema, type JSONContent } from "@tiptap/core";
+import { DOMParser as DocumentParser, type Node as PMNode, type ParseOptions, type Schema } from "@tiptap/pm/model";
+import { htmlToMarkdown, markdownToBody, plainTextToHtml } from "./markdown";
 
 export type ContentFormat = "markdown" | "json" | "text";
 export type Layout = "note" | "doc";
@@ -45,10 +45,15 @@ export class ContentCodec {
 
   constructor(readonly format: ContentFormat) {}
 
-  // The editor content for a file text: HTML, or the document's JSON form.
-  read(text: string): string | JSONContent {
+  // The editor document for a file text.
+  read(text: string, schema: Schema, parseOptions: ParseOptions = {}): PMNode {
+    if (this.format === "markdown" && text !== "") return DocumentParser.fromSchema(schema).parse(markdownToBody(text), parseOptions);
+    return createDocument(this.content(text), schema, parseOptions);
+  }
+
+  // The editor content for a text of format "text" or "json": HTML, or the document's JSON form.
+  private content(text: string): string | JSONContent {
     if (text === "") return "";
-    if (this.format === "markdown") return markdownToHtml(text);
     if (this.format === "text") return plainTextToHtml(text);
     const value = parseJson(text);
     if (isEditorDocument(value)) {

@@ -1,5 +1,5 @@
 import DOMPurify from "dompurify";
-import { marked } from "marked";
+import { Marked } from "marked";
 import TurndownService from "turndown";
 import { gfm } from "turndown-plugin-gfm";
 import { markdownChunks } from "./markdownChunks";
@@ -54,18 +54,44 @@ function keepCellAlignment(body: HTMLElement) {
   }
 }
 
-// Markdown (GitHub flavour, single line breaks as hard breaks) to sanitised HTML.
-export function markdownToHtml(markdown: string): string {
+// The converter's rule for headings underlined with "=" or "-" scans every paragraph with a
+// pattern that this page's script engine cannot compile, and interpreting it took most of the
+// time to open a long file. An underline can only be a line of "=" or "-" before the paragraph's
+// first blank line: without one the rule cannot match and is skipped; with one it runs as before.
+const BLANK_LINE = /\n\s*\n/;
+const UNDERLINE = /^ {0,3}(?:=+|-+) *$/m;
+
+function mayBeUnderlinedHeading(src: string): boolean {
+  const end = src.search(BLANK_LINE);
+  return UNDERLINE.test(end < 0 ? src : src.slice(0, end));
+}
+
+// GitHub flavour, single line breaks as hard breaks.
+const converter = new Marked({
+  gfm: true,
+  breaks: true,
+  async: false,
+  tokenizer: {
+    lheading: (src) => (mayBeUnderlinedHeading(src) ? false : undefined),
+  },
+});
+
+// Markdown as the sanitised body of an inert document, ready for the editor's HTML parser. The
+// editor reads this element itself: writing it out as HTML and parsing it again costs a long
+// document hundreds of milliseconds.
+export function markdownToBody(markdown: string): HTMLElement {
   const raw = markdownChunks(markdown)
-    .map((chunk) => marked.parse(chunk, { gfm: true, breaks: true, async: false }))
+    .map((chunk) => converter.parse(chunk, { async: false }))
     .join("");
-  const clean = DOMPurify.sanitize(raw);
-  const body = parseInert(clean).body;
+  const body = DOMPurify.sanitize(raw, { RETURN_DOM: true }) as HTMLElement;
   markTaskLists(body);
   keepCellAlignment(body);
   dropLayoutWhitespace(body);
-  return body.innerHTML;
+  return body;
 }
+
+// Markdown to sanitised HTML.
+export const markdownToHtml = (markdown: string): string => markdownToBody(markdown).innerHTML;
 
 const unwrap = (element: Element) => element.replaceWith(...Array.from(element.childNodes));
 

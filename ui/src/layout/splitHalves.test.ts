@@ -1,6 +1,7 @@
 import { Editor } from "@tiptap/core";
 import { afterEach, describe, expect, it } from "vitest";
 import { ContentCodec } from "../editors/contentFormat";
+import { showOpenedDocument } from "../editors/openedDocument";
 import { NOTE_PLACEHOLDER, richExtensions } from "../editors/richExtensions";
 import { cutForPage, pageCuts, rejoinAllHalves } from "./pageBreak";
 import { joinSplitHalves } from "./splitHalves";
@@ -10,7 +11,8 @@ afterEach(() => editors.splice(0).forEach((editor) => editor.destroy()));
 
 function open(format: "markdown" | "json" | "text", text: string) {
   const codec = new ContentCodec(format);
-  const editor = new Editor({ extensions: richExtensions(NOTE_PLACEHOLDER), content: codec.read(text) });
+  const editor = new Editor({ extensions: richExtensions(NOTE_PLACEHOLDER) });
+  showOpenedDocument(editor, codec.read(text, editor.schema));
   editors.push(editor);
   return { editor, written: () => codec.write(joinSplitHalves(editor.state.doc, pageCuts(editor.state))) };
 }

@@ -66,6 +66,34 @@ try {
   }
   console.log(`open ${Math.round(BIG_BYTES / 1024)} KiB Markdown: median ${median(opens).toFixed(0)} ms, max ${Math.max(...opens).toFixed(0)} ms (goal < 1500 ms)`);
 
+  // What the engine alone takes to show the opened file: the editor's own markup, put as one
+  // piece of HTML into an editable column with the editor's classes, width and font over the
+  // page, to the first painted frame; no conversion and no editor script.
+  const plainOpen = () =>
+    app.execAsync(
+      `const done = arguments[0];
+       const editor = document.querySelector(".rich-editor-content");
+       const html = editor.innerHTML;
+       const scroller = document.createElement("div");
+       scroller.style.cssText = "position:fixed;inset:0;overflow:auto;z-index:1000;background:white";
+       const column = document.createElement("div");
+       column.className = editor.className;
+       column.style.cssText = editor.style.cssText + \`;width:\${editor.clientWidth}px\`;
+       column.contentEditable = "true";
+       const start = performance.now();
+       column.innerHTML = html;
+       scroller.append(column);
+       document.body.append(scroller);
+       requestAnimationFrame(() => setTimeout(() => {
+         const took = performance.now() - start;
+         scroller.remove();
+         done(took);
+       }, 0));`,
+    );
+  const plainOpens = [];
+  for (let run = 0; run < RUNS; run++) plainOpens.push(await plainOpen());
+  console.log(`  the engine alone, the same markup in a plain editable column: median ${median(plainOpens).toFixed(0)} ms`);
+
   // Two measures of the time from a key to the painted frame that shows it.
   // "next": the key at any moment, then the next frame's callback, then a task that runs once that
   // frame is rendered. It includes the wait for the frame clock (up to 16.7 ms at 60 Hz), so even

@@ -49,6 +49,8 @@ interface KnownText {
 // marks the tab changed at once, and text and outline follow when typing pauses for this long,
 // or sooner when something reads the text (pendingText).
 const WRITE_OUT_DELAY_MS = 300;
+const PREPARE_SLICE_MS = 5;
+const PREPARE_PAUSE_MS = 20;
 
 const documents = () => useDocumentStore.getState();
 
@@ -297,6 +299,13 @@ export function RichEditor({ tabId, content, contentFormat = "json", initialLayo
     };
     const stopListening = listenToWindowEvents(editor);
     const releaseText = holdPendingText(live.tabId, writeOut);
+    // The first write-out of a long document would convert every block at once, so blocks are
+    // converted ahead of it in short slices that leave the page free between them.
+    let prepareTimer: ReturnType<typeof setTimeout> | undefined;
+    const prepare = () => {
+      if (!editor.isDestroyed && !codec.prepare(editor.state.doc, PREPARE_SLICE_MS)) prepareTimer = setTimeout(prepare, PREPARE_PAUSE_MS);
+    };
+    prepareTimer = setTimeout(prepare, PREPARE_PAUSE_MS);
     onHandle?.({
       getEditor: () => editor,
       focus: () => editor.commands.focus(),
@@ -306,6 +315,7 @@ export function RichEditor({ tabId, content, contentFormat = "json", initialLayo
     });
     onReady?.();
     return () => {
+      clearTimeout(prepareTimer);
       writeOut();
       releaseText();
       live.mounted = false;

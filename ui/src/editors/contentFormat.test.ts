@@ -1,9 +1,9 @@
-import { Editor } from "@tiptap/core";
+import { Editor, getHTMLFromFragment } from "@tiptap/core";
 import type { Node as PMNode } from "@tiptap/pm/model";
 import { afterEach, describe, expect, it } from "vitest";
 import { ContentCodec, chooseFormat, chooseLayout, type ContentFormat } from "./contentFormat";
 import { marked } from "marked";
-import { markdownToHtml } from "./markdown";
+import { joinBlocks, markdownToHtml, markdownTurndown, prepareEditorBody } from "./markdown";
 import { showOpenedDocument } from "./openedDocument";
 import { NOTE_PLACEHOLDER, richExtensions } from "./richExtensions";
 
@@ -85,6 +85,71 @@ describe("Markdown through the editor", () => {
     expect(open("markdown", "[a](data:text/html,x) [b](other.md) [c](mailto:x@y.z)").written()).toBe(
       "a [b](other.md) [c](mailto:x@y.z)",
     );
+  });
+});
+
+describe("Markdown written block by block", () => {
+  // The converter run over the whole document at once, as the reference.
+  const whole = (doc: PMNode) => {
+    const body = new DOMParser().parseFromString(getHTMLFromFragment(doc.content, doc.type.schema), "text/html").body;
+    return markdownTurndown().turndown(prepareEditorBody(body)).replace(/\s+$/, "");
+  };
+  const FIXTURE = [
+    "# Title",
+    "Some **bold**, _it_ and `code` with a hard  \nbreak.",
+    "- a\n- b\n  - nested",
+    "1. one\n2. two",
+    "- [ ] todo\n- [x] done",
+    "> quoted\n> lines",
+    "```js\nlet x = 1;\n\n\nlet y;\n```",
+    "---",
+    "| a | b |\n| :-: | --- |\n| 1 | 2 |",
+    "![first](https://example.com/a.png)",
+    "![second](https://example.com/b.png)",
+    "Line ending in spaces  ",
+    "* * *",
+    "Last.",
+  ].join("\n\n");
+
+  // Each edit leaves the writer's remembered blocks beside new ones.
+  const EDITS: [string, (editor: Editor) => void][] = [
+    ["type in a paragraph", (editor) => editor.chain().setTextSelection(12).insertContent("x").run()],
+    ["empty paragraphs between images", (editor) => {
+      const { doc } = editor.state;
+      let at = 0;
+      doc.forEach((node, offset) => {
+        if (node.type.name === "image" && at === 0) at = offset + node.nodeSize;
+      });
+      editor.chain().insertContentAt(at, [{ type: "paragraph" }, { type: "paragraph" }]).run();
+    }],
+    ["a hard break ends a paragraph", (editor) => editor.chain().setTextSelection(3).setHardBreak().run()],
+    ["a block removed", (editor) => {
+      const from = editor.state.doc.child(0).nodeSize;
+      editor.commands.deleteRange({ from, to: from + editor.state.doc.child(1).nodeSize });
+    }],
+    ["everything removed", (editor) => editor.chain().selectAll().deleteSelection().run()],
+  ];
+
+  it("matches the converter run over the whole document, through a series of edits", () => {
+    const { codec, editor, written } = open("markdown", FIXTURE);
+    // Blocks converted ahead, in slices, are the blocks later written.
+    while (!codec.prepare(editor.state.doc, 1));
+    expect(written()).toBe(whole(editor.state.doc));
+    for (const [name, edit] of EDITS) {
+      edit(editor);
+      expect(written(), name).toBe(whole(editor.state.doc));
+      expect(written(), name).toBe(new ContentCodec("markdown").write(editor.state.doc));
+    }
+  });
+
+  it.each([
+    ["no blocks", [], ""],
+    ["edges take the larger count, at most two", ["\n\na\n", "\nb\n\n\n", "c"], "a\nb\n\nc"],
+    ["neighbours without edges touch", ["![](a)", "![](b)"], "![](a)![](b)"],
+    ["blank blocks only carry their edges", ["a", "\n\n", "\n\n", "b"], "a\n\nb"],
+    ["trailing white space of the whole text goes", ["a  ", "\n\n"], "a"],
+  ])("joins %s", (_name, pieces, text) => {
+    expect(joinBlocks(pieces)).toBe(text);
   });
 });
 

@@ -1,6 +1,6 @@
-import { createDocument, getHTMLFromFragment, getText, getTextSerializersFromSchema, type JSONContent } from "@tiptap/core";
-import { DOMParser as DocumentParser, type Node as PMNode, type ParseOptions, type Schema } from "@tiptap/pm/model";
-import { htmlToMarkdown, markdownToBody, plainTextToHtml } from "./markdown";
+import { createDocument, getText, getTextSerializersFromSchema, type JSONContent } from "@tiptap/core";
+import { DOMParser as DocumentParser, DOMSerializer, type Node as PMNode, type ParseOptions, type Schema } from "@tiptap/pm/model";
+import { blockToMarkdown, joinBlocks, markdownToBody, plainTextToHtml } from "./markdown";
 
 export type ContentFormat = "markdown" | "json" | "text";
 export type Layout = "note" | "doc";
@@ -42,6 +42,10 @@ const linesAsParagraphs = (text: string) =>
 export class ContentCodec {
   // The last wrapper seen, whose other members are written back as they were.
   private wrapper: Record<string, unknown> | null = null;
+  // Each top-level block's Markdown: an edit leaves the blocks it did not touch the same nodes,
+  // so writing a long document out converts only what changed.
+  private blocks = new WeakMap<PMNode, string>();
+  private inert: Document | null = null;
 
   constructor(readonly format: ContentFormat) {}
 
@@ -69,11 +73,41 @@ export class ContentCodec {
 
   // The document as the file keeps it: paragraphs cut by page layout are whole (`joinSplitHalves`).
   write(doc: PMNode): string {
-    if (this.format === "markdown") return htmlToMarkdown(getHTMLFromFragment(doc.content, doc.type.schema));
+    if (this.format === "markdown") return this.markdown(doc);
     if (this.format === "text") {
       return getText(doc, { blockSeparator: "\n\n", textSerializers: getTextSerializersFromSchema(doc.type.schema) });
     }
     if (this.wrapper) return JSON.stringify({ ...this.wrapper, content: doc.toJSON() }, null, 2);
     return JSON.stringify(doc.toJSON());
+  }
+
+  private markdown(doc: PMNode): string {
+    const pieces: string[] = [];
+    doc.forEach((block) => pieces.push(this.blockMarkdown(block)));
+    return joinBlocks(pieces);
+  }
+
+  private blockMarkdown(block: PMNode): string {
+    let piece = this.blocks.get(block);
+    if (piece === undefined) {
+      // Built in a document of its own: nothing is loaded or run while converting.
+      this.inert ??= document.implementation.createHTMLDocument("");
+      const serializer = DOMSerializer.fromSchema(block.type.schema);
+      piece = blockToMarkdown(serializer.serializeNode(block, { document: this.inert }));
+      this.blocks.set(block, piece);
+    }
+    return piece;
+  }
+
+  // Converts blocks of a Markdown document ahead of its first write, for about `budgetMs`;
+  // true once every block is converted.
+  prepare(doc: PMNode, budgetMs: number): boolean {
+    if (this.format !== "markdown") return true;
+    const end = performance.now() + budgetMs;
+    for (let index = 0; index < doc.childCount; index++) {
+      if (performance.now() > end) return false;
+      this.blockMarkdown(doc.child(index));
+    }
+    return true;
   }
 }

@@ -4,10 +4,8 @@ import TurndownService from "turndown";
 import { gfm } from "turndown-plugin-gfm";
 import { markdownChunks } from "./markdownChunks";
 
-// Conversions between a tab's file text and the editor's HTML. Everything is parsed into inert
-// documents (DOMParser, template-free): no script runs and no image loads while converting.
-
-const parseInert = (html: string) => new DOMParser().parseFromString(html, "text/html");
+// Conversions between a tab's file text and the editor's HTML. Everything is built in inert
+// documents: no script runs and no image loads while converting.
 
 const checkboxOf = (item: Element) => {
   const first = item.firstElementChild?.tagName === "P" ? item.firstElementChild.firstElementChild : item.firstElementChild;
@@ -108,8 +106,7 @@ function tightenListItems(body: HTMLElement) {
 const PIPE_ALIGNMENTS = ["left", "center", "right"];
 
 // The editor's own markup shaped the way the converter's rules expect it.
-function prepareEditorHtml(html: string): HTMLElement {
-  const body = parseInert(html).body;
+export function prepareEditorBody(body: HTMLElement): HTMLElement {
   // A task item keeps its check box in a label and its text in a div; the converter wants the
   // box directly in the item, before the text.
   const taskItems = Array.from(body.querySelectorAll('li[data-type="taskItem"]'));
@@ -159,10 +156,38 @@ function makeTurndown(): TurndownService {
 
 let turndown: TurndownService | null = null;
 
-// The editor's HTML to Markdown; only trailing white space of the whole text is removed.
-export function htmlToMarkdown(html: string): string {
-  turndown ??= makeTurndown();
-  return turndown.turndown(prepareEditorHtml(html)).replace(/\s+$/, "");
+export const markdownTurndown = () => (turndown ??= makeTurndown());
+
+// The converter writes each top-level block on its own, with line feeds at its edges, and joins
+// neighbours by the larger of the two edges' counts, at most two. So a document's Markdown is its
+// blocks' Markdown joined that way, and a block that did not change need not be converted again.
+// A block's Markdown with its edge line feeds is read between two marks that keep them.
+const EDGE_MARK = "\u0001";
+
+export function blockToMarkdown(block: Node): string {
+  const root = block.ownerDocument!.createElement("body");
+  root.append(EDGE_MARK, block, EDGE_MARK);
+  return markdownTurndown().turndown(prepareEditorBody(root)).slice(EDGE_MARK.length, -EDGE_MARK.length);
+}
+
+// Blocks' Markdown joined as the converter joins them; only trailing white space of the whole
+// text is removed.
+export function joinBlocks(pieces: readonly string[]): string {
+  const parts: string[] = [];
+  let trailing = 0;
+  for (const piece of pieces) {
+    let start = 0;
+    while (start < piece.length && piece[start] === "\n") start++;
+    if (start === piece.length) {
+      trailing = Math.max(trailing, start);
+      continue;
+    }
+    let end = piece.length;
+    while (piece[end - 1] === "\n") end--;
+    parts.push("\n\n".slice(0, Math.max(trailing, start)), piece.slice(start, end));
+    trailing = piece.length - end;
+  }
+  return parts.join("").replace(/^[\t\r\n]+/, "").replace(/\s+$/, "");
 }
 
 const escapeText = (text: string) => text.replace(/&/g, "&amp;").replace(/</g, "&lt;").replace(/>/g, "&gt;");

@@ -16,8 +16,10 @@ export function OutlinePanel({ items, onSelect }: OutlinePanelProps) {
           <p className="px-2 text-[13px] text-tv-text-muted">No headings yet — add one to open the table of contents.</p>
         ) : (
           items.map((item, index) => (
+            // A heading's id is its position, which every edit above it shifts: rows keyed by their
+            // place are updated, not built again.
             <button
-              key={item.id}
+              key={index}
               type="button"
               className="tl-contents-item"
               style={{ paddingLeft: Math.max(0, item.level - 1) * 14 + 10 }}

@@ -146,3 +146,14 @@ test("typing where the down arrow brought the caret changes that line, and savin
   assert.notEqual(expected, FILE);
   await app.waitFor(() => readFileSync(join(ws, "list.md"), "utf8") === expected, 5000, "the saved file");
 });
+
+test("typing on at the end of the last line before a page break keeps every letter in that item", async () => {
+  await selectIn(above);
+  // Enough words to wrap onto several lines, which run on under the page break with their item.
+  const typed = " and then some more words".repeat(10);
+  for (let at = 0; at < typed.length; at += 25) {
+    await app.pressKeys([...typed.slice(at, at + 25)]);
+    await settle();
+  }
+  await app.waitFor(async () => (await itemLines()).some((line) => line.text === above + typed), 5000, "the typed words in their item");
+});

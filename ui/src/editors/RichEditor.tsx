@@ -170,17 +170,20 @@ export function RichEditor({ tabId, content, contentFormat = "json", initialLayo
     emitText(text);
   }
 
-  // `followTravel`: the caret was moved, not pushed along by an edit, and goes on the way it moved.
+  // A caret that was moved and comes to rest in a margin or between two pages goes on the way it
+  // moved. One that an edit pushed along stays where the edit put it, so typing goes on in its own
+  // text even where that text runs on under a page break; its place is only noted.
   const guardCaret = useCallback(
-    (editor: Editor, followTravel: boolean) => {
+    (editor: Editor, moved: boolean) => {
       const stage = stageRef.current;
       if (!stage || editor.isDestroyed || live.pages < 1) return;
       try {
         const caret = editor.view.coordsAtPos(editor.state.selection.head);
         const stageTop = stage.getBoundingClientRect().top;
         const q = (caret.top - stageTop) / live.scale;
-        const travel = followTravel && live.caretQ !== null ? (Math.sign(q - live.caretQ) as -1 | 0 | 1) : 0;
+        const travel = live.caretQ !== null ? (Math.sign(q - live.caretQ) as -1 | 0 | 1) : 0;
         live.caretQ = q;
+        if (!moved) return;
         const target = caretTarget(live.look.geometry, live.pages, q, travel);
         if (target === null) return;
         const found = editor.view.posAtCoords({ left: caret.left, top: stageTop + target * live.scale });

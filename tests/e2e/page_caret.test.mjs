@@ -157,3 +157,17 @@ test("typing on at the end of the last line before a page break keeps every lett
   }
   await app.waitFor(async () => (await itemLines()).some((line) => line.text === above + typed), 5000, "the typed words in their item");
 });
+
+test("the down arrow right after typing under a page break still goes on to the next page", async () => {
+  // The typing above left the caret on a line hidden under the page break.
+  const start = await caret();
+  assert.equal(pageOf(start.top), -1, `caret at ${start.top} lies under the page break`);
+  const nextText = gapTop + GAP + PAGE.top;
+  await app.pressKeys([DOWN]);
+  // The guard puts the caret on the line that reaches into the next page's text area.
+  await app.waitFor(async () => {
+    const now = await caret();
+    const line = (await itemLines()).find((candidate) => candidate.text === now?.item);
+    return line && now.top > start.top && now.top + line.height > nextText;
+  }, 5000, "the caret on the next page");
+});

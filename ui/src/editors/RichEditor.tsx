@@ -265,11 +265,12 @@ export function RichEditor({ tabId, content, contentFormat = "json", initialLayo
     },
     onSelectionUpdate: ({ editor, transaction }) => {
       if (!live.look.docLayout || live.guardBusy) return;
+      const moved = !transaction.docChanged;
       if (live.guardAfterChange) {
         live.guardAfterChange = false;
-        requestAnimationFrame(() => guardCaret(editor, false));
+        requestAnimationFrame(() => guardCaret(editor, moved));
       } else {
-        guardCaret(editor, !transaction.docChanged);
+        guardCaret(editor, moved);
       }
     },
   }));

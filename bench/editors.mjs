@@ -109,9 +109,9 @@ try {
     app.execAsync(
       `const [keys, mode, selector, done] = arguments;
        const root = document.querySelector(selector);
-       root.focus();
-       const target = root.children[Math.floor(root.children.length / 2)].firstChild;
-       document.getSelection().collapse(target, 0);
+       const middle = root.children[Math.floor(root.children.length / 2)];
+       (root.isContentEditable ? root : middle).focus();
+       document.getSelection().collapse(middle.firstChild, 0);
        const samples = [];
        const next = () => (samples.length < keys ? setTimeout(once, 20) : done(samples));
        const once = () => {
@@ -139,10 +139,17 @@ try {
 
   // What the engine alone takes: an editable column of the document's paragraphs, laid out as in
   // document layout (a flex column of the same width, font and spacing) over the page, with no
-  // editor script at all.
-  const plainColumn = (add) =>
+  // editor script at all. With `hostIsParagraph` only the typed paragraph is editable: the engine
+  // walks the whole text of the editable element on every key (the input method's surrounding
+  // text), so the two lines together show what the size of that element costs.
+  const plainColumn = (add, hostIsParagraph = false) =>
     app.exec(
-      `if (!arguments[0]) return document.getElementById("bench-plain-column")?.remove();
+      `const [add, hostIsParagraph] = arguments;
+       const program = document.getElementById("root");
+       if (!add) {
+         program.style.display = "";
+         return document.getElementById("bench-plain-column")?.remove();
+       }
        const editor = document.querySelector(".rich-editor-content");
        const look = getComputedStyle(editor);
        const first = getComputedStyle(editor.firstElementChild);
@@ -150,7 +157,7 @@ try {
        scroller.id = "bench-plain-column";
        scroller.style.cssText = "position:fixed;inset:0;overflow:auto;z-index:1000;background:white";
        const column = document.createElement("div");
-       column.contentEditable = "true";
+       column.contentEditable = String(!hostIsParagraph);
        column.spellcheck = editor.spellcheck;
        column.className = "bench-plain";
        column.style.cssText = \`display:flex;flex-direction:column;width:\${editor.clientWidth}px;font:\${look.font};line-height:\${look.lineHeight}\`;
@@ -160,9 +167,12 @@ try {
          p.textContent = block.textContent;
          column.append(p);
        }
+       // The program's own page is taken out of the rendering, so only the column is measured.
+       program.style.display = "none";
+       if (hostIsParagraph) column.children[Math.floor(column.children.length / 2)].contentEditable = "true";
        scroller.append(column);
        document.body.append(scroller);`,
-      [add],
+      [add, hostIsParagraph],
     );
 
   // The "start" measure holds the rendering only if a task queued in a frame callback runs after
@@ -188,8 +198,8 @@ try {
        }));`,
     );
 
+  const figures = (samples) => `p50 ${median(samples).toFixed(1)} ms, p95 ${percentile(samples, 95).toFixed(1)} ms`;
   const report = (what, next, start) => {
-    const figures = (samples) => `p50 ${median(samples).toFixed(1)} ms, p95 ${percentile(samples, 95).toFixed(1)} ms`;
     console.log(`typing in ${what}:`);
     console.log(`  key at any moment to the next painted frame (includes the wait for the frame clock): ${figures(next)}`);
     console.log(`  key at the start of a frame to that frame painted: ${figures(start)} (goal p95 < 16 ms)`);
@@ -204,10 +214,14 @@ try {
   await app.waitFor(() => app.exec(`return document.querySelectorAll(".tl-doc-sheet").length >= 200`), 60000, "200 pages");
   const pages = await app.exec(`return document.querySelectorAll(".tl-doc-sheet").length`);
   report(`a ${pages}-page document`, await typing("next"), await typing("start"));
-  await plainColumn(true);
-  const plain = await typing("start", ".bench-plain");
-  await plainColumn(false);
-  console.log(`  the engine alone, the same paragraphs in a plain editable column, key at the start of a frame: p50 ${median(plain).toFixed(1)} ms, p95 ${percentile(plain, 95).toFixed(1)} ms`);
+  const plainTyping = async (hostIsParagraph) => {
+    await plainColumn(true, hostIsParagraph);
+    const samples = await typing("start", ".bench-plain");
+    await plainColumn(false);
+    return figures(samples);
+  };
+  console.log(`  the engine alone, the same paragraphs in a plain editable column, key at the start of a frame: ${await plainTyping(false)}`);
+  console.log(`  the engine alone, the same paragraphs with only the typed one editable, key at the start of a frame: ${await plainTyping(true)}`);
   report("a 1-page document", small.next, small.start);
   console.log("The typing goal is judged on the measure from the start of a frame.");
 } finally {

@@ -1,4 +1,5 @@
-import { useEffect, useRef } from "react";
+import { useRef } from "react";
+import { useDismiss } from "../support/useDismiss";
 
 export interface ContextMenuItem {
   label: string;
@@ -24,20 +25,7 @@ export interface ContextMenuProps {
 
 export function ContextMenu({ x, y, items, onClose }: ContextMenuProps) {
   const box = useRef<HTMLDivElement>(null);
-  useEffect(() => {
-    const press = (event: MouseEvent) => {
-      if (!box.current?.contains(event.target as Node)) onClose();
-    };
-    const key = (event: KeyboardEvent) => {
-      if (event.key === "Escape") onClose();
-    };
-    document.addEventListener("mousedown", press);
-    document.addEventListener("keydown", key);
-    return () => {
-      document.removeEventListener("mousedown", press);
-      document.removeEventListener("keydown", key);
-    };
-  }, [onClose]);
+  useDismiss(() => box.current, onClose);
 
   const { left, top } = menuPosition(x, y, items.length, window.innerWidth, window.innerHeight);
   return (

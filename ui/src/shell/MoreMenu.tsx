@@ -1,4 +1,5 @@
 import { useEffect, useRef } from "react";
+import { useDismiss } from "../support/useDismiss";
 
 export interface MenuItem {
   label: string;
@@ -18,19 +19,9 @@ export function MoreMenu({ groups, onClose }: MoreMenuProps) {
 
   useEffect(() => {
     menu.current?.querySelector<HTMLButtonElement>("button:not(:disabled)")?.focus();
-    const onPress = (event: MouseEvent) => {
-      if (!menu.current?.parentElement?.contains(event.target as Node)) onClose(false);
-    };
-    const onKey = (event: KeyboardEvent) => {
-      if (event.key === "Escape") onClose(true);
-    };
-    window.addEventListener("mousedown", onPress);
-    window.addEventListener("keydown", onKey);
-    return () => {
-      window.removeEventListener("mousedown", onPress);
-      window.removeEventListener("keydown", onKey);
-    };
-  }, [onClose]);
+  }, []);
+  // The menu's parent holds its trigger, so a press on the trigger is left to the trigger.
+  useDismiss(() => menu.current?.parentElement, onClose);
 
   return (
     <div ref={menu} role="menu" className="editor-menu">

@@ -9,30 +9,10 @@
 #include <random>
 
 #include "support/os_error.hpp"
+#include "support/unique_fd.hpp"
 
 namespace tv {
 namespace {
-
-// Closes a descriptor when it goes out of scope.
-class Fd {
- public:
-  explicit Fd(int fd) : fd_(fd) {}
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  ~Fd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  int get() const { return fd_; }
-  // Closes now; false (errno set) when the close reports a failure, which can be a lost write.
-  bool close() {
-    int fd = fd_;
-    fd_ = -1;
-    return ::close(fd) == 0;
-  }
-
- private:
-  int fd_;
-};
 
 bool write_all(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
@@ -46,42 +26,45 @@ bool write_all(int fd, std::string_view bytes) {
   return true;
 }
 
-// Opens a new temporary file beside `file`; -1 with errno set on failure.
-int create_temp_beside(const std::filesystem::path& file, std::filesystem::path& temp) {
+// Opens a new temporary file beside `name` in the folder; -1 with errno set on failure.
+int create_temp_beside(int dir_fd, const std::string& name, std::string& temp) {
   std::random_device random;
   for (int attempt = 0; attempt < 16; ++attempt) {
     char suffix[16];
     std::snprintf(suffix, sizeof suffix, ".%08x.tmp", static_cast<unsigned>(random()));
-    temp = file.parent_path() / ("." + file.filename().string() + suffix);
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    temp = "." + name + suffix;
+    // O_EXCL also refuses a link planted under the temporary name.
+    int fd = ::openat(dir_fd, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0 || errno != EEXIST) return fd;
   }
   return -1;
 }
 
 // Makes the rename itself durable; a failure here loses nothing that was there before.
-void sync_folder(const std::filesystem::path& folder) {
-  int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
+void sync_folder(int dir_fd) {
+  UniqueFd fd(::openat(dir_fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (fd.valid()) ::fsync(fd.get());
 }
 
 }  // namespace
 
 Result<std::string> read_whole_file(const std::filesystem::path& file) {
   // Non-blocking, so that a named pipe cannot hold the caller (often the window's thread).
-  Fd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-  if (fd.get() < 0) return fail(last_os_error());
+  UniqueFd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  if (!fd.valid()) return fail(last_os_error());
+  return read_whole_file(fd.get());
+}
+
+Result<std::string> read_whole_file(int fd) {
   struct stat st {};
-  if (::fstat(fd.get(), &st) != 0) return fail(last_os_error());
+  if (::fstat(fd, &st) != 0) return fail(last_os_error());
   std::string content;
   // One more than the size, so the end shows without growing the buffer.
   content.resize(S_ISREG(st.st_mode) ? static_cast<std::size_t>(st.st_size) + 1 : 65536);
   std::size_t used = 0;
   for (;;) {
     if (used == content.size()) content.resize(content.size() * 2);
-    ssize_t n = ::read(fd.get(), content.data() + used, content.size() - used);
+    ssize_t n = ::read(fd, content.data() + used, content.size() - used);
     if (n < 0) {
       if (errno == EINTR) continue;
       return fail(last_os_error());
@@ -94,21 +77,31 @@ Result<std::string> read_whole_file(const std::filesystem::path& file) {
 }
 
 Status write_file_atomic(const std::filesystem::path& file, std::string_view bytes) {
-  struct stat existing {};
-  bool keep_mode = ::stat(file.c_str(), &existing) == 0 && S_ISREG(existing.st_mode);
+  std::filesystem::path folder = file.parent_path();
+  UniqueFd dir(::open(folder.empty() ? "." : folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+  if (!dir.valid()) return fail(last_os_error());
+  return write_file_atomic_at(dir.get(), file.filename().string(), bytes);
+}
 
-  std::filesystem::path temp;
-  Fd fd(create_temp_beside(file, temp));
-  if (fd.get() < 0) return fail(last_os_error());
-  auto failed = [&temp] {
+Status write_file_atomic_at(int dir_fd, const std::string& name, std::string_view bytes) {
+  struct stat existing {};
+  const bool exists = ::fstatat(dir_fd, name.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0;
+  // The rename would refuse a folder too, but only after the temporary file was written.
+  if (exists && S_ISDIR(existing.st_mode)) return fail(os_error_text(EISDIR));
+  const bool keep_mode = exists && S_ISREG(existing.st_mode);
+
+  std::string temp;
+  UniqueFd fd(create_temp_beside(dir_fd, name, temp));
+  if (!fd.valid()) return fail(last_os_error());
+  auto failed = [dir_fd, &temp] {
     int err = errno;
-    ::unlink(temp.c_str());
+    ::unlinkat(dir_fd, temp.c_str(), 0);
     return fail(os_error_text(err));
   };
   if (keep_mode && ::fchmod(fd.get(), existing.st_mode & 07777) != 0) return failed();
   if (!write_all(fd.get(), bytes) || ::fsync(fd.get()) != 0 || !fd.close()) return failed();
-  if (::rename(temp.c_str(), file.c_str()) != 0) return failed();
-  sync_folder(file.parent_path());
+  if (::renameat(dir_fd, temp.c_str(), dir_fd, name.c_str()) != 0) return failed();
+  sync_folder(dir_fd);
   return ok_status();
 }
 

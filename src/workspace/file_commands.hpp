@@ -1,6 +1,6 @@
 #pragma once
 // The file commands of the page. Each passes its paths through the guard first and then acts
-// only on the path the guard resolved.
+// only on the path the guard resolved, beneath the handle of the folder that admitted it.
 #include <cstdint>
 #include <optional>
 #include <string>

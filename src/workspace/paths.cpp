@@ -1,11 +1,5 @@
 #include "workspace/paths.hpp"
 
-#include <cerrno>
-#include <climits>
-#include <cstdlib>
-#include <memory>
-
-#include "support/os_error.hpp"
 #include "support/utf8.hpp"
 
 namespace tv::workspace {
@@ -67,14 +61,6 @@ std::string path_to_slash_string(std::string_view path) { return to_valid_utf8(p
 bool lies_within(std::string_view path, std::string_view folder) {
   if (!path.starts_with(folder)) return false;
   return path.size() == folder.size() || folder.ends_with('/') || path[folder.size()] == '/';
-}
-
-Result<std::string> canonicalize(const std::string& path) {
-  // The system would see only the part before a NUL byte.
-  if (path.find('\0') != std::string::npos) return fail("Path contains a NUL character");
-  std::unique_ptr<char, decltype(&std::free)> resolved(realpath(path.c_str(), nullptr), &std::free);
-  if (!resolved) return fail(os_error_text(errno));
-  return std::string(resolved.get());
 }
 
 std::string join_path(std::string_view folder, std::string_view name) {

@@ -4,8 +4,6 @@
 #include <string_view>
 #include <vector>
 
-#include "support/result.hpp"
-
 namespace tv::workspace {
 
 // A path read as components: an optional root "/", then names, with "." dropped except at the
@@ -34,9 +32,6 @@ std::string path_to_slash_string(std::string_view path);
 // True when `path` equals `folder` or lies beneath it by whole components. Both are
 // normalised absolute paths.
 bool lies_within(std::string_view path, std::string_view folder);
-
-// The canonical absolute path of an existing path, links resolved; the system error text else.
-Result<std::string> canonicalize(const std::string& path);
 
 // "a" + "/" + "b", without doubling the separator after the root.
 std::string join_path(std::string_view folder, std::string_view name);

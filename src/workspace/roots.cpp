@@ -7,6 +7,7 @@
 
 #include "support/data_dirs.hpp"
 #include "workspace/paths.hpp"
+#include "workspace/resolve.hpp"
 
 namespace tv::workspace {
 namespace {
@@ -16,32 +17,27 @@ bool is_directory(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-// The missing tail of a path that does not exist, appended to its nearest existing ancestor.
-Result<std::string> resolve_missing(const std::string& path) {
-  std::vector<std::string> missing;
-  std::string current = path;
-  for (;;) {
-    PathParts parts = PathParts::of(current);
-    auto name = parts.file_name();
-    if (!name) return fail("Invalid path");
-    missing.emplace_back(*name);
-    auto parent = parts.parent();
-    if (!parent || parent->empty()) return fail("Path has no resolvable parent");
-    current = *parent;
-    if (auto base = canonicalize(current)) {
-      std::string resolved = *base;
-      for (auto it = missing.rbegin(); it != missing.rend(); ++it) resolved = join_path(resolved, *it);
-      return normalize_path_components(resolved);
-    }
-    if (!PathParts::of(current).parent()) return fail("No existing ancestor for path");
-  }
-}
-
-Result<std::string> resolve(const std::string& path) {
+// The canonical form of `path`, or for a path that does not exist, the canonical form of its
+// nearest existing ancestor with the missing names appended. The names that do not resolve
+// are checked from the end back, as walking up the path one parent at a time would meet them.
+Result<std::string> resolve(const std::string& path, bool keep_last_link) {
   // Names with a NUL byte cannot reach the system intact; the call would see a shorter path.
   if (path.find('\0') != std::string::npos) return fail("Invalid path");
-  if (auto canonical = canonicalize(path)) return canonical;
-  return resolve_missing(path);
+  Resolution r = resolve_leading(path, keep_last_link);
+  const auto& names = r.parts.components;
+  if (r.started && r.resolved == names.size() && !path.empty()) return std::move(r.canonical);
+  for (std::size_t count = names.size();; --count) {
+    // `count` components make the current path; its parent has one fewer.
+    if (count == 0 || names[count - 1] == "." || names[count - 1] == "..") return fail("Invalid path");
+    const std::size_t parent = count - 1;
+    if (parent == 0 && !r.parts.absolute) return fail("Path has no resolvable parent");
+    if (r.started && parent == r.resolved) {
+      std::string resolved = std::move(r.canonical);
+      for (std::size_t i = parent; i < names.size(); ++i) resolved = join_path(resolved, names[i]);
+      return resolved;
+    }
+    if (parent == 0) return fail("No existing ancestor for path");
+  }
 }
 
 // The folders a resolved path may lie in: the roots, then the roaming data folder.
@@ -60,11 +56,11 @@ std::vector<std::string> allowed_folders(const WorkspaceRoots& roots) {
   return allowed;
 }
 
-Result<std::string> admit(const WorkspaceRoots& roots, std::string resolved) {
+Result<GuardedPath> admit(const WorkspaceRoots& roots, std::string resolved) {
   std::vector<std::string> allowed = allowed_folders(roots);
   if (allowed.empty()) return fail("No workspace is open; file access is not permitted");
-  for (const std::string& folder : allowed)
-    if (lies_within(resolved, folder)) return resolved;
+  for (std::string& folder : allowed)
+    if (lies_within(resolved, folder)) return GuardedPath{std::move(folder), std::move(resolved)};
   return fail("Access denied: path is outside the workspace (" + path_to_slash_string(resolved) + ")");
 }
 
@@ -88,24 +84,16 @@ Status fs_register_root(WorkspaceRoots& roots, const std::string& root_path) {
   return ok_status();
 }
 
-Result<std::string> confine_to_workspace(const WorkspaceRoots& roots, const std::string& path) {
-  auto resolved = resolve(path);
-  if (!resolved) return resolved;
+Result<GuardedPath> confine_to_workspace(const WorkspaceRoots& roots, const std::string& path) {
+  auto resolved = resolve(path, false);
+  if (!resolved) return Failure{resolved.error()};
   return admit(roots, std::move(*resolved));
 }
 
-Result<std::string> confine_entry(const WorkspaceRoots& roots, const std::string& path) {
-  PathParts parts = PathParts::of(path);
-  auto name = parts.file_name();
-  auto parent = parts.parent();
-  if (name && parent && !parent->empty() && path.find('\0') == std::string::npos) {
-    if (auto folder = canonicalize(*parent)) {
-      std::string location = join_path(*folder, *name);
-      struct stat st;
-      if (::lstat(location.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) return admit(roots, std::move(location));
-    }
-  }
-  return confine_to_workspace(roots, path);
+Result<GuardedPath> confine_entry(const WorkspaceRoots& roots, const std::string& path) {
+  auto resolved = resolve(path, true);
+  if (!resolved) return Failure{resolved.error()};
+  return admit(roots, std::move(*resolved));
 }
 
 }  // namespace tv::workspace

@@ -1,16 +1,21 @@
 #include "workspace/tree.hpp"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <deque>
+#include <functional>
 #include <memory>
+#include <unordered_set>
 #include <utility>
 
 #include "support/os_error.hpp"
 #include "support/utf8.hpp"
 #include "workspace/paths.hpp"
+#include "workspace/resolve.hpp"
 #include "workspace/text.hpp"
 
 namespace tv::workspace {
@@ -28,41 +33,55 @@ struct FolderId {
   bool operator==(const FolderId&) const = default;
 };
 
+struct FolderIdHash {
+  std::size_t operator()(const FolderId& id) const {
+    return std::hash<ino_t>()(id.ino) * 31 + std::hash<dev_t>()(id.dev);
+  }
+};
+
 // An entry of a folder listing, with what the sort needs.
 struct Listed {
   std::string name;  // bytes as on disk
   std::string text;  // the name as text
   std::string sort_key;
   bool is_dir;
+  bool is_link;
 };
 
+// Expands every folder at most once per listing, so the work stays bounded by the entries
+// that are really there however links point. Folders are expanded where they lie in the
+// tree first; only then are links to folders taken in the order met, each expanded unless
+// its folder already was (a link back to an ancestor included), in which case it is listed
+// without children.
 class TreeBuilder {
  public:
-  // `folder` is the native path of the entry's folder, `text_path` the entry's text form.
-  Result<TreeEntry> build(std::string_view folder, std::string_view name_on_disk, std::string text_path,
-                          std::string name, bool is_dir) {
+  Result<TreeEntry> build(const std::string& path) {
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0) return fail(os_error_text(errno));
     TreeEntry entry;
-    entry.is_directory = is_dir;
-    if (is_dir) {
-      Status s = fill_children(join_path(folder, name_on_disk), text_path, entry.children);
-      if (!s) return Failure{s.error()};
+    entry.is_directory = S_ISDIR(st.st_mode);
+    entry.name = to_valid_utf8(PathParts::of(path).file_name().value_or(""));
+    entry.path = path_to_slash_string(path);
+    if (!entry.is_directory) return entry;
+    if (Status s = expand(path, entry); !s) return Failure{s.error()};
+    while (!links_.empty()) {
+      auto [link_path, link_entry] = std::move(links_.front());
+      links_.pop_front();
+      if (Status s = expand(link_path, *link_entry); !s) return Failure{s.error()};
     }
-    entry.name = std::move(name);
-    entry.path = std::move(text_path);
     return entry;
   }
 
  private:
-  Status fill_children(const std::string& path, const std::string& text_path, std::vector<TreeEntry>& children) {
+  // Fills the children of the folder entry at the native `path`.
+  Status expand(const std::string& path, TreeEntry& entry) {
     std::unique_ptr<DIR, CloseDir> dir(::opendir(path.c_str()));
     if (!dir) return fail(os_error_text(errno));
     struct stat self;
     if (::fstat(::dirfd(dir.get()), &self) != 0) return fail(os_error_text(errno));
-    // A folder already on the walk path was reached through a link back to it: stop here.
-    const FolderId id{self.st_dev, self.st_ino};
-    if (std::find(walk_.begin(), walk_.end(), id) != walk_.end()) return ok_status();
+    if (!expanded_.insert(FolderId{self.st_dev, self.st_ino}).second) return ok_status();
 
-    auto listed = list(dir.get(), path);
+    auto listed = list(dir.get());
     dir.reset();
     if (!listed) return Failure{listed.error()};
     // Sorting positions rather than the entries themselves keeps the sort from moving strings.
@@ -75,45 +94,54 @@ class TreeBuilder {
       return a.sort_key < b.sort_key;
     });
 
-    walk_.push_back(id);
-    children.reserve(listed->size());
-    Status outcome = ok_status();
-    for (std::size_t i : order) {
-      Listed& e = (*listed)[i];
-      std::string child_text_path = join_path(text_path, e.text);
-      auto child = build(path, e.name, std::move(child_text_path), std::move(e.text), e.is_dir);
-      if (!child) {
-        outcome = fail(child.error());
-        break;
+    // Sized once, so the children keep their places while links among them wait their turn.
+    entry.children.resize(listed->size());
+    for (std::size_t k = 0; k < order.size(); ++k) {
+      Listed& e = (*listed)[order[k]];
+      TreeEntry& child = entry.children[k];
+      child.is_directory = e.is_dir;
+      child.path = join_path(entry.path, e.text);
+      child.name = std::move(e.text);
+      if (!e.is_dir) continue;
+      std::string child_path = join_path(path, e.name);
+      if (e.is_link) {
+        links_.emplace_back(std::move(child_path), &child);
+        continue;
       }
-      children.push_back(std::move(*child));
+      if (Status s = expand(child_path, child); !s) return s;
     }
-    walk_.pop_back();
-    return outcome;
+    return ok_status();
   }
 
-  static Result<std::vector<Listed>> list(DIR* dir, const std::string& path) {
+  static Result<std::vector<Listed>> list(DIR* dir) {
+    const int dir_fd = ::dirfd(dir);
     std::vector<Listed> out;
     // An entry the system fails to deliver ends the listing without a message.
     while (dirent* e = ::readdir(dir)) {
       std::string_view name = e->d_name;
       if (name == "." || name == ".." || name == kHiddenFolder) continue;
       bool is_dir = e->d_type == DT_DIR;
+      bool is_link = e->d_type == DT_LNK;
+      struct stat st;
+      if (e->d_type == DT_UNKNOWN) {
+        if (::fstatat(dir_fd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) return fail(os_error_text(errno));
+        is_dir = S_ISDIR(st.st_mode);
+        is_link = S_ISLNK(st.st_mode);
+      }
       // Links are followed; the type of the entry itself says enough for everything else.
-      if (e->d_type == DT_LNK || e->d_type == DT_UNKNOWN) {
-        struct stat st;
-        std::string full = join_path(path, name);
-        if (::stat(full.c_str(), &st) != 0) return fail(os_error_text(errno));
+      if (is_link) {
+        if (::fstatat(dir_fd, e->d_name, &st, 0) != 0) return fail(os_error_text(errno));
         is_dir = S_ISDIR(st.st_mode);
       }
       std::string text = to_valid_utf8(name);
       std::string sort_key = lower_case(text);
-      out.push_back(Listed{std::string(name), std::move(text), std::move(sort_key), is_dir});
+      out.push_back(Listed{std::string(name), std::move(text), std::move(sort_key), is_dir, is_link});
     }
     return out;
   }
 
-  std::vector<FolderId> walk_;
+  std::unordered_set<FolderId, FolderIdHash> expanded_;
+  std::deque<std::pair<std::string, TreeEntry*>> links_;
 };
 
 }  // namespace
@@ -135,14 +163,7 @@ nlohmann::json to_json(TreeEntry entry) {
   return out;
 }
 
-Result<TreeEntry> build_tree_entry(const std::string& path) {
-  struct stat st;
-  if (::stat(path.c_str(), &st) != 0) return fail(os_error_text(errno));
-  PathParts parts = PathParts::of(path);
-  std::string_view name = parts.file_name().value_or("");
-  std::string folder = parts.parent().value_or(path);
-  return TreeBuilder().build(folder, name, path_to_slash_string(path), to_valid_utf8(name), S_ISDIR(st.st_mode));
-}
+Result<TreeEntry> build_tree_entry(const std::string& path) { return TreeBuilder().build(path); }
 
 Result<std::vector<TreeEntry>> fs_list_tree(WorkspaceRoots& roots, const std::string& root_path) {
   if (Status s = fs_register_root(roots, root_path); !s) return Failure{s.error()};

@@ -24,8 +24,9 @@ nlohmann::json to_json(TreeEntry entry);
 nlohmann::json to_json(std::vector<TreeEntry> entries);
 
 // The entry of a path with its whole subtree: folders first, then by lower-cased name, the
-// order of the listing kept among equals; ".tindravel" left out. Links are followed; a link
-// back to a folder that is already being walked is listed without children.
+// order of the listing kept among equals; ".tindravel" left out. Links are followed, but
+// each folder is expanded once per listing: where it lies in the tree when it does, else
+// under the first link to it; any other link to it is listed without children.
 Result<TreeEntry> build_tree_entry(const std::string& path);
 
 // Registers the folder as a root and gives the entries below it.

@@ -59,9 +59,10 @@ TEST_F(Guard, AdmitsOnlyPathsWithinRootsByWholeComponents) {
     auto r = confine_to_workspace(roots, c.path);
     if (c.error.empty()) {
       ASSERT_TRUE(r.ok()) << c.path << ": " << r.error();
-      EXPECT_EQ(*r, c.resolved) << c.path;
+      EXPECT_EQ(r->path, c.resolved) << c.path;
+      EXPECT_EQ(r->folder, W) << c.path;
     } else {
-      ASSERT_FALSE(r.ok()) << c.path << " resolved to " << *r;
+      ASSERT_FALSE(r.ok()) << c.path << " resolved to " << r->path;
       EXPECT_EQ(r.error(), c.error) << c.path;
     }
   }
@@ -77,11 +78,11 @@ TEST_F(Guard, AdmitsTheRoamingDataFolderWhetherOrNotItExists) {
   const std::string state = (data_dir / "tindravel-state.json").string();
   auto before = confine_to_workspace(roots, state);
   ASSERT_TRUE(before.ok()) << before.error();
-  EXPECT_EQ(*before, state);
+  EXPECT_EQ(before->path, state);
   fs::create_directories(data_dir);
   auto after = confine_to_workspace(roots, state);
   ASSERT_TRUE(after.ok()) << after.error();
-  EXPECT_EQ(*after, state);
+  EXPECT_EQ(after->path, state);
   // Its sibling with a longer name is another folder.
   auto sibling = confine_to_workspace(roots, data_dir.string() + "2/x");
   EXPECT_FALSE(sibling.ok());

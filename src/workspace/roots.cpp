@@ -33,7 +33,10 @@ Result<std::string> resolve(const std::string& path, bool keep_last_link) {
     if (parent == 0 && !r.parts.absolute) return fail("Path has no resolvable parent");
     if (r.started && parent == r.resolved) {
       std::string resolved = std::move(r.canonical);
-      for (std::size_t i = parent; i < names.size(); ++i) resolved = join_path(resolved, names[i]);
+      for (std::size_t i = parent; i < names.size(); ++i) {
+        if (!resolved.ends_with('/')) resolved += '/';
+        resolved += names[i];
+      }
       return resolved;
     }
     if (parent == 0) return fail("No existing ancestor for path");

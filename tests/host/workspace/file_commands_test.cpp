@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "temp_workspace.hpp"
 #include "workspace/file_commands.hpp"
 
@@ -13,10 +15,16 @@ namespace {
 const std::string kNoFile = "No such file or directory (os error 2)";
 const std::string kNotUtf8 = "stream did not contain valid UTF-8";
 
-class FileCommands : public TempWorkspace {
+// A command's outcome without its value.
+template <class T>
+Status status_of(const Result<T>& r) {
+  return r ? ok_status() : fail(r.error());
+}
+
+class FileCommands : public BothResolutions<TempWorkspace> {
  protected:
   void SetUp() override {
-    TempWorkspace::SetUp();
+    BothResolutions::SetUp();
     open_ws();
   }
   std::string at(const std::string& rel) const { return (ws / rel).string(); }
@@ -30,7 +38,7 @@ class FileCommands : public TempWorkspace {
   }
 };
 
-TEST_F(FileCommands, ReadsTextOnlyWhenUtf8AndBytesAlways) {
+TEST_P(FileCommands, ReadsTextOnlyWhenUtf8AndBytesAlways) {
   const std::string utf16("\xFF\xFE" "h\0i\0", 6);
   struct Case {
     std::string name, data;
@@ -73,7 +81,7 @@ TEST_F(FileCommands, ReadsTextOnlyWhenUtf8AndBytesAlways) {
   EXPECT_EQ(folder.error(), "Is a directory (os error 21)");
 }
 
-TEST_F(FileCommands, CappedReadIsNullOnlyAboveTheCap) {
+TEST_P(FileCommands, CappedReadIsNullOnlyAboveTheCap) {
   write_file(ws / "five.md", "12345");
   write_file(ws / "empty.md", "");
   write_file(ws / "big-binary", std::string(100, '\xFF'));
@@ -104,7 +112,7 @@ TEST_F(FileCommands, CappedReadIsNullOnlyAboveTheCap) {
   }
 }
 
-TEST_F(FileCommands, WritesCreateMissingFoldersAndReplaceWholeFiles) {
+TEST_P(FileCommands, WritesCreateMissingFoldersAndReplaceWholeFiles) {
   ASSERT_TRUE(fs_write_file(roots, at("a/b/new.md"), "fresh").ok());
   EXPECT_EQ(read_file(ws / "a/b/new.md"), "fresh");
 
@@ -138,7 +146,7 @@ TEST_F(FileCommands, WritesCreateMissingFoldersAndReplaceWholeFiles) {
   EXPECT_EQ(names_in(ws), (std::vector<std::string>{"a", "alias.md", "bin.dat", "old.md"}));
 }
 
-TEST_F(FileCommands, FailedWriteLeavesTheOldFileWhole) {
+TEST_P(FileCommands, FailedWriteLeavesTheOldFileWhole) {
   write_file(ws / "doc.md", "the old text");
   // A file size limit makes the write fail part-way, as a full disk would.
   struct sigaction ignore{}, previous{};
@@ -159,7 +167,7 @@ TEST_F(FileCommands, FailedWriteLeavesTheOldFileWhole) {
   EXPECT_EQ(names_in(ws), (std::vector<std::string>{"doc.md"}));
 }
 
-TEST_F(FileCommands, WriteThroughDanglingLinkNeverCreatesOutside) {
+TEST_P(FileCommands, WriteThroughDanglingLinkNeverCreatesOutside) {
   fs::create_symlink(out / "created.md", ws / "dangling.md");
   fs::create_symlink(out / "newdir", ws / "dangling-dir");
   ASSERT_TRUE(fs_write_file(roots, at("dangling.md"), "inside").ok());
@@ -174,7 +182,7 @@ TEST_F(FileCommands, WriteThroughDanglingLinkNeverCreatesOutside) {
   EXPECT_FALSE(fs::exists(out / "newdir"));
 }
 
-TEST_F(FileCommands, CreatesFoldersWithTheirAncestors) {
+TEST_P(FileCommands, CreatesFoldersWithTheirAncestors) {
   ASSERT_TRUE(fs_create_dir(roots, at("x/y/z")).ok());
   EXPECT_TRUE(fs::is_directory(ws / "x/y/z"));
   EXPECT_TRUE(fs_create_dir(roots, at("x/y")).ok());
@@ -184,7 +192,7 @@ TEST_F(FileCommands, CreatesFoldersWithTheirAncestors) {
   EXPECT_EQ(s.error(), "File exists (os error 17)");
 }
 
-TEST_F(FileCommands, MovesReplaceCreateFoldersAndCarrySubtrees) {
+TEST_P(FileCommands, MovesReplaceCreateFoldersAndCarrySubtrees) {
   write_file(ws / "a.md", "A");
   write_file(ws / "b.md", "B");
   ASSERT_TRUE(fs_move_path(roots, at("a.md"), at("b.md")).ok());
@@ -203,7 +211,7 @@ TEST_F(FileCommands, MovesReplaceCreateFoldersAndCarrySubtrees) {
   EXPECT_EQ(missing.error(), kNoFile);
 }
 
-TEST_F(FileCommands, MovesAcrossTheBoundaryAreRefusedSourceFirst) {
+TEST_P(FileCommands, MovesAcrossTheBoundaryAreRefusedSourceFirst) {
   write_file(ws / "keep.md", "K");
   write_file(out / "secret.md", "S");
   struct Case {
@@ -225,7 +233,7 @@ TEST_F(FileCommands, MovesAcrossTheBoundaryAreRefusedSourceFirst) {
   EXPECT_EQ(names_in(ws), (std::vector<std::string>{"keep.md"}));
 }
 
-TEST_F(FileCommands, DeletesFoldersWithEverythingButNeverFollowsLinksOut) {
+TEST_P(FileCommands, DeletesFoldersWithEverythingButNeverFollowsLinksOut) {
   write_file(out / "keep/precious.md", "P");
   write_file(ws / "doc.md", "D");
   write_file(ws / "folder/sub/deep.md", "x");
@@ -246,7 +254,7 @@ TEST_F(FileCommands, DeletesFoldersWithEverythingButNeverFollowsLinksOut) {
   EXPECT_EQ(missing.error(), kNoFile);
 }
 
-TEST_F(FileCommands, DeleteAndMoveActOnTheLinkItself) {
+TEST_P(FileCommands, DeleteAndMoveActOnTheLinkItself) {
   write_file(out / "dir/precious.md", "P");
   write_file(ws / "real.md", "R");
   fs::create_symlink(out / "dir", ws / "dir-link");
@@ -268,7 +276,7 @@ TEST_F(FileCommands, DeleteAndMoveActOnTheLinkItself) {
   EXPECT_EQ(read_file(ws / "real.md"), "R");
 }
 
-TEST_F(FileCommands, LinksOutsideOrLeadingOutsideAreNeverActedOn) {
+TEST_P(FileCommands, LinksOutsideOrLeadingOutsideAreNeverActedOn) {
   write_file(out / "dir/precious.md", "P");
   write_file(ws / "real.md", "R");
   fs::create_symlink(out / "dir", ws / "dir-link");
@@ -294,6 +302,71 @@ TEST_F(FileCommands, LinksOutsideOrLeadingOutsideAreNeverActedOn) {
   EXPECT_EQ(read_file(ws / "real.md"), "R");
   EXPECT_FALSE(fs::exists(ws / "taken"));
 }
+
+TEST_P(FileCommands, DeepPathsWorkAndPathsBeyondTheSystemLimitAreRefused) {
+  // Folders that exist and folders that do not, the file written with the missing folders
+  // made. (Deep enough to show the walk, shallow enough for any open-file limit when removed.)
+  std::string existing = "d";
+  ASSERT_TRUE(fs::create_directory(ws / existing));
+  for (int i = 1; i < 500; ++i) {
+    existing += "/d";
+    ASSERT_TRUE(fs::create_directory(ws / existing));
+  }
+  std::string deep = existing;
+  for (int i = 0; i < 300; ++i) deep += "/n";
+  ASSERT_LT(at(deep).size() + 5, std::size_t{PATH_MAX});
+  ASSERT_TRUE(fs_write_file(roots, at(deep + "/x.md"), "deep").ok());
+  auto text = fs_read_file(roots, at(deep + "/x.md"));
+  ASSERT_TRUE(text.ok()) << text.error();
+  EXPECT_EQ(*text, "deep");
+  ASSERT_TRUE(fs_delete_path(roots, at("d")).ok());
+
+  // 20,000 names that do not exist: refused as the system refuses a path that long, with
+  // nothing made on the way.
+  std::string overlong = at("o");
+  for (int i = 1; i < 20000; ++i) overlong += "/o";
+  const std::string too_long = "File name too long (os error 36)";
+  write_file(ws / "here.md", "h");
+  struct Case {
+    std::string name;
+    Status outcome;
+  } cases[] = {
+      {"read", status_of(fs_read_file(roots, overlong))},
+      {"write", fs_write_file(roots, overlong, "x")},
+      {"create folder", fs_create_dir(roots, overlong)},
+      {"move from", fs_move_path(roots, overlong, at("moved.md"))},
+      {"move to", fs_move_path(roots, at("here.md"), overlong)},
+      {"delete", fs_delete_path(roots, overlong)},
+  };
+  for (const auto& c : cases) {
+    ASSERT_FALSE(c.outcome.ok()) << c.name;
+    EXPECT_EQ(c.outcome.error(), too_long) << c.name;
+  }
+  EXPECT_EQ(names_in(ws), (std::vector<std::string>{"here.md"}));
+}
+
+TEST_P(FileCommands, AllowedFoldersThemselves) {
+  // The data folder is made by the first write into it, not by a read.
+  const std::string state = (data_dir / "state.json").string();
+  auto before = fs_read_file(roots, state);
+  ASSERT_FALSE(before.ok());
+  EXPECT_EQ(before.error(), kNoFile);
+  EXPECT_FALSE(fs::exists(data_dir));
+  ASSERT_TRUE(fs_write_file(roots, state, "{}").ok());
+  EXPECT_EQ(read_file(data_dir / "state.json"), "{}");
+  ASSERT_TRUE(fs_create_dir(roots, (data_dir / "sessions").string()).ok());
+  EXPECT_TRUE(fs::is_directory(data_dir / "sessions"));
+
+  // A root is a folder: a write onto it fails without leaving anything beside it.
+  auto onto_root = fs_write_file(roots, ws.string(), "x");
+  ASSERT_FALSE(onto_root.ok());
+  EXPECT_EQ(onto_root.error(), "Is a directory (os error 21)");
+  EXPECT_EQ(names_in(tmp), (std::vector<std::string>{"config", "out", "ws"}));
+  EXPECT_TRUE(fs_create_dir(roots, ws.string()).ok());
+}
+
+INSTANTIATE_TEST_SUITE_P(Resolutions, FileCommands, ::testing::Values(Beneath::kernel, Beneath::name_walk),
+                         beneath_name);
 
 }  // namespace
 }  // namespace tv::workspace::test

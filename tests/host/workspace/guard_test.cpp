@@ -29,6 +29,9 @@ struct GuardCase {
 
 TEST_F(Guard, AdmitsOnlyPathsWithinRootsByWholeComponents) {
   open_ws();
+  fs::create_symlink("link_in", ws / "chain");
+  fs::create_symlink("../a.md", ws / "sub" / "up");
+  fs::create_symlink("loop", ws / "loop");
   const std::string W = ws.string(), T = tmp.string();
   const std::vector<GuardCase> cases = {
       {W + "/a.md", W + "/a.md", ""},
@@ -39,6 +42,17 @@ TEST_F(Guard, AdmitsOnlyPathsWithinRootsByWholeComponents) {
       {W + "/new/sub/file.md", W + "/new/sub/file.md", ""},
       // A link inside the root that stays inside resolves to its target.
       {W + "/link_in/x.md", W + "/sub/x.md", ""},
+      // Links to links, relative targets with "..", and ".." after a link, which climbs from
+      // the link's target as the system does.
+      {W + "/chain/x.md", W + "/sub/x.md", ""},
+      {W + "/sub/up", W + "/a.md", ""},
+      {W + "/link_in/../a.md", W + "/a.md", ""},
+      {W + "/link_out/../ws/a.md", W + "/a.md", ""},
+      // What does not resolve (a link loop, a name below a file, a file asked for as a folder)
+      // is kept as given below the part that does.
+      {W + "/loop/x.md", W + "/loop/x.md", ""},
+      {W + "/a.md/x", W + "/a.md/x", ""},
+      {W + "/a.md/", W + "/a.md", ""},
       // "\" is an ordinary name character here.
       {W + "/a\\b.md", W + "/a\\b.md", ""},
       // Escapes: by "..", by a sibling whose name begins with the root's, by a link.

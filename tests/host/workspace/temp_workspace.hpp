@@ -9,6 +9,7 @@
 #include <string>
 
 #include "common/temp_dir.hpp"
+#include "workspace/beneath.hpp"
 #include "workspace/roots.hpp"
 
 namespace tv::workspace::test {
@@ -43,6 +44,27 @@ class TempWorkspace : public ::testing::Test {
   fs::path tmp, ws, out, data_dir;
   WorkspaceRoots roots;
   std::optional<std::string> saved_config_home;
+};
+
+// How the file commands resolve paths beneath a folder: by the kernel where it can, or name by
+// name as where it cannot. Fixtures with this parameter run their tests both ways.
+enum class Beneath { kernel, name_walk };
+
+inline std::string beneath_name(const ::testing::TestParamInfo<Beneath>& info) {
+  return info.param == Beneath::kernel ? "kernel" : "name_walk";
+}
+
+template <class Base>
+class BothResolutions : public Base, public ::testing::WithParamInterface<Beneath> {
+ protected:
+  void SetUp() override {
+    force_name_walk(GetParam() == Beneath::name_walk);
+    Base::SetUp();
+  }
+  void TearDown() override {
+    Base::TearDown();
+    force_name_walk(false);
+  }
 };
 
 }  // namespace tv::workspace::test

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "temp_workspace.hpp"
 #include "workspace/tree.hpp"
 
@@ -102,6 +104,62 @@ TEST_F(Tree, WalksDeepTreesAndLargeFolders) {
   const json& many = child(tree, "many")["children"];
   ASSERT_EQ(many.size(), 10000u);
   for (std::size_t i = 0; i < many.size(); ++i) ASSERT_EQ(many[i]["name"], "f" + std::to_string(10000 + i));
+}
+
+TEST_F(Tree, ExpandsEachFolderOncePerListing) {
+  // Levels that each link twice to the next: followed naively, 30 levels make 2^30 entries.
+  // Once inside the workspace (the levels themselves are there too), once outside it and
+  // reached only through one link.
+  constexpr int kLevels = 30;
+  auto make_levels = [](const fs::path& base) {
+    for (int i = 0; i <= kLevels; ++i) {
+      const fs::path level = base / ("L" + std::to_string(i));
+      write_file(level / "f.md", "");
+      if (i == kLevels) continue;
+      fs::create_symlink("../L" + std::to_string(i + 1), level / "a");
+      fs::create_symlink("../L" + std::to_string(i + 1), level / "b");
+    }
+  };
+  make_levels(ws / "fan");
+  make_levels(out / "fan");
+  fs::create_symlink(out / "fan" / "L0", ws / "start");
+  write_file(ws / "z/inner.md", "");
+  fs::create_symlink("z", ws / "a-link");
+
+  json tree = list(ws.string());
+  const std::string W = ws.string();
+  std::function<std::size_t(const json&)> count = [&](const json& entries) {
+    std::size_t n = entries.size();
+    for (const auto& e : entries) n += count(e["children"]);
+    return n;
+  };
+  // Inside: every level where it lies, each link to the next listed without children.
+  const json& fan = child(tree, "fan")["children"];
+  ASSERT_EQ(fan.size(), std::size_t{kLevels + 1});
+  for (int i = 0; i < kLevels; ++i) {
+    const json& level = child(fan, "L" + std::to_string(i))["children"];
+    EXPECT_EQ(names(level), (std::vector<std::string>{"a", "b", "f.md"})) << i;
+    for (const char* link : {"a", "b"}) {
+      EXPECT_TRUE(child(level, link)["isDirectory"]) << i;
+      EXPECT_EQ(child(level, link)["children"], json::array()) << i;
+    }
+  }
+  // Outside: each level once, under the first link that reaches it.
+  const json* level = &child(tree, "start");
+  std::string path = W + "/start";
+  for (int i = 0; i < kLevels; ++i) {
+    EXPECT_EQ(child((*level)["children"], "b")["children"], json::array()) << i;
+    level = &child((*level)["children"], "a");
+    path += "/a";
+  }
+  EXPECT_EQ(child((*level)["children"], "f.md")["path"], path + "/f.md");
+  // A folder in the workspace is expanded where it lies, even when a link to it comes first.
+  EXPECT_EQ(child(tree, "a-link")["children"], json::array());
+  EXPECT_EQ(names(child(tree, "z")["children"]), (std::vector<std::string>{"inner.md"}));
+  // Each level lists a, b and f.md, the last only f.md. Inside: fan, its levels and their
+  // entries; outside: start and the entries of its levels; then z, inner.md and a-link.
+  constexpr std::size_t kLevelEntries = 3 * kLevels + 1;
+  EXPECT_EQ(count(tree), (1 + (kLevels + 1) + kLevelEntries) + (1 + kLevelEntries) + 3);
 }
 
 TEST_F(Tree, FailsWholeWithOneMessage) {

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "support/os_error.hpp"
@@ -19,11 +20,12 @@ namespace {
 // As many links as the kernel follows in one lookup.
 constexpr int kMaxLinks = 40;
 
-Result<std::string> read_link(int dir_fd, const std::string& name) {
+// The target of the link `name`; nothing (errno set) on failure.
+std::optional<std::string> read_link(int dir_fd, const std::string& name) {
   std::string target(256, '\0');
   for (;;) {
     ssize_t n = ::readlinkat(dir_fd, name.c_str(), target.data(), target.size());
-    if (n < 0) return fail(last_os_error());
+    if (n < 0) return std::nullopt;
     if (static_cast<std::size_t>(n) < target.size()) {
       target.resize(static_cast<std::size_t>(n));
       return target;
@@ -49,8 +51,8 @@ class Walker {
     return dir_.valid();
   }
 
-  // Resolves one component with every link it leads through; on failure (errno set) the
-  // canonical path is left as it was before.
+  // Resolves one component with every link it leads through. On failure (errno set) the
+  // canonical path is left as it was before, and the walk goes no further.
   bool step(std::string_view component, bool must_be_folder) {
     const std::size_t before = at_;
     bool ok = advance(component);
@@ -85,7 +87,7 @@ class Walker {
   }
 
  private:
-  struct Link {
+  struct Node {
     std::string name;
     std::size_t parent;
   };
@@ -141,7 +143,7 @@ class Walker {
     return true;
   }
 
-  std::vector<Link> chain_{{"", 0}};  // [0] is "/"
+  std::vector<Node> chain_{{"", 0}};  // [0] is "/"
   std::size_t at_ = 0;
   UniqueFd dir_;
   bool at_folder_ = true;
@@ -179,8 +181,8 @@ Resolution resolve_leading(std::string_view path, bool keep_last_link) {
 Result<std::string> canonicalize(const std::string& path) {
   // The system would see only the part before a NUL byte.
   if (path.find('\0') != std::string::npos) return fail("Path contains a NUL character");
-  Resolution r = resolve_leading(path, false);
   if (path.empty()) return fail(os_error_text(ENOENT));
+  Resolution r = resolve_leading(path, false);
   if (!r.started || r.resolved < r.parts.components.size()) return fail(os_error_text(r.error));
   return std::move(r.canonical);
 }

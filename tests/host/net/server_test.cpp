@@ -5,6 +5,7 @@
 #include <boost/asio/read.hpp>
 #include <boost/asio/use_awaitable.hpp>
 #include <boost/asio/write.hpp>
+#include <atomic>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <thread>
@@ -22,6 +23,13 @@ using namespace std::chrono_literals;
 using test::curl;
 using test::RawClient;
 using test::with_protocol;
+
+// Holds /slow requests inside their handler until the test lets them go.
+struct SlowGate {
+  std::atomic<int> entered{0};
+  std::atomic<bool> open{false};
+};
+SlowGate slow_gate;
 
 Handler text(std::string body) {
   return [body](Request&) -> Task<Response> { co_return Response::text(200, body); };
@@ -48,7 +56,8 @@ Handler test_service() {
   });
   router->add("GET", "/slow", [](Request&) -> Task<Response> {
     Signal never;
-    co_await never.wait_for(700ms);
+    ++slow_gate.entered;
+    for (int i = 0; i < 3000 && !slow_gate.open; ++i) co_await never.wait_for(10ms);
     co_return Response::text(200, "slow");
   });
   router->add("GET", "/upgrade", [](Request& req) -> Task<Response> {
@@ -239,14 +248,22 @@ TEST_P(BothProtocols, StopLetsRequestsInProgressAnswer) {
   ASSERT_TRUE(idle.send("GET / HTTP/1.1\r\nhost: x\r\n\r\n"));
   ASSERT_NE(idle.read(5s, "root").find("root"), std::string::npos);
 
+  slow_gate.entered = 0;
+  slow_gate.open = false;
   test::HttpReply slow;
   std::thread t([&] { slow = curl(with_protocol(h2, {base + "/slow"})); });
-  std::this_thread::sleep_for(300ms);  // the request is waiting inside its handler
+  for (int i = 0; i < 3000 && slow_gate.entered == 0; ++i) std::this_thread::sleep_for(10ms);
+  if (slow_gate.entered == 0) {
+    slow_gate.open = true;
+    t.join();
+    FAIL() << "the slow request never reached its handler";
+  }
   server->stop();
   // The listener is closed at once; the idle connection is closed.
   EXPECT_FALSE(RawClient(server->port()).connected());
-  idle.read(3s);
+  idle.read(5s);
   EXPECT_TRUE(idle.closed());
+  slow_gate.open = true;
   t.join();
   EXPECT_EQ(slow.status, 200);
   EXPECT_EQ(slow.body, "slow");

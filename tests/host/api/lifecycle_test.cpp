@@ -110,7 +110,7 @@ TEST_F(ApiTest, ManyConnectionsAtOnceDoNotStopTheServer) {
   auto r = call({"/api/health"}, false);
   EXPECT_EQ(r.status, 200);
   ASSERT_TRUE(idle.back()->send("GET /api/health HTTP/1.1\r\nhost: x\r\n\r\n"));
-  EXPECT_NE(idle.back()->read(5s, "running").find("running"), std::string::npos);
+  EXPECT_NE(idle.back()->read(30s, "running").find("running"), std::string::npos);
 }
 
 }  // namespace

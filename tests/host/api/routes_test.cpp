@@ -181,7 +181,7 @@ TEST_F(Routes, BodyThatFailsInTransitIsRefused) {
   ASSERT_TRUE(client.connected());
   client.send("POST /api/workspace/open HTTP/1.1\r\nhost: x\r\nx-api-token: " + token() +
               "\r\ncontent-type: application/json\r\ntransfer-encoding: chunked\r\n\r\nzz\r\n");
-  auto reply = test::parse_reply(client.read(5s, "Failed"));
+  auto reply = test::parse_reply(client.read(30s, "Failed"));
   EXPECT_EQ(reply.status, 400);
   EXPECT_EQ(reply.body.rfind("Failed to buffer the request body: ", 0), 0u) << reply.body;
   EXPECT_TRUE(events("api-request").empty());

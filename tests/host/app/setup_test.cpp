@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
+#include <string>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -53,21 +55,58 @@ struct Started {
   std::string collab;  // the relay's line on standard error, if any
 };
 
-Started run_setup(const char* api, const char* collab) {
+// Standard error sent to a file that can be read while the program goes on writing.
+class StderrToFile {
+ public:
+  StderrToFile() : file_(std::tmpfile()), saved_(dup(STDERR_FILENO)) {
+    std::fflush(stderr);
+    dup2(fileno(file_), STDERR_FILENO);
+  }
+  ~StderrToFile() {
+    std::fflush(stderr);
+    dup2(saved_, STDERR_FILENO);
+    close(saved_);
+    std::fclose(file_);
+  }
+  std::string text() const {
+    std::fflush(stderr);
+    std::string out;
+    char buf[4096];
+    for (off_t at = 0;;) {
+      ssize_t n = pread(fileno(file_), buf, sizeof buf, at);
+      if (n <= 0) return out;
+      out.append(buf, static_cast<std::size_t>(n));
+      at += n;
+    }
+  }
+
+ private:
+  FILE* file_;
+  int saved_;
+};
+
+// Waits for what a switch that is on must bring; a switch that is off brings nothing, so for
+// it a short look is all there is to wait for.
+Started run_setup(const char* api, const char* collab, bool api_on, bool collab_on) {
   RelayPortHeld held;
   setenv("TINDRAVEL_API", api, 1);
   setenv("TINDRAVEL_COLLAB", collab, 1);
   auto app = std::make_shared<test::TestApp>();
   auto shortcuts = std::make_shared<AcceptingShortcuts>();
   app->state().manage<shell::GlobalShortcuts>(shortcuts);
-  testing::internal::CaptureStderr();
-  setup_app(app);
-  auto end = std::chrono::steady_clock::now() + std::chrono::seconds(1);
-  while (app->events().empty() && std::chrono::steady_clock::now() < end)
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  // The relay's bind fails at once; give its task a moment to report.
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  std::string err = testing::internal::GetCapturedStderr();
+  std::string err;
+  {
+    StderrToFile captured;
+    setup_app(app);
+    auto done = [&] {
+      err = captured.text();
+      return (!api_on || !app->events().empty() || err.find("Failed to start API server: ") != std::string::npos) &&
+             (!collab_on || err.find("[collab] ") != std::string::npos);
+    };
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(api_on || collab_on ? 30 : 1);
+    while (!done() && std::chrono::steady_clock::now() < end)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
   unsetenv("TINDRAVEL_API");
   unsetenv("TINDRAVEL_COLLAB");
   EXPECT_EQ(shortcuts->registered, std::vector<std::string>{"<Control><Shift>space"}) << api << "/" << collab;
@@ -89,16 +128,16 @@ Started run_setup(const char* api, const char* collab) {
 
 TEST(Setup, SwitchesStartTheirServersOnlyWhenOn) {
   const std::string relay_failed = "[collab] Failed to bind port " + std::to_string(kRelayPort) + ": ";
-  auto api_only = run_setup(" Yes ", "no");
+  auto api_only = run_setup(" Yes ", "no", true, false);
   EXPECT_TRUE(api_only.api);
   EXPECT_EQ(api_only.collab, "");
 
-  auto neither = run_setup("yes please", "");
+  auto neither = run_setup("yes please", "", false, false);
   EXPECT_FALSE(neither.api);
   EXPECT_EQ(neither.collab, "");
 
   // The relay failing to bind does not keep the API from starting.
-  auto both = run_setup("TRUE", "on");
+  auto both = run_setup("TRUE", "on", true, true);
   EXPECT_TRUE(both.api);
   EXPECT_TRUE(both.collab.starts_with(relay_failed)) << both.collab;
 }

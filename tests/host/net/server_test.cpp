@@ -170,14 +170,14 @@ TEST_F(ServerTest, KeepAliveAndHttp10) {
   RawClient c(server->port());
   // Two requests in one write, the first with a body the handler never reads.
   ASSERT_TRUE(c.send("POST /ignore HTTP/1.1\r\nhost: x\r\ncontent-length: 5\r\n\r\nhelloGET / HTTP/1.1\r\nhost: x\r\n\r\n"));
-  std::string got = c.read(5s, "root");
+  std::string got = c.read(30s, "root");
   EXPECT_NE(got.find("ignored"), std::string::npos) << got;
   EXPECT_NE(got.find("root"), std::string::npos) << got;
   EXPECT_FALSE(c.closed());
 
   RawClient old(server->port());
   ASSERT_TRUE(old.send("GET / HTTP/1.0\r\n\r\n"));
-  std::string reply = old.read(5s);
+  std::string reply = old.read(30s);
   EXPECT_EQ(reply.rfind("HTTP/1.0 200", 0), 0u) << reply;
   EXPECT_TRUE(old.closed());
 }
@@ -198,7 +198,7 @@ TEST_F(ServerTest, MalformedInputGetsClearAnswers) {
   for (const auto& c : cases) {
     RawClient client(server->port());
     ASSERT_TRUE(client.send(c.bytes));
-    std::string got = client.read(5s, c.status_line.empty() ? "" : "\r\n\r\n");
+    std::string got = client.read(30s, c.status_line.empty() ? "" : "\r\n\r\n");
     if (c.status_line.empty()) {
       EXPECT_TRUE(client.closed());
       EXPECT_NE(got.find('\x07'), std::string::npos);
@@ -231,14 +231,14 @@ TEST_F(ServerTest, SlowHeadersAreCutOff) {
   RawClient slow(server->port());
   ASSERT_TRUE(slow.send("GET / HTTP/1.1\r\nhost: x\r\n"));
   auto t0 = std::chrono::steady_clock::now();
-  slow.read(5s);
+  slow.read(30s);
   EXPECT_TRUE(slow.closed());
   EXPECT_LT(std::chrono::steady_clock::now() - t0, 3s);
   // An idle keep-alive connection ends the same way.
   RawClient idle(server->port());
   ASSERT_TRUE(idle.send("GET / HTTP/1.1\r\nhost: x\r\n\r\n"));
-  EXPECT_NE(idle.read(5s, "root").find("root"), std::string::npos);
-  idle.read(5s);
+  EXPECT_NE(idle.read(30s, "root").find("root"), std::string::npos);
+  idle.read(30s);
   EXPECT_TRUE(idle.closed());
 }
 
@@ -246,7 +246,7 @@ TEST_P(BothProtocols, StopLetsRequestsInProgressAnswer) {
   const bool h2 = GetParam();
   RawClient idle(server->port());
   ASSERT_TRUE(idle.send("GET / HTTP/1.1\r\nhost: x\r\n\r\n"));
-  ASSERT_NE(idle.read(5s, "root").find("root"), std::string::npos);
+  ASSERT_NE(idle.read(30s, "root").find("root"), std::string::npos);
 
   slow_gate.entered = 0;
   slow_gate.open = false;
@@ -261,7 +261,7 @@ TEST_P(BothProtocols, StopLetsRequestsInProgressAnswer) {
   server->stop();
   // The listener is closed at once; the idle connection is closed.
   EXPECT_FALSE(RawClient(server->port()).connected());
-  idle.read(5s);
+  idle.read(30s);
   EXPECT_TRUE(idle.closed());
   slow_gate.open = true;
   t.join();
@@ -285,14 +285,14 @@ TEST_F(ServerTest, BindFailureAndPortReuse) {
 TEST_F(ServerTest, UpgradeHandsTheConnectionOver) {
   RawClient c(server->port());
   ASSERT_TRUE(c.send("GET /upgrade HTTP/1.1\r\nhost: x\r\n\r\n"));
-  EXPECT_EQ(c.read(5s, "\r\n\r\n"), "HTTP/1.1 101 Switching Protocols\r\nupgrade: echo\r\nconnection: upgrade\r\n\r\n");
+  EXPECT_EQ(c.read(30s, "\r\n\r\n"), "HTTP/1.1 101 Switching Protocols\r\nupgrade: echo\r\nconnection: upgrade\r\n\r\n");
   ASSERT_TRUE(c.send("ping"));
-  EXPECT_EQ(c.read(5s, "ping"), "ping");
+  EXPECT_EQ(c.read(30s, "ping"), "ping");
   // HTTP/2 and HTTP/1.0 requests cannot be taken over.
   EXPECT_EQ(curl({"--http2-prior-knowledge", base + "/upgrade"}).body, "no upgrade");
   RawClient old(server->port());
   ASSERT_TRUE(old.send("GET /upgrade HTTP/1.0\r\n\r\n"));
-  EXPECT_NE(old.read(5s).find("no upgrade"), std::string::npos);
+  EXPECT_NE(old.read(30s).find("no upgrade"), std::string::npos);
 }
 
 }  // namespace

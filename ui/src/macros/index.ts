@@ -1,0 +1,2 @@
+export { macroToInsertContent, stepFragment } from "./steps";
+export * from "./store";

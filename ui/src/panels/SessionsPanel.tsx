@@ -69,7 +69,7 @@ export function SessionsPanel({ onClose, run }: SessionsPanelProps) {
   const { sessions, hasWorkspace, dirtyCount } = useWorkspaceStore(
     useShallow((state) => ({
       sessions: state.namedSessions,
-      hasWorkspace: state.rootPath !== null,
+      hasWorkspace: state.rootPath !== null && !state.loading,
       dirtyCount: state.tabs.filter((tab) => tab.dirty).length,
     })),
   );

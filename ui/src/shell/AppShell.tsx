@@ -340,7 +340,7 @@ export function AppShell() {
           className="editor-btn editor-btn--icon"
           aria-label="Sessions"
           title="Sessions"
-          disabled={state.rootPath === null}
+          disabled={state.rootPath === null || state.loading}
           onClick={() => setSessionsOpen(true)}
         >
           <IconSet.layers />

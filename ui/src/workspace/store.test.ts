@@ -392,6 +392,16 @@ describe("named sessions", () => {
     expect(JSON.parse(host.text(SESSIONS)).sessions.map((entry: NamedSession) => entry.name)).toEqual(["notes"]);
   });
 
+  it("are left alone while the workspace is still being read", async () => {
+    const release = host.hold("fs_list_tree");
+    const opening = store.getState().openWorkspace("/ws");
+    await store.getState().saveNamedSession("Early");
+    release();
+    await opening;
+    expect(sessionWrites()).toHaveLength(0);
+    expect(state().namedSessions.map((entry) => entry.name)).toEqual(["chapter 3", "Notes"]);
+  });
+
   it("keep the new list and pass the failure on when the file cannot be written", async () => {
     host.failWrites.add(SESSIONS);
     await expect(store.getState().saveNamedSession("Draft")).rejects.toThrow("Permission denied (os error 13)");

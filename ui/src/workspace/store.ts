@@ -169,9 +169,12 @@ export function createWorkspaceStore() {
       scheduleSessionSave();
     };
 
+    // Sessions belong to a workspace once it is read: until then its list is not known yet.
+    const sessionsRoot = () => (get().loading ? null : get().rootPath);
+
     // Sets the workspace's list of named sessions and writes it; a failed write leaves the list set.
     const storeNamedSessions = (namedSessions: NamedSession[]) => {
-      const root = get().rootPath;
+      const root = sessionsRoot();
       if (root === null) return Promise.resolve();
       set({ namedSessions });
       const write = sessionsWrites.then(async () => {
@@ -397,9 +400,9 @@ export function createWorkspaceStore() {
       },
 
       async saveNamedSession(name) {
-        const { rootPath, tabs, activeTabId, namedSessions } = get();
+        const { tabs, activeTabId, namedSessions } = get();
         const trimmed = name.trim();
-        if (rootPath === null || trimmed === "") return;
+        if (sessionsRoot() === null || trimmed === "") return;
         const session: NamedSession = {
           name: trimmed,
           openPaths: tabs.map((tab) => tab.path),
@@ -413,8 +416,8 @@ export function createWorkspaceStore() {
       // Nothing changes when another workspace is opened meanwhile or a read fails; dirty tabs
       // are saved first, also those edited while the session's files were read.
       async switchNamedSession(name) {
-        const { rootPath, tree, namedSessions } = get();
-        const session = rootPath === null ? undefined : findNamedSession(namedSessions, name);
+        const { tree, namedSessions } = get();
+        const session = sessionsRoot() === null ? undefined : findNamedSession(namedSessions, name);
         if (!session) return;
         const generation = openGeneration;
         if (!(await saveDirtyTabs(generation))) return;
@@ -432,14 +435,14 @@ export function createWorkspaceStore() {
       },
 
       async renameNamedSession(oldName, newName) {
-        const { rootPath, namedSessions } = get();
-        if (rootPath === null) return;
+        const { namedSessions } = get();
+        if (sessionsRoot() === null) return;
         const renamed = renameNamedSessionInList(namedSessions, oldName, newName);
         if (renamed !== namedSessions) await storeNamedSessions(renamed);
       },
 
       async deleteNamedSession(name) {
-        if (get().rootPath === null) return;
+        if (sessionsRoot() === null) return;
         await storeNamedSessions(removeNamedSession(get().namedSessions, name));
       },
 

@@ -1,2 +1,2 @@
-export { macroToInsertContent, stepFragment } from "./steps";
+export { macroToInsertContent } from "./steps";
 export * from "./store";

@@ -2,15 +2,12 @@ import { Editor } from "@tiptap/core";
 import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
 import { NOTE_PLACEHOLDER, richExtensions } from "../editors/richExtensions";
 import { MACROS_KEY, useMacroStore } from "../macros";
+import { giveRangesBoxes } from "../test/rangeBoxes";
 import { MacroPanel, macroPreview } from "./MacroPanel";
 
 let editors: Editor[];
 
-// jsdom lays out no text, so its ranges lack boxes; the editor measures one when it scrolls to the caret.
-beforeAll(() => {
-  Range.prototype.getClientRects ??= () => [] as unknown as DOMRectList;
-  Range.prototype.getBoundingClientRect ??= () => new DOMRect();
-});
+beforeAll(giveRangesBoxes);
 
 beforeEach(() => {
   localStorage.clear();

@@ -3,6 +3,7 @@ import type { Editor } from "@tiptap/core";
 import { useDocumentStore } from "../documents";
 import { useMacroStore } from "../macros";
 import { createFakeHost, type FakeHost } from "../test/fakeHost";
+import { giveRangesBoxes } from "../test/rangeBoxes";
 import { ROOT_KEY, useWorkspaceStore } from "../workspace";
 import { AppShell, ONBOARDED_KEY } from "./AppShell";
 
@@ -204,11 +205,7 @@ describe("sessions panel", { timeout: 60000 }, () => {
 });
 
 describe("macros", { timeout: 60000 }, () => {
-  // jsdom lays out no text, so its ranges lack boxes; the editor measures one when it scrolls to the caret.
-  beforeAll(() => {
-    Range.prototype.getClientRects ??= () => [] as unknown as DOMRectList;
-    Range.prototype.getBoundingClientRect ??= () => new DOMRect();
-  });
+  beforeAll(giveRangesBoxes);
   const editorOf = (selector: string) => (document.querySelector(selector) as HTMLElement & { editor: Editor }).editor;
 
   it("opens with Ctrl+Shift+M, records what is typed into an editor that mounts later, saves and replays", async () => {

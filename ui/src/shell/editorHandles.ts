@@ -4,7 +4,7 @@ import type { EditorHandle } from "./editors";
 // and go; changes in one run of effects (an editor leaving and coming back) are told once.
 export class EditorHandles extends Map<string, EditorHandle> {
   private listeners = new Set<() => void>();
-  private told = true;
+  private telling = false;
 
   override set(id: string, handle: EditorHandle): this {
     super.set(id, handle);
@@ -24,10 +24,10 @@ export class EditorHandles extends Map<string, EditorHandle> {
   }
 
   private changed() {
-    if (!this.told) return;
-    this.told = false;
+    if (this.telling) return;
+    this.telling = true;
     queueMicrotask(() => {
-      this.told = true;
+      this.telling = false;
       for (const listener of Array.from(this.listeners)) listener();
     });
   }

@@ -1,16 +1,25 @@
 import { act, cleanup, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
+import type { Editor } from "@tiptap/core";
 import { useDocumentStore } from "../documents";
+import { useMacroStore } from "../macros";
 import { createFakeHost, type FakeHost } from "../test/fakeHost";
+import { giveRangesBoxes } from "../test/rangeBoxes";
 import { ROOT_KEY, useWorkspaceStore } from "../workspace";
 import { AppShell, ONBOARDED_KEY } from "./AppShell";
 
 let host: FakeHost;
+
+// The modules the shell loads on demand are in before any test's clock starts.
+beforeAll(() => Promise.all([import("../editors"), import("../panels/SessionsPanel"), import("../panels/MacroPanel"), import("../macros/capture")]));
+
+const LONG = { timeout: 15000 };
 
 beforeEach(() => {
   localStorage.clear();
   window.history.replaceState(null, "", "/");
   useWorkspaceStore.setState(useWorkspaceStore.getInitialState(), true);
   useDocumentStore.setState(useDocumentStore.getInitialState(), true);
+  useMacroStore.setState(useMacroStore.getInitialState(), true);
   host = createFakeHost();
   host.install();
 });
@@ -140,5 +149,101 @@ describe("shortcuts and quick open", () => {
     fireEvent.keyDown(again, { key: "ArrowUp" });
     fireEvent.keyDown(again, { key: "Enter" });
     await waitFor(() => expect(useWorkspaceStore.getState().activeTabId).toBe("/ws/docs/readme.md"));
+  });
+});
+
+describe("sessions panel", { timeout: 60000 }, () => {
+  const SESSIONS = "/ws/.tindravel/sessions.json";
+
+  async function openPanel() {
+    await openShell();
+    await act(() => useWorkspaceStore.getState().openFile("/ws/a.md"));
+    fireEvent.click(screen.getByRole("button", { name: "Sessions" }));
+    return screen.findByPlaceholderText("Name this session (e.g. Chapter 3)…", {}, LONG);
+  }
+
+  it("saves the open tabs under a name, renames in place and closes on Escape with focus mode kept", async () => {
+    const box = await openPanel();
+    expect(document.activeElement).toBe(box);
+    expect(screen.getByText("No saved sessions yet. Name the current set above to keep it.")).toBeTruthy();
+    key({ key: "F11" });
+    fireEvent.change(box, { target: { value: "  Chapter 3 " } });
+    fireEvent.keyDown(box, { key: "Enter" });
+    await screen.findByText("Chapter 3", {}, LONG);
+    expect((box as HTMLInputElement).value).toBe("");
+    expect(screen.getByText(/^1 tab · \w+ \d+$/)).toBeTruthy();
+    await waitFor(() => expect(JSON.parse(host.text(SESSIONS)).sessions[0].openPaths).toEqual(["/ws/a.md"]), LONG);
+
+    fireEvent.click(screen.getByRole("button", { name: "Rename session Chapter 3" }));
+    const rename = screen.getByLabelText("New name for Chapter 3");
+    fireEvent.keyDown(rename, { key: "Escape" });
+    expect(screen.getByRole("dialog", { name: "Sessions" })).toBeTruthy();
+    fireEvent.click(screen.getByRole("button", { name: "Rename session Chapter 3" }));
+    fireEvent.change(screen.getByLabelText("New name for Chapter 3"), { target: { value: "Draft" } });
+    fireEvent.click(screen.getByRole("button", { name: "Confirm rename" }));
+    await screen.findByText("Draft", {}, LONG);
+
+    key({ key: "Escape" });
+    expect(screen.queryByRole("dialog", { name: "Sessions" })).toBeNull();
+    expect(useWorkspaceStore.getState().focusMode).toBe(true);
+  });
+
+  it("tells how many changes a switch saves first and shows a failed write in the error strip", async () => {
+    const box = await openPanel();
+    await act(() => useWorkspaceStore.getState().openFile("/ws/b.md"));
+    act(() => {
+      useWorkspaceStore.getState().updateTabContent("/ws/a.md", "a changed");
+      useWorkspaceStore.getState().updateTabContent("/ws/b.md", "b changed");
+    });
+    expect(screen.getByText("Switching saves 2 unsaved changes first.")).toBeTruthy();
+    host.failWrites.add(SESSIONS);
+    fireEvent.change(box, { target: { value: "Kept" } });
+    fireEvent.click(screen.getByRole("button", { name: "Save current" }));
+    expect((await screen.findByRole("alert", {}, LONG)).textContent).toMatch(/Permission denied/);
+    expect(screen.getByText("Kept")).toBeTruthy();
+  });
+});
+
+describe("macros", { timeout: 60000 }, () => {
+  beforeAll(giveRangesBoxes);
+  const editorOf = (selector: string) => (document.querySelector(selector) as HTMLElement & { editor: Editor }).editor;
+
+  it("opens with Ctrl+Shift+M, records what is typed into an editor that mounts later, saves and replays", async () => {
+    host.writeText("/ws/tool.py", "x = 1");
+    await openShell();
+    key({ key: "M", ctrlKey: true, shiftKey: true });
+    const record = await screen.findByTestId("macro-record", {}, LONG);
+    expect((record as HTMLButtonElement).disabled).toBe(true);
+    expect(screen.getByText("Open a note or file to record a macro.")).toBeTruthy();
+    // The code editor comes into being after its tab is shown; the panel follows it.
+    await act(() => useWorkspaceStore.getState().openFile("/ws/tool.py"));
+    await waitFor(() => expect((screen.getByTestId("macro-record") as HTMLButtonElement).disabled).toBe(false), LONG);
+    expect(screen.getByText("Records what you type into the active editor.")).toBeTruthy();
+    await act(async () => fireEvent.click(screen.getByTestId("macro-record")));
+    const code = editorOf(".workspace-editor");
+    act(() => {
+      code.view.dispatch(code.state.tr.insertText("ab"));
+      code.commands.keyboardShortcut("Enter");
+      code.view.dispatch(code.state.tr.insertText("c"));
+    });
+    const captured = useMacroStore.getState().recordedFragments.join("");
+    expect(captured).toBe("ab\nc");
+    expect(screen.getByTestId("macro-recording-indicator").textContent).toBe("Recording · 4 chars");
+    fireEvent.click(screen.getByTestId("macro-stop"));
+    expect(screen.getByText("Captured 4 characters. Name it to save.")).toBeTruthy();
+    fireEvent.change(screen.getByTestId("macro-name"), { target: { value: " Sig " } });
+    fireEvent.keyDown(screen.getByTestId("macro-name"), { key: "Enter" });
+    expect(screen.getByTestId("macro-item").getAttribute("data-macro-name")).toBe("Sig");
+    expect(screen.getByTestId("macro-record")).toBeTruthy();
+
+    await act(() => useWorkspaceStore.getState().openFile("/ws/b.md"));
+    await screen.findByText("B", { selector: ".rich-editor-content h1" }, LONG);
+    const rich = editorOf(".rich-editor-content");
+    act(() => void rich.commands.setTextSelection(2));
+    await waitFor(() => expect((screen.getByTestId("macro-replay") as HTMLButtonElement).disabled).toBe(false), LONG);
+    fireEvent.click(screen.getByTestId("macro-replay"));
+    expect(rich.getHTML().startsWith("<h1>Bab<br>c</h1>")).toBe(true);
+    fireEvent.keyDown(screen.getByTestId("macro-list"), { key: "Escape" });
+    expect(screen.queryByTestId("macro-panel")).toBeNull();
   });
 });

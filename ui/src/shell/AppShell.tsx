@@ -2,6 +2,7 @@ import { useCallback, useEffect, useMemo, useRef, useState } from "react";
 import { useShallow } from "zustand/react/shallow";
 import { useApiBridge } from "../automation";
 import { useDocumentStore } from "../documents";
+import { useMacroStore } from "../macros";
 import { FileTree } from "../panels/FileTree";
 import { Onboarding } from "../panels/Onboarding";
 import { OutlinePanel } from "../panels/OutlinePanel";
@@ -21,8 +22,11 @@ import {
   type FileTab,
   type RecentFileEntry,
 } from "../workspace";
+import { EditorHandles } from "./editorHandles";
 import { EDITORS, editorKindOf, type EditorHandle } from "./editors";
+import { useActiveEditor, useMacroCapture } from "./macroCapture";
 import { MoreMenu, type MenuItem } from "./MoreMenu";
+import { MacroPanel, SessionsPanel } from "./panels";
 import { useShortcuts } from "./shortcuts";
 import { WindowControls } from "./WindowControls";
 
@@ -83,10 +87,12 @@ const TREE_ACTIONS = {
 export function AppShell() {
   const [showLanding, setShowLanding] = useState(landingWanted);
   const [menuOpen, setMenuOpen] = useState(false);
-  const menuOpenRef = useRef(false);
-  menuOpenRef.current = menuOpen;
+  const [sessionsOpen, setSessionsOpen] = useState(false);
+  const overlayOpenRef = useRef(false);
+  overlayOpenRef.current = menuOpen || sessionsOpen;
   const menuButton = useRef<HTMLButtonElement>(null);
-  const handles = useRef(new Map<string, EditorHandle>()).current;
+  const handles = useRef(new EditorHandles()).current;
+  const macroPanelOpen = useMacroStore((s) => s.panelOpen);
 
   const state = useWorkspaceStore(
     useShallow((s) => ({
@@ -106,6 +112,8 @@ export function AppShell() {
   const activeKind = activeTab ? editorKindOf(activeTab) : null;
   const docEntry = useDocumentStore((s) => s.tabs.find((tab) => tab.id === state.activeTabId) ?? null);
   const docMode = docEntry?.docMode === "doc" ? "doc" : "note";
+  const activeEditor = useActiveEditor(handles, state.activeTabId);
+  useMacroCapture(activeEditor);
 
   useApiBridge();
 
@@ -128,7 +136,7 @@ export function AppShell() {
   const shortcutContext = useMemo(
     () => ({
       handles,
-      overlayOpen: () => menuOpenRef.current || workspace().quickOpenOpen,
+      overlayOpen: () => overlayOpenRef.current || workspace().quickOpenOpen || useMacroStore.getState().panelOpen,
       saveActiveTab: () => run(workspace().saveActiveTab()),
     }),
     [handles],
@@ -320,6 +328,25 @@ export function AppShell() {
         </button>
         <button
           type="button"
+          className={`editor-btn editor-btn--icon${macroPanelOpen ? " is-active" : ""}`}
+          aria-label="Macros"
+          title="Macros (Ctrl+Shift+M)"
+          onClick={() => useMacroStore.getState().setPanelOpen(true)}
+        >
+          <IconSet.repeat />
+        </button>
+        <button
+          type="button"
+          className="editor-btn editor-btn--icon"
+          aria-label="Sessions"
+          title="Sessions"
+          disabled={state.rootPath === null || state.loading}
+          onClick={() => setSessionsOpen(true)}
+        >
+          <IconSet.layers />
+        </button>
+        <button
+          type="button"
           className={`editor-btn editor-btn--icon${state.focusMode ? " is-active" : ""}`}
           aria-label="Focus mode"
           title="Focus mode (F11)"
@@ -383,6 +410,8 @@ export function AppShell() {
           }}
         />
       )}
+      {sessionsOpen && <SessionsPanel onClose={() => setSessionsOpen(false)} run={run} />}
+      {macroPanelOpen && <MacroPanel onClose={() => useMacroStore.getState().setPanelOpen(false)} getActiveEditor={() => activeEditor} />}
     </div>
   );
 }

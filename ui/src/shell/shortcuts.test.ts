@@ -1,4 +1,5 @@
 import { useDocumentStore } from "../documents";
+import { useMacroStore } from "../macros";
 import { makeFileTab, useWorkspaceStore } from "../workspace";
 import type { EditorHandle } from "./editors";
 import { handleShortcut } from "./shortcuts";
@@ -19,6 +20,7 @@ function press(init: KeyboardEventInit, active: "code" | "rich" | null, overlayO
 beforeEach(() => {
   useWorkspaceStore.setState(useWorkspaceStore.getInitialState(), true);
   useDocumentStore.setState(useDocumentStore.getInitialState(), true);
+  useMacroStore.setState(useMacroStore.getInitialState(), true);
 });
 
 describe("shortcuts", () => {
@@ -49,6 +51,14 @@ describe("shortcuts", () => {
     press({ key: "P", ctrlKey: true, shiftKey: true }, null);
     expect(useWorkspaceStore.getState().quickOpenOpen).toBe(true);
     expect(press({ key: "s", ctrlKey: true }, "rich").save).toHaveBeenCalledOnce();
+  });
+
+  it.each([
+    ["Ctrl", { ctrlKey: true }],
+    ["Cmd", { metaKey: true }],
+  ])("opens the macro panel with %s+Shift+M", (_label, modifier) => {
+    expect(press({ key: "M", shiftKey: true, ...modifier }, "rich").prevented).toBe(true);
+    expect(useMacroStore.getState().panelOpen).toBe(true);
   });
 
   it("leaves focus mode on Escape only when nothing above it is open", () => {

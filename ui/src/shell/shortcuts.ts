@@ -1,5 +1,6 @@
 import { useEffect } from "react";
 import { useDocumentStore } from "../documents";
+import { useMacroStore } from "../macros";
 import { useWorkspaceStore } from "../workspace";
 import { editorKindOf, type EditorHandle } from "./editors";
 
@@ -24,6 +25,9 @@ export function handleShortcut(event: KeyboardEvent, context: ShortcutContext): 
     if (event.shiftKey && key === "f") {
       handled();
       workspace.setFindInFilesOpen(true);
+    } else if (event.shiftKey && key === "m") {
+      handled();
+      useMacroStore.getState().setPanelOpen(true);
     } else if (key === "p") {
       handled();
       workspace.setQuickOpenOpen(true);

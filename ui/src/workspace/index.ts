@@ -2,6 +2,7 @@ export { DiskBridge, RUNTIME_MESSAGE } from "./diskBridge";
 export * from "./encoding";
 export * from "./fileTab";
 export * from "./localState";
+export * from "./namedSessions";
 export * from "./paths";
 export * from "./pendingText";
 export * from "./session";

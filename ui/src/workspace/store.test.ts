@@ -1,6 +1,7 @@
 import { createFakeHost, type FakeHost } from "../test/fakeHost";
 import { RUNTIME_MESSAGE } from "./diskBridge";
 import { ROOT_KEY } from "./localState";
+import { serializeNamedSessions, type NamedSession } from "./namedSessions";
 import { createWorkspaceStore } from "./store";
 
 let host: FakeHost;
@@ -307,5 +308,118 @@ describe("changing entries", () => {
     expect(tabPaths()).toEqual(["/ws/a/bc.md"]);
     expect(state().activeTabId).toBe("/ws/a/bc.md");
     expect(host.files.has("/ws/a/b/c.md")).toBe(false);
+  });
+});
+
+describe("named sessions", () => {
+  const SESSIONS = "/ws/.tindravel/sessions.json";
+  const sessionWrites = () => host.calls.filter((call) => call.cmd === "fs_write_file" && call.args.path === SESSIONS);
+
+  beforeEach(async () => {
+    for (const name of ["a", "b", "c"]) host.writeText(`/ws/${name}.md`, name);
+    host.writeText(
+      SESSIONS,
+      JSON.stringify({
+        sessions: [
+          { name: "chapter 3 ", openPaths: ["/ws/c.md"], activePath: null, caretPositions: {}, savedAt: 1 },
+          { name: "Notes", openPaths: ["/ws//b.md", "/ws/gone.md", "/ws/a.md"], activePath: "/ws/a.md", caretPositions: { "/ws/a.md": 1 } },
+        ],
+      }),
+    );
+    await store.getState().openWorkspace("/ws");
+    await store.getState().openFile("/ws/a.md");
+    await store.getState().openFile("/ws/c.md");
+  });
+
+  it("are read with the workspace, and a save under a name taken in another case replaces that session", async () => {
+    expect(state().namedSessions.map((entry) => entry.name)).toEqual(["chapter 3", "Notes"]);
+    store.getState().updateTabCaret("/ws/c.md", 2);
+    await store.getState().saveNamedSession("  Chapter 3 ");
+    const written = JSON.parse(host.text(SESSIONS)).sessions;
+    expect(written.map((entry: NamedSession) => entry.name)).toEqual(["Chapter 3", "Notes"]);
+    expect(written[0]).toMatchObject({ openPaths: ["/ws/a.md", "/ws/c.md"], activePath: "/ws/c.md", caretPositions: { "/ws/a.md": 0, "/ws/c.md": 2 } });
+    expect(host.text(SESSIONS)).toBe(serializeNamedSessions(state().namedSessions));
+  });
+
+  it("switch to a session's tabs, saving dirty tabs first", async () => {
+    store.getState().updateTabContent("/ws/c.md", "c edited");
+    await store.getState().switchNamedSession("notes");
+    expect(host.text("/ws/c.md")).toBe("c edited");
+    expect(tabPaths()).toEqual(["/ws/b.md", "/ws/a.md"]);
+    expect(state().activeTabId).toBe("/ws/a.md");
+    expect(state().tabs[1].caretPosition).toBe(1);
+  });
+
+  it("save a tab edited while the session's files are read before the tabs are replaced", async () => {
+    const release = host.hold("fs_read_file");
+    const switching = store.getState().switchNamedSession("Notes");
+    store.getState().updateTabContent("/ws/a.md", "a edited meanwhile");
+    release();
+    await switching;
+    expect(host.text("/ws/a.md")).toBe("a edited meanwhile");
+    expect(state().tabs.map((tab) => [tab.path, tab.content])).toEqual([
+      ["/ws/b.md", "b"],
+      ["/ws/a.md", "a edited meanwhile"],
+    ]);
+  });
+
+  it("leave a workspace opened during a switch as it is", async () => {
+    host.writeText("/other/x.md", "x");
+    host.writeText("/other/.tindravel/session.json", JSON.stringify({ openPaths: ["/other/x.md"], activePath: "/other/x.md" }));
+    const release = host.hold("fs_read_file");
+    const switching = store.getState().switchNamedSession("Notes");
+    const opening = store.getState().openWorkspace("/other");
+    release();
+    await Promise.all([switching, opening]);
+    expect(state().rootPath).toBe("/other");
+    expect(tabPaths()).toEqual(["/other/x.md"]);
+  });
+
+  it("keep the open tabs when a file of the session cannot be read", async () => {
+    host.files.delete("/ws/b.md");
+    await expect(store.getState().switchNamedSession("Notes")).rejects.toThrow("(os error 2)");
+    expect(tabPaths()).toEqual(["/ws/a.md", "/ws/c.md"]);
+  });
+
+  it("are renamed and deleted, and a rename onto a taken name writes nothing", async () => {
+    await store.getState().renameNamedSession("Notes", "notes");
+    await store.getState().renameNamedSession("notes", " Chapter 3");
+    expect(sessionWrites()).toHaveLength(1);
+    expect(JSON.parse(host.text(SESSIONS)).sessions.map((entry: NamedSession) => entry.name)).toEqual(["chapter 3", "notes"]);
+    await store.getState().deleteNamedSession("CHAPTER 3");
+    await store.getState().deleteNamedSession("nothing");
+    expect(sessionWrites()).toHaveLength(3);
+    expect(JSON.parse(host.text(SESSIONS)).sessions.map((entry: NamedSession) => entry.name)).toEqual(["notes"]);
+  });
+
+  it("are left alone while the workspace is still being read", async () => {
+    const release = host.hold("fs_list_tree");
+    const opening = store.getState().openWorkspace("/ws");
+    await store.getState().saveNamedSession("Early");
+    release();
+    await opening;
+    expect(sessionWrites()).toHaveLength(0);
+    expect(state().namedSessions.map((entry) => entry.name)).toEqual(["chapter 3", "Notes"]);
+  });
+
+  it("keep the new list and pass the failure on when the file cannot be written", async () => {
+    host.failWrites.add(SESSIONS);
+    await expect(store.getState().saveNamedSession("Draft")).rejects.toThrow("Permission denied (os error 13)");
+    expect(state().namedSessions.map((entry) => entry.name)).toEqual(["chapter 3", "Draft", "Notes"]);
+  });
+
+  it.each([
+    ["text that is not JSON", "{ broken"],
+    ["JSON without a sessions list", '{"sessions": 3}'],
+  ])("move a file holding %s aside before the first write, and say so", async (_label, text) => {
+    host.writeText(SESSIONS, text);
+    await store.getState().openWorkspace("/ws");
+    expect(state().namedSessions).toEqual([]);
+    expect(host.text(SESSIONS)).toBe(text);
+    await store.getState().saveNamedSession("First");
+    await store.getState().saveNamedSession("Second");
+    expect(host.text("/ws/.tindravel/sessions.json.bak")).toBe(text);
+    expect(JSON.parse(host.text(SESSIONS)).sessions.map((entry: NamedSession) => entry.name)).toEqual(["First", "Second"]);
+    expect(state().error).toBe("The sessions file could not be read; it was kept as .tindravel/sessions.json.bak.");
   });
 });

@@ -4,17 +4,20 @@ import { convertLineEndings, defaultLineEnding, detectLineEnding, type EncodingI
 import { makeFileTab, type FileTab, type FileTabOptions, type OutlineItem } from "./fileTab";
 import { pushRecentFile, readFocusMode, readLocal, ROOT_KEY, writeFocusMode, writeLocal } from "./localState";
 import { isSameOrBelow, joinWorkspacePath, normalizePath, pathBaseName, pathDirName } from "./paths";
+import {
+  findNamedSession,
+  keepUnreadableSessions,
+  NAMED_SESSIONS_BACKUP,
+  readNamedSessions,
+  removeNamedSession,
+  renameNamedSessionInList,
+  upsertNamedSession,
+  writeNamedSessions,
+  type NamedSession,
+} from "./namedSessions";
 import { writePendingTexts } from "./pendingText";
 import { parseSession, serializeSession, SESSION_FILE } from "./session";
 import { flattenFiles, normalizeTree, uniqueFileName, type TreeEntry } from "./tree";
-
-export interface NamedSession {
-  name: string;
-  openPaths: string[];
-  activePath: string | null;
-  caretPositions: Record<string, number>;
-  savedAt: number;
-}
 
 export interface WorkspaceState {
   rootPath: string | null;
@@ -52,6 +55,10 @@ export interface WorkspaceState {
   moveEntry(path: string, targetFolder: string): Promise<void>;
   deleteEntry(path: string): Promise<void>;
   createUntitledNote(): Promise<void>;
+  saveNamedSession(name: string): Promise<void>;
+  switchNamedSession(name: string): Promise<void>;
+  renameNamedSession(oldName: string, newName: string): Promise<void>;
+  deleteNamedSession(name: string): Promise<void>;
   setGoal(path: string, words: number): void;
   clearGoal(path: string): void;
   setFocusMode(on: boolean): void;
@@ -103,6 +110,10 @@ export function createWorkspaceStore() {
   let sessionTimer: ReturnType<typeof setTimeout> | undefined;
   let openGeneration = 0;
   const pendingReads = new Map<string, Promise<void>>();
+  // The root whose sessions file could not be read when it was opened, and the writes of
+  // sessions files, one after another.
+  let unreadableSessionsRoot: string | null = null;
+  let sessionsWrites: Promise<void> = Promise.resolve();
 
   return create<WorkspaceState>()((set, get) => {
     const cancelSessionSave = () => {
@@ -156,6 +167,37 @@ export function createWorkspaceStore() {
       writePendingTexts();
       retargetTabs(source, destination, renamed);
       scheduleSessionSave();
+    };
+
+    // Sessions belong to a workspace once it is read: until then its list is not known yet.
+    const sessionsRoot = () => (get().loading ? null : get().rootPath);
+
+    // Sets the workspace's list of named sessions and writes it; a failed write leaves the list set.
+    const storeNamedSessions = (namedSessions: NamedSession[]) => {
+      const root = sessionsRoot();
+      if (root === null) return Promise.resolve();
+      set({ namedSessions });
+      const write = sessionsWrites.then(async () => {
+        if (unreadableSessionsRoot === root) {
+          await keepUnreadableSessions(root);
+          if (unreadableSessionsRoot === root) unreadableSessionsRoot = null;
+          if (get().rootPath === root) set({ error: `The sessions file could not be read; it was kept as ${NAMED_SESSIONS_BACKUP}.` });
+        }
+        await writeNamedSessions(root, namedSessions);
+      });
+      sessionsWrites = write.catch(() => undefined);
+      return write;
+    };
+
+    // Saves every dirty tab, again while edits come in during the saves; false once another
+    // workspace was opened meanwhile.
+    const saveDirtyTabs = async (generation: number) => {
+      for (;;) {
+        writePendingTexts();
+        if (generation !== openGeneration) return false;
+        if (!get().tabs.some((tab) => tab.dirty)) return true;
+        await get().saveAllTabs();
+      }
     };
 
     const readIntoTab = (path: string, options?: FileTabOptions) => {
@@ -219,11 +261,14 @@ export function createWorkspaceStore() {
           const tree = normalizeTree(await DiskBridge.listTree(root));
           const session = await DiskBridge.readTextFile(joinWorkspacePath(root, SESSION_FILE)).then(parseSession, () => null);
           const tabs = await reopenTabs(session?.openPaths ?? [], session?.caretPositions ?? {}, tree);
+          const named = await readNamedSessions(root);
           if (generation !== openGeneration) return;
+          unreadableSessionsRoot = named.unreadable ? root : null;
           const active = tabs.find((tab) => tab.path === session?.activePath) ?? tabs[0];
           set({
             activeTabId: active ? active.id : null,
             goals: session?.goals ?? {},
+            namedSessions: named.sessions,
             initialized: true,
             loading: false,
             rootPath: root,
@@ -352,6 +397,53 @@ export function createWorkspaceStore() {
         const { rootPath, tree } = get();
         if (rootPath === null) return;
         await get().createFile(rootPath, uniqueFileName(tree), "# Untitled\n\n");
+      },
+
+      async saveNamedSession(name) {
+        const { tabs, activeTabId, namedSessions } = get();
+        const trimmed = name.trim();
+        if (sessionsRoot() === null || trimmed === "") return;
+        const session: NamedSession = {
+          name: trimmed,
+          openPaths: tabs.map((tab) => tab.path),
+          activePath: tabs.find((tab) => tab.id === activeTabId)?.path ?? null,
+          caretPositions: Object.fromEntries(tabs.map((tab) => [tab.path, tab.caretPosition])),
+          savedAt: Date.now(),
+        };
+        await storeNamedSessions(upsertNamedSession(namedSessions, session));
+      },
+
+      // Nothing changes when another workspace is opened meanwhile or a read fails; dirty tabs
+      // are saved first, also those edited while the session's files were read.
+      async switchNamedSession(name) {
+        const { tree, namedSessions } = get();
+        const session = sessionsRoot() === null ? undefined : findNamedSession(namedSessions, name);
+        if (!session) return;
+        const generation = openGeneration;
+        if (!(await saveDirtyTabs(generation))) return;
+        const read = await reopenTabs(session.openPaths, session.caretPositions, tree);
+        if (!(await saveDirtyTabs(generation))) return;
+        // A file that is open now was saved from its tab, which may be newer than what was read.
+        const tabs = read.map((tab) => {
+          const open = get().tabs.find((current) => current.id === tab.id);
+          return open ? { ...open, caretPosition: tab.caretPosition } : tab;
+        });
+        const activePath = session.activePath === null ? null : normalizePath(session.activePath);
+        const active = tabs.find((tab) => tab.path === activePath) ?? tabs[0];
+        set({ tabs, activeTabId: active ? active.id : null, findReplaceOpen: false });
+        scheduleSessionSave();
+      },
+
+      async renameNamedSession(oldName, newName) {
+        const { namedSessions } = get();
+        if (sessionsRoot() === null) return;
+        const renamed = renameNamedSessionInList(namedSessions, oldName, newName);
+        if (renamed !== namedSessions) await storeNamedSessions(renamed);
+      },
+
+      async deleteNamedSession(name) {
+        if (sessionsRoot() === null) return;
+        await storeNamedSessions(removeNamedSession(get().namedSessions, name));
       },
 
       setGoal(path, words) {

@@ -1,0 +1,2 @@
+export { macroToInsertContent } from "./steps";
+export * from "./store";

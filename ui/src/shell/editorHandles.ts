@@ -1,0 +1,34 @@
+import type { EditorHandle } from "./editors";
+
+// The editors' handles by tab id. Whoever follows the active editor hears when handles come
+// and go; changes in one run of effects (an editor leaving and coming back) are told once.
+export class EditorHandles extends Map<string, EditorHandle> {
+  private listeners = new Set<() => void>();
+  private telling = false;
+
+  override set(id: string, handle: EditorHandle): this {
+    super.set(id, handle);
+    this.changed();
+    return this;
+  }
+
+  override delete(id: string): boolean {
+    const deleted = super.delete(id);
+    if (deleted) this.changed();
+    return deleted;
+  }
+
+  subscribe(listener: () => void): () => void {
+    this.listeners.add(listener);
+    return () => void this.listeners.delete(listener);
+  }
+
+  private changed() {
+    if (this.telling) return;
+    this.telling = true;
+    queueMicrotask(() => {
+      this.telling = false;
+      for (const listener of Array.from(this.listeners)) listener();
+    });
+  }
+}

@@ -133,14 +133,20 @@ export async function startApp({ env = {}, home } = {}) {
       writeFileSync(file, Buffer.from(b64, "base64"));
     },
     windowRect: () => call("GET", `/session/${sid}/window/rect`),
+    setWindowRect: (rect) => call("POST", `/session/${sid}/window/rect`, rect),
+    // Turns the mouse wheel over a point of the page's viewport.
+    wheelAt: (x, y, deltaY) =>
+      call("POST", `/session/${sid}/actions`, {
+        actions: [{ type: "wheel", id: "wheel", actions: [{ type: "scroll", x: Math.round(x), y: Math.round(y), deltaX: 0, deltaY, origin: "viewport" }] }],
+      }),
     // Presses each key in turn through the window's real input path (WebDriver key values,
     // e.g. "\uE015" for the down arrow).
     pressKeys: (keys) =>
       call("POST", `/session/${sid}/actions`, {
         actions: [{ type: "key", id: "keyboard", actions: keys.flatMap((value) => [{ type: "keyDown", value }, { type: "keyUp", value }]) }],
       }),
-    // A real mouse click at a point of the page's viewport.
-    clickAt: (x, y) =>
+    // A real mouse click at a point of the page's viewport (button 2: the right button).
+    clickAt: (x, y, button = 0) =>
       call("POST", `/session/${sid}/actions`, {
         actions: [
           {
@@ -149,8 +155,8 @@ export async function startApp({ env = {}, home } = {}) {
             parameters: { pointerType: "mouse" },
             actions: [
               { type: "pointerMove", x: Math.round(x), y: Math.round(y), origin: "viewport" },
-              { type: "pointerDown", button: 0 },
-              { type: "pointerUp", button: 0 },
+              { type: "pointerDown", button },
+              { type: "pointerUp", button },
             ],
           },
         ],

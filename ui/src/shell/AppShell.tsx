@@ -25,6 +25,7 @@ import {
 import { EditorHandles } from "./editorHandles";
 import { EDITORS, editorKindOf, type EditorHandle } from "./editors";
 import { useActiveEditor, useMacroCapture } from "./macroCapture";
+import { exportTabToPdf } from "./exportPdf";
 import { MoreMenu, type MenuItem } from "./MoreMenu";
 import { MacroPanel, SessionsPanel } from "./panels";
 import { useShortcuts } from "./shortcuts";
@@ -209,6 +210,13 @@ export function AppShell() {
     [
       { label: "Save all", disabled: !state.tabs.some((tab) => tab.dirty), run: () => run(workspace().saveAllTabs()) },
       { label: "Refresh tree", disabled: state.rootPath === null, run: () => run(workspace().refreshTree()) },
+    ],
+    [
+      {
+        label: "Export PDF",
+        disabled: activeKind !== "rich" || docEntry === null,
+        run: () => docEntry && exportTabToPdf(docEntry, activeHandle()?.getEditor() ?? null),
+      },
     ],
   ];
 

@@ -6,6 +6,11 @@ import { AppShell, ONBOARDED_KEY } from "./AppShell";
 
 let host: FakeHost;
 
+// The editors are loaded on first use; loaded here, before any test's clock starts.
+beforeAll(async () => {
+  await import("../editors");
+});
+
 beforeEach(() => {
   localStorage.clear();
   window.history.replaceState(null, "", "/");

@@ -62,7 +62,8 @@ export const ownNodeMarkdownRule = {
   replacement: (_content: string, node: Node) => {
     const element = node as HTMLElement;
     const line = element.getAttribute(LINE_ATTRIBUTE)!;
-    return element.localName === "span" ? line : `\n\n${line}\n\n`;
+    // A table cell is one line of its row.
+    return element.localName === "span" || element.closest("td, th") ? line : `\n\n${line}\n\n`;
   },
 };
 

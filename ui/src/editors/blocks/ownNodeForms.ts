@@ -67,6 +67,18 @@ export const ownNodeMarkdownRule = {
   },
 };
 
+// An element the converter keeps as HTML (a table without a heading row), with its own nodes
+// back in their one-line form.
+export function keptHtml(element: HTMLElement): string {
+  const copy = element.cloneNode(true) as HTMLElement;
+  const lines: string[] = [];
+  for (const stand of Array.from(copy.querySelectorAll(`[${LINE_ATTRIBUTE}]`))) {
+    stand.replaceWith(`\uE001${lines.length}\uE001`);
+    lines.push(stand.getAttribute(LINE_ATTRIBUTE)!);
+  }
+  return copy.outerHTML.replace(/\uE001(\d+)\uE001/g, (_mark, index: string) => lines[Number(index)]);
+}
+
 // While Markdown's HTML is sanitised, the own attributes of own nodes are kept as written: they
 // are plain text to the editor, and the sanitiser would drop unknown names and values that look
 // like an address scheme ("Note: see"). Their inline style only draws them and is made anew;

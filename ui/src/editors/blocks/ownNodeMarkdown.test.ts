@@ -118,6 +118,11 @@ describe("own nodes in Markdown", () => {
     const { doc, saved, resaved } = roundTrip(content, []);
     expect(doc.content).toEqual(content);
     expect(resaved).toBe(saved);
+    // A table without a heading row is written as HTML: its own nodes stay on one line.
+    const headless = { type: "table", content: [content[0].content![1]] };
+    const kept = roundTrip([headless, para({ type: "text", text: "end" })], []);
+    expect(kept.saved).toContain('<div data-type="callout" type="info" text="a &#124; b&#10;&#10;c"></div>');
+    expect(kept.doc.content![0]).toEqual(headless);
   });
 
   it("a paragraph holding only an inline node keeps it", () => {

@@ -79,6 +79,17 @@ export function keptHtml(element: HTMLElement): string {
   return copy.outerHTML.replace(/\uE001(\d+)\uE001/g, (_mark, index: string) => lines[Number(index)]);
 }
 
+// Pasted HTML without the inline style of own nodes: it only draws them, is made anew, and
+// read would turn into text marks on the node.
+export function withoutOwnNodeStyles(html: string): string {
+  if (!html.includes("data-type")) return html;
+  const doc = new DOMParser().parseFromString(html, "text/html");
+  const styled = Array.from(doc.body.querySelectorAll("[data-type][style]")).filter((element) => ownNodeFormOf(element));
+  if (styled.length === 0) return html;
+  styled.forEach((element) => element.removeAttribute("style"));
+  return doc.body.innerHTML;
+}
+
 // While Markdown's HTML is sanitised, the own attributes of own nodes are kept as written: they
 // are plain text to the editor, and the sanitiser would drop unknown names and values that look
 // like an address scheme ("Note: see"). Their inline style only draws them and is made anew;

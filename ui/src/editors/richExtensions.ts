@@ -9,6 +9,7 @@ import Typography from "@tiptap/extension-typography";
 import { Placeholder } from "@tiptap/extensions";
 import StarterKit from "@tiptap/starter-kit";
 import { PageBreak } from "../layout/pageBreak";
+import { documentBlocks } from "./blocks";
 import { isAllowedLink } from "./linkGuard";
 import { AlignedTableCell, AlignedTableHeader } from "./tableCells";
 
@@ -32,6 +33,7 @@ export function richExtensions(placeholder: string): AnyExtension[] {
     TaskItem.configure({ nested: true }),
     FontSize,
     PageBreak,
+    ...documentBlocks,
     Table.configure({ resizable: true }),
     TableRow,
     AlignedTableHeader,

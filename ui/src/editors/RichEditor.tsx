@@ -25,6 +25,7 @@ import { NoteHeader } from "./NoteHeader";
 import { showOpenedDocument } from "./openedDocument";
 import { extractOutline } from "./outline";
 import { insertPlainText } from "./plainText";
+import { CitationManagerOnEvent } from "./references/CitationManagerOnEvent";
 import { DOCUMENT_PLACEHOLDER, NOTE_PLACEHOLDER, richExtensions } from "./richExtensions";
 import { listenToWindowEvents } from "./windowEvents";
 
@@ -482,6 +483,7 @@ export function RichEditor({ tabId, content, contentFormat = "json", initialLayo
         )}
       </div>
       {menu && <ContextMenu x={menu.x} y={menu.y} items={menu.items} onClose={closeMenu} />}
+      <CitationManagerOnEvent editor={editor} />
     </div>
   );
 }

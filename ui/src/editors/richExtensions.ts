@@ -10,6 +10,8 @@ import { Placeholder } from "@tiptap/extensions";
 import StarterKit from "@tiptap/starter-kit";
 import { PageBreak } from "../layout/pageBreak";
 import { isAllowedLink } from "./linkGuard";
+import { Bibliography } from "./references/bibliographyNode";
+import { Citation } from "./references/citationNode";
 import { AlignedTableCell, AlignedTableHeader } from "./tableCells";
 
 export const NOTE_PLACEHOLDER = "Start writing your note...";
@@ -32,6 +34,8 @@ export function richExtensions(placeholder: string): AnyExtension[] {
     TaskItem.configure({ nested: true }),
     FontSize,
     PageBreak,
+    Citation,
+    Bibliography,
     Table.configure({ resizable: true }),
     TableRow,
     AlignedTableHeader,

@@ -6,6 +6,9 @@ import { AppShell, ONBOARDED_KEY } from "./AppShell";
 
 let host: FakeHost;
 
+// The editors load lazily; loaded here, before any test's clock starts.
+beforeAll(() => import("../editors"), 60000);
+
 beforeEach(() => {
   localStorage.clear();
   window.history.replaceState(null, "", "/");

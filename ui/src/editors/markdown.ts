@@ -2,6 +2,7 @@ import DOMPurify from "dompurify";
 import { Marked } from "marked";
 import TurndownService from "turndown";
 import { gfm } from "turndown-plugin-gfm";
+import { keepOwnNodeAttributes, ownNodeMarkdownRule, replaceOwnNodesForMarkdown } from "./blocks/ownNodeForms";
 import { markdownChunks } from "./markdownChunks";
 
 // Conversions between a tab's file text and the editor's HTML. Everything is built in inert
@@ -74,6 +75,17 @@ const converter = new Marked({
   },
 });
 
+// A sanitiser of its own: the one that cleans pasted web content keeps its defaults.
+let sanitiser: typeof DOMPurify | null = null;
+
+function markdownSanitiser() {
+  if (!sanitiser) {
+    sanitiser = DOMPurify(window);
+    keepOwnNodeAttributes(sanitiser);
+  }
+  return sanitiser;
+}
+
 // Markdown as the sanitised body of an inert document, ready for the editor's HTML parser. The
 // editor reads this element itself: writing it out as HTML and parsing it again costs a long
 // document hundreds of milliseconds.
@@ -81,7 +93,7 @@ export function markdownToBody(markdown: string): HTMLElement {
   const raw = markdownChunks(markdown)
     .map((chunk) => converter.parse(chunk, { async: false }))
     .join("");
-  const body = DOMPurify.sanitize(raw, { RETURN_DOM: true }) as HTMLElement;
+  const body = markdownSanitiser().sanitize(raw, { RETURN_DOM: true }) as HTMLElement;
   markTaskLists(body);
   keepCellAlignment(body);
   dropLayoutWhitespace(body);
@@ -107,6 +119,7 @@ const PIPE_ALIGNMENTS = ["left", "center", "right"];
 
 // The editor's own markup shaped the way the converter's rules expect it.
 export function prepareEditorBody(body: HTMLElement): HTMLElement {
+  replaceOwnNodesForMarkdown(body);
   // A task item keeps its check box in a label and its text in a div; the converter wants the
   // box directly in the item, before the text.
   const taskItems = Array.from(body.querySelectorAll('li[data-type="taskItem"]'));
@@ -151,6 +164,7 @@ function makeTurndown(): TurndownService {
     br: "  ",
   });
   service.use(gfm);
+  service.addRule("ownNode", ownNodeMarkdownRule);
   return service;
 }
 

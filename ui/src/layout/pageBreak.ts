@@ -123,6 +123,11 @@ class BlockSizes {
     this.known = new WeakMap();
   }
 
+  // A block whose view changed its size by itself.
+  forgetBlock(block: HTMLElement) {
+    this.known.delete(block);
+  }
+
   // The blocks' sizes, and whether any block is new, moved or of another size since the last call.
   measure(view: EditorView): { boxes: BlockBox[]; changed: boolean } {
     const doc = view.state.doc;
@@ -201,6 +206,14 @@ function runPass(view: EditorView, storage: PageBreakStorage, sizes: BlockSizes,
   }
 }
 
+// The pass of each editor view, for blocks that report a size of their own making.
+const resizedHandlers = new WeakMap<EditorView, (elements: HTMLElement[]) => void>();
+
+// Measures the top-level blocks holding these elements again and runs a pass.
+export function blocksResized(view: EditorView, elements: HTMLElement[]) {
+  resizedHandlers.get(view)?.(elements);
+}
+
 export const PageBreak = Extension.create<object, PageBreakStorage>({
   name: "pageBreak",
 
@@ -230,18 +243,29 @@ export const PageBreak = Extension.create<object, PageBreakStorage>({
             return next;
           },
         },
-        view: () => {
+        view: (editorView) => {
           const sizes = new BlockSizes();
           const last = { input: null as PassInput | null };
           const forget = () => sizes.forget();
           document.fonts?.addEventListener("loadingdone", forget);
+          resizedHandlers.set(editorView, (elements) => {
+            for (const element of elements) {
+              let block: HTMLElement | null = element;
+              while (block && block.parentElement !== editorView.dom) block = block.parentElement;
+              if (block) sizes.forgetBlock(block);
+            }
+            runPass(editorView, storage, sizes, last);
+          });
           return {
             update: (view, previous) => {
               // The same state again is the editor applying a new look (class, font, layout).
               if (view.state === previous) sizes.forget();
               runPass(view, storage, sizes, last);
             },
-            destroy: () => document.fonts?.removeEventListener("loadingdone", forget),
+            destroy: () => {
+              document.fonts?.removeEventListener("loadingdone", forget);
+              resizedHandlers.delete(editorView);
+            },
           };
         },
       }),

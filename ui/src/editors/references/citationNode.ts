@@ -1,4 +1,5 @@
-import { Node } from "@tiptap/core";
+import type { Node as PMNode } from "@tiptap/pm/model";
+import { attrText, ownNode } from "../blocks/ownNode";
 import type { CitationAttributes } from "./citing";
 
 declare module "@tiptap/core" {
@@ -12,7 +13,7 @@ declare module "@tiptap/core" {
 const STYLE = "color:var(--tv-accent,#c0865a);cursor:pointer;font-size:inherit;";
 const TOOLTIP_JOIN = " — ";
 
-const text = (value: unknown) => (value === null || value === undefined ? "" : String(value));
+const tooltip = (node: PMNode) => attrText(node.attrs.title) + TOOLTIP_JOIN + attrText(node.attrs.source);
 
 // The tooltip is the title and the source; the title itself travels in data-title, so copying a
 // citation does not add the source to its title again. Markup without data-title gives the
@@ -20,59 +21,44 @@ const text = (value: unknown) => (value === null || value === undefined ? "" : S
 function readTitle(element: HTMLElement): string {
   const own = element.getAttribute("data-title");
   if (own !== null) return own;
-  const tooltip = element.getAttribute("title") ?? "";
+  const title = element.getAttribute("title") ?? "";
   const ending = TOOLTIP_JOIN + (element.getAttribute("source") ?? "");
-  return tooltip.endsWith(ending) ? tooltip.slice(0, -ending.length) : tooltip;
+  return title.endsWith(ending) ? title.slice(0, -ending.length) : title;
 }
 
-const textAttribute = (name: string) => ({
-  default: "",
-  parseHTML: (element: HTMLElement) => element.getAttribute(name) ?? "",
-  rendered: false,
-});
-
 // An inline reference to a source: "(author, year)".
-export const Citation = Node.create({
-  name: "citation",
-  group: "inline",
-  inline: true,
-  atom: true,
-
-  addAttributes() {
-    return {
-      citeKey: textAttribute("citeKey"),
-      author: textAttribute("author"),
-      year: textAttribute("year"),
-      title: { default: "", parseHTML: readTitle, rendered: false },
-      source: textAttribute("source"),
-    };
+export const Citation = ownNode(
+  {
+    name: "citation",
+    dataType: "citation",
+    inline: true,
+    attributes: {
+      citeKey: { default: "" },
+      author: { default: "" },
+      year: { default: "" },
+      title: { default: "", parseHTML: readTitle, renderHTML: (attributes) => ({ "data-title": attrText(attributes.title) }) },
+      source: { default: "" },
+    },
+    htmlAttributes: ["data-title"],
+    renderExtras: (node) => ({
+      attributes: { title: tooltip(node), style: STYLE },
+      text: `(${attrText(node.attrs.author)}, ${attrText(node.attrs.year)})`,
+    }),
   },
+  {
+    // Read before the text-style mark, which would take the form's inline style as a colour
+    // and size of its own.
+    parseHTML() {
+      return [{ tag: 'span[data-type="citation"]', priority: 60 }];
+    },
 
-  parseHTML() {
-    return [{ tag: 'span[data-type="citation"]' }];
+    addCommands() {
+      return {
+        insertCitation:
+          (attributes) =>
+          ({ commands }) =>
+            commands.insertContent({ type: this.name, attrs: attributes }),
+      };
+    },
   },
-
-  renderHTML({ node }) {
-    const { citeKey, author, year, title, source } = node.attrs;
-    const attributes = {
-      "data-type": "citation",
-      citeKey: text(citeKey),
-      author: text(author),
-      year: text(year),
-      source: text(source),
-      title: text(title) + TOOLTIP_JOIN + text(source),
-      "data-title": text(title),
-      style: STYLE,
-    };
-    return ["span", attributes, `(${text(author)}, ${text(year)})`];
-  },
-
-  addCommands() {
-    return {
-      insertCitation:
-        (attributes) =>
-        ({ commands }) =>
-          commands.insertContent({ type: this.name, attrs: attributes }),
-    };
-  },
-});
+);

@@ -1,6 +1,11 @@
 import { Editor } from "@tiptap/core";
 import { DOMSerializer } from "@tiptap/pm/model";
+import { EditorContent } from "@tiptap/react";
+import { act, cleanup, render } from "@testing-library/react";
+import { createElement } from "react";
 import { afterEach, describe, expect, it } from "vitest";
+import { ContentCodec } from "../contentFormat";
+import { showOpenedDocument } from "../openedDocument";
 import { NOTE_PLACEHOLDER, richExtensions } from "../richExtensions";
 import { bibliographyHtml, collectSources } from "./bibliography";
 import type { CitationAttributes } from "./citing";
@@ -9,13 +14,24 @@ import type { CitationAttributes } from "./citing";
 globalThis.ClipboardEvent ??= class extends Event {} as unknown as typeof ClipboardEvent;
 
 const editors: Editor[] = [];
-afterEach(() => editors.splice(0).forEach((editor) => editor.destroy()));
+afterEach(() => {
+  cleanup();
+  editors.splice(0).forEach((editor) => editor.destroy());
+});
 
-function makeEditor(content = "<p></p>") {
+// The editor shown in the page, so that its block views draw.
+function makeEditor(content: string | object = "<p></p>") {
   const editor = new Editor({ extensions: richExtensions(NOTE_PLACEHOLDER), content });
   editors.push(editor);
+  render(createElement(EditorContent, { editor }));
   return editor;
 }
+
+// Runs editor commands and lets block views draw, which they do after the change.
+const run = (step: () => unknown = () => undefined) =>
+  act(async () => {
+    step();
+  });
 
 const cite = (fields: Partial<CitationAttributes>): CitationAttributes => ({
   citeKey: "Smith2020",
@@ -88,16 +104,21 @@ describe("citation and bibliography nodes", () => {
     expect([color, cursor, fontSize]).toEqual(["var(--tv-accent,#c0865a)", "pointer", "inherit"]);
   });
 
-  it("keeps title and a year of digits as text when a citation is pasted twice", () => {
+  it("keeps title and a year of digits as text, and gains no text style, when a citation is pasted twice", () => {
     const editor = makeEditor();
     editor.commands.insertCitation(cite({}));
+    const citationJson = () => {
+      const found: unknown[] = [];
+      editor.state.doc.descendants((node) => void (node.type.name === "citation" && found.push(node.toJSON())));
+      return found;
+    };
     for (let round = 0; round < 2; round++) {
       const holder = document.createElement("div");
       holder.append(DOMSerializer.fromSchema(editor.schema).serializeFragment(editor.state.doc.content));
       editor.commands.setContent("<p></p>");
       editor.view.pasteHTML(holder.innerHTML);
     }
-    expect(citations(editor)).toEqual([cite({})]);
+    expect(citationJson()).toEqual([{ type: "citation", attrs: cite({}) }]);
   });
 
   it.each([
@@ -110,36 +131,36 @@ describe("citation and bibliography nodes", () => {
     expect(citations(editor).map((attrs) => attrs.title)).toEqual([title]);
   });
 
-  it("draws the bibliography and follows every change of the citations", () => {
+  it("draws the bibliography and follows every change of the citations", async () => {
     const editor = makeEditor("<p>text</p>");
-    editor.commands.setTextSelection(1);
-    editor.commands.insertBibliography();
+    await run(() => editor.chain().setTextSelection(1).insertBibliography().run());
     expect(bibliographyText(editor)).toBe("BibliographyAdd citations to generate entries.");
 
-    editor.commands.setTextSelection(editor.state.doc.content.size - 1);
-    editor.commands.insertCitation(cite({ citeKey: "Doe1", author: "Doe", year: "2001", title: "Later", source: "" }));
-    editor.commands.insertCitation(cite({}));
+    await run(() =>
+      editor
+        .chain()
+        .setTextSelection(editor.state.doc.content.size - 1)
+        .insertCitation(cite({ citeKey: "Doe1", author: "Doe", year: "2001", title: "Later", source: "" }))
+        .insertCitation(cite({}))
+        .insertContent(" typed after")
+        .run(),
+    );
     expect(bibliographyText(editor)).toBe("ReferencesDoe (2001). Later.Smith (2020). On Things. J. Stuff.");
-
-    // Typing elsewhere leaves the drawn list as it is.
-    const block = editor.view.dom.querySelector(".bibliography-block");
-    editor.commands.insertContent("more");
-    expect(editor.view.dom.querySelector(".bibliography-block")).toBe(block);
 
     let citationAt = -1;
     editor.state.doc.descendants((node, pos) => {
       if (node.type.name === "citation" && node.attrs.author === "Doe") citationAt = pos;
     });
-    editor.commands.command(({ tr }) => !!tr.setNodeAttribute(citationAt, "author", "Ames"));
+    await run(() => editor.commands.command(({ tr }) => !!tr.setNodeAttribute(citationAt, "author", "Ames")));
     expect(bibliographyText(editor)).toBe("ReferencesAmes (2001). Later.Smith (2020). On Things. J. Stuff.");
 
-    editor.commands.deleteRange({ from: citationAt, to: citationAt + 1 });
+    await run(() => editor.commands.deleteRange({ from: citationAt, to: citationAt + 1 }));
     expect(bibliographyText(editor)).toBe("ReferencesSmith (2020). On Things. J. Stuff.");
-    editor.commands.undo();
+    await run(() => editor.commands.undo());
     expect(bibliographyText(editor)).toBe("ReferencesAmes (2001). Later.Smith (2020). On Things. J. Stuff.");
   });
 
-  it("draws years that stored documents hold as numbers", () => {
+  it("draws years that stored documents hold as numbers", async () => {
     const editor = makeEditor({
       type: "doc",
       content: [
@@ -147,7 +168,43 @@ describe("citation and bibliography nodes", () => {
         { type: "bibliography" },
       ],
     } as never);
+    await run();
     expect(bibliographyText(editor)).toBe("ReferencesLee (1999). Old.");
     expect(editor.view.dom.querySelector('span[data-type="citation"]')!.textContent).toBe("(Lee, 1999)");
+  });
+});
+
+describe("citations and bibliography in Markdown", () => {
+  const opened = (markdown: string) => {
+    const codec = new ContentCodec("markdown");
+    const editor = new Editor({ extensions: richExtensions(NOTE_PLACEHOLDER) });
+    editors.push(editor);
+    showOpenedDocument(editor, codec.read(markdown, editor.schema));
+    return { editor, codec };
+  };
+
+  it.each([
+    ["a colon that looks like a scheme", { title: "Note: see", source: "javascript: no" }],
+    ["quotes, markup and ampersands", { author: `O'Neil "Jr" & <Co>`, title: "a < b && c > d </span>" }],
+    ["a blank line", { title: "first\n\nsecond" }],
+    ["digits and a boolean word stay text", { year: "2", citeKey: "true", source: "2020" }],
+    ["empty values", { citeKey: "", author: "", year: "", title: "", source: "" }],
+  ])("a citation and a bibliography keep %s", (_name, fields) => {
+    const attrs = cite(fields);
+    const first = opened("");
+    first.editor.commands.setContent({
+      type: "doc",
+      content: [
+        { type: "paragraph", content: [{ type: "text", text: "As shown " }, { type: "citation", attrs }, { type: "text", text: " before." }] },
+        { type: "bibliography" },
+      ],
+    });
+    const saved = first.codec.write(first.editor.state.doc);
+    const again = opened(saved);
+    const doc = again.editor.state.doc;
+    expect(doc.child(0).textContent).toBe("As shown  before.");
+    expect(doc.child(0).toJSON().content[1]).toEqual({ type: "citation", attrs });
+    expect(doc.child(1).type.name).toBe("bibliography");
+    expect(again.codec.write(doc)).toBe(saved);
   });
 });

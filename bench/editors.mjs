@@ -1,6 +1,7 @@
 // The rich editor in the real program: opening a 1 MiB Markdown file, and typing latency
 // (key to the painted frame that shows it) in a 200-page document in document layout and in a
-// 1-page document.
+// 1-page document; and the same 200 pages, and 20 of them, holding footnotes, equations and a
+// table of contents beside the plain ones.
 import { rmSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { startApp, tempDir } from "../tests/e2e/harness.mjs";
@@ -33,11 +34,27 @@ function bigMarkdown(bytes) {
 const pagesOfText = (lines) =>
   Array.from({ length: lines }, (_, i) => `Line ${i} of a long document, typed in page layout.`).join("\n\n") + "\n";
 
+// The same lines with the document blocks among them: a table of contents, a heading every 44
+// lines, an equation every 44 lines and a footnote every 15 lines (300 and 100 in 4400 lines).
+function pagesWithBlocks(lines) {
+  const parts = ['<div data-type="table-of-contents" class="toc-block"></div>'];
+  for (let i = 0; i < lines; i++) {
+    if (i % 44 === 0) parts.push(`## Part ${i / 44 + 1}`);
+    if (i % 44 === 22) parts.push(`<div data-type="equation" latex="\\sum_{k=1}^{${i}} k = \\frac{${i}(${i}+1)}{2}"></div>`);
+    const note = i % 15 === 7 ? ` <span data-type="footnote" footnoteid="fn-${i}" notetext="Note on line ${i}."></span>` : "";
+    parts.push(`Line ${i} of a long document, typed in page layout.${note}`);
+  }
+  return parts.join("\n\n") + "\n";
+}
+
 const ws = tempDir("tv-bench-editors-");
 const BIG_BYTES = Number(process.env.BIG_BYTES ?? 1 << 20);
 writeFileSync(join(ws, "big.md"), bigMarkdown(BIG_BYTES));
 writeFileSync(join(ws, "pages.md"), pagesOfText(4400));
 writeFileSync(join(ws, "small.md"), "small\n");
+writeFileSync(join(ws, "blocks.md"), pagesWithBlocks(4400));
+writeFileSync(join(ws, "pages20.md"), pagesOfText(440));
+writeFileSync(join(ws, "blocks20.md"), pagesWithBlocks(440));
 const app = await startApp();
 try {
   await openWorkspace(app, ws);
@@ -109,7 +126,8 @@ try {
     app.execAsync(
       `const [keys, mode, selector, done] = arguments;
        const root = document.querySelector(selector);
-       const middle = root.children[Math.floor(root.children.length / 2)];
+       const children = [...root.children];
+       const middle = children.slice(Math.floor(children.length / 2)).find((child) => child.tagName === "P");
        (root.isContentEditable ? root : middle).focus();
        document.getSelection().collapse(middle.firstChild, 0);
        const samples = [];
@@ -223,6 +241,33 @@ try {
   console.log(`  the engine alone, the same paragraphs in a plain editable column, key at the start of a frame: ${await plainTyping(false)}`);
   console.log(`  the engine alone, the same paragraphs with only the typed one editable, key at the start of a frame: ${await plainTyping(true)}`);
   report("a 1-page document", small.next, small.start);
+
+  // The document blocks beside the plain pages, in the same run: opening, and typing from the
+  // start of a frame (goals: opening at most 25 % and typing p95 at most 10 % above the plain pages).
+  const inLayout = async (name, marker, sheets) => {
+    const took = await openTimed(name, marker);
+    if (!(await app.exec(`return document.querySelectorAll(".tl-doc-sheet").length > 0`))) await clickButton(app, "Document");
+    await app.waitFor(() => app.exec(`return document.querySelectorAll(".tl-doc-sheet").length >= arguments[0]`, [sheets]), 60000, `${sheets} pages`);
+    return took;
+  };
+  const sideBySide = async (plain, blocks, marker, sheets) => {
+    const opens = { plain: [], blocks: [] };
+    const keys = { plain: [], blocks: [] };
+    for (let run = 0; run < Math.max(2, Math.ceil(RUNS / 2)); run++) {
+      for (const [kind, name] of [["plain", plain], ["blocks", blocks]]) {
+        await openTimed("small.md", "small");
+        opens[kind].push(await inLayout(name, marker, sheets));
+        keys[kind].push(...(await typing("start")));
+      }
+    }
+    const pages = await app.exec(`return document.querySelectorAll(".tl-doc-sheet").length`);
+    const p95 = (kind) => percentile(keys[kind], 95);
+    console.log(`${plain} beside ${blocks} (${pages} pages with the blocks):`);
+    console.log(`  open: plain median ${median(opens.plain).toFixed(0)} ms, with blocks ${median(opens.blocks).toFixed(0)} ms (x${(median(opens.blocks) / median(opens.plain)).toFixed(2)}, goal <= x1.25)`);
+    console.log(`  typing: plain ${figures(keys.plain)}, with blocks ${figures(keys.blocks)} (p95 x${(p95("blocks") / p95("plain")).toFixed(2)}, goal <= x1.10)`);
+  };
+  await sideBySide("pages.md", "blocks.md", "Line 4399", 190);
+  await sideBySide("pages20.md", "blocks20.md", "Line 439", 19);
   console.log("The typing goal is judged on the measure from the start of a frame.");
 } finally {
   await app.close();

@@ -9,6 +9,7 @@ import Typography from "@tiptap/extension-typography";
 import { Placeholder } from "@tiptap/extensions";
 import StarterKit from "@tiptap/starter-kit";
 import { PageBreak } from "../layout/pageBreak";
+import { documentBlocks } from "./blocks";
 import { isAllowedLink } from "./linkGuard";
 import { Bibliography } from "./references/bibliographyNode";
 import { Citation } from "./references/citationNode";
@@ -34,6 +35,7 @@ export function richExtensions(placeholder: string): AnyExtension[] {
     TaskItem.configure({ nested: true }),
     FontSize,
     PageBreak,
+    ...documentBlocks,
     Citation,
     Bibliography,
     Table.configure({ resizable: true }),

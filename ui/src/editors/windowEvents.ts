@@ -24,6 +24,9 @@ const HANDLERS: Record<string, (editor: Editor, detail: Detail) => void> = {
     const value = text(detail, "word");
     if (value) insertPlainText(editor, value);
   },
+  "tindravel:insert-toc": (editor) => {
+    editor.commands.insertTableOfContents();
+  },
   "tindravel:spell-replace": (editor, detail) => {
     const { offset, length } = detail;
     const replacement = text(detail, "replacement") ?? "";
@@ -34,12 +37,16 @@ const HANDLERS: Record<string, (editor: Editor, detail: Detail) => void> = {
 
 export const RICH_EDITOR_EVENTS = Object.keys(HANDLERS);
 
+// Events that carry nothing; the others are dropped without an object detail.
+const BARE_EVENTS = new Set(["tindravel:insert-toc"]);
+
 export function listenToWindowEvents(editor: Editor): () => void {
   const listeners = Object.entries(HANDLERS).map(([name, handle]) => {
     const listener = (event: Event) => {
       const detail = (event as CustomEvent).detail;
-      if (typeof detail !== "object" || detail === null || editor.isDestroyed) return;
-      handle(editor, detail as Detail);
+      const hasDetail = typeof detail === "object" && detail !== null;
+      if ((!hasDetail && !BARE_EVENTS.has(name)) || editor.isDestroyed) return;
+      handle(editor, hasDetail ? (detail as Detail) : {});
     };
     window.addEventListener(name, listener);
     return () => window.removeEventListener(name, listener);

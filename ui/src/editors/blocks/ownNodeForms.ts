@@ -68,7 +68,8 @@ export const ownNodeMarkdownRule = {
 
 // While Markdown's HTML is sanitised, the own attributes of own nodes are kept as written: they
 // are plain text to the editor, and the sanitiser would drop unknown names and values that look
-// like an address scheme ("Note: see").
+// like an address scheme ("Note: see"). Their inline style only draws them and is made anew;
+// read, it would turn into text marks on the node.
 interface SanitiserHooks {
   addHook(entry: "beforeSanitizeAttributes" | "afterSanitizeAttributes", hook: (node: Element) => void): void;
 }
@@ -84,6 +85,9 @@ export function keepOwnNodeAttributes(sanitiser: SanitiserHooks) {
     kept.set(node, own);
   });
   sanitiser.addHook("afterSanitizeAttributes", (node) => {
-    for (const [name, value] of kept.get(node) ?? []) node.setAttribute(name, value);
+    const own = kept.get(node);
+    if (!own) return;
+    node.removeAttribute("style");
+    for (const [name, value] of own) node.setAttribute(name, value);
   });
 }

@@ -70,6 +70,28 @@ describe("own nodes in Markdown", () => {
     expect(resaved).toBe(saved);
   });
 
+  // Every block of the editor, each attribute holding the hard value.
+  const BLOCKS: [string, (value: string) => JSONContent, boolean][] = [
+    ["equation", (value) => ({ type: "equation", attrs: { latex: value } }), false],
+    ["columns", (value) => ({ type: "columns", attrs: { count: 3, widths: value, contents: JSON.stringify([value, "", value]) } }), false],
+    ["callout", (value) => ({ type: "callout", attrs: { type: value, text: value } }), false],
+    ["toggle", (value) => ({ type: "toggle", attrs: { title: value, content: value, expanded: false } }), false],
+    ["tableOfContents", () => ({ type: "tableOfContents" }), false],
+    ["smartChip", (value) => ({ type: "smartChip", attrs: { chipType: value, value, display: value } }), true],
+    ["mergeField", (value) => ({ type: "mergeField", attrs: { name: value } }), true],
+    ["footnote", (value) => ({ type: "footnote", attrs: { footnoteId: value, noteText: value } }), true],
+  ];
+  const CASES = BLOCKS.flatMap(([name, make, inline]) => HARD_VALUES.map(([what, value]) => [name, what, make(value), inline] as const));
+
+  it.each(CASES)("%s keeps %s", (_name, _what, node, inline) => {
+    const content = inline
+      ? [{ type: "paragraph", attrs: { textAlign: null }, content: [{ type: "text", text: "a " }, node, { type: "text", text: " b" }] }]
+      : [{ type: "paragraph", attrs: { textAlign: null }, content: [{ type: "text", text: "a" }] }, node, { type: "paragraph", attrs: { textAlign: null }, content: [{ type: "text", text: "b" }] }];
+    const { saved, doc, resaved } = roundTrip(content, []);
+    expect(doc.content).toEqual(content);
+    expect(resaved).toBe(saved);
+  });
+
   it("a paragraph holding only an inline node keeps it", () => {
     const paragraph = { type: "paragraph", attrs: { textAlign: null }, content: [{ type: "sampleMarker", attrs: { noteText: "" } }] };
     expect(roundTrip([paragraph]).doc.content![0]).toEqual(paragraph);

@@ -2,7 +2,7 @@ import { Plugin, PluginKey } from "@tiptap/pm/state";
 import { useCallback, useSyncExternalStore } from "react";
 import { ownNode, type OwnViewProps } from "../blocks/ownNode";
 import { bibliographyHtml, collectSources, type BibliographySource } from "./bibliography";
-import { changeTouches } from "./changeTouches";
+import { touchesNodeType } from "../blocks/changedNodes";
 
 declare module "@tiptap/core" {
   interface Commands<ReturnType> {
@@ -62,7 +62,7 @@ export const Bibliography = ownNode(
           state: {
             init: (_config, state) => collectSources(state.doc),
             apply: (tr, sources) => {
-              if (!tr.docChanged || !changeTouches(tr, "citation")) return sources;
+              if (!touchesNodeType(tr, "citation")) return sources;
               const found = collectSources(tr.doc);
               return sameSources(found, sources) ? sources : found;
             },

@@ -2,7 +2,7 @@ import { Editor } from "@tiptap/core";
 import type { Transaction } from "@tiptap/pm/state";
 import { afterEach, describe, expect, it } from "vitest";
 import { NOTE_PLACEHOLDER, richExtensions } from "../richExtensions";
-import { changeTouches } from "./changeTouches";
+import { touchesNodeType } from "../blocks/changedNodes";
 
 const editors: Editor[] = [];
 afterEach(() => editors.splice(0).forEach((editor) => editor.destroy()));
@@ -26,6 +26,6 @@ describe("whether a change touches citations", () => {
     expect(editor.state.doc.nodeAt(11)?.type.name).toBe("citation");
     const tr = editor.state.tr;
     change(tr);
-    expect(changeTouches(tr, "citation")).toBe(touches);
+    expect(touchesNodeType(tr, "citation")).toBe(touches);
   });
 });

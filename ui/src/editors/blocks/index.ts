@@ -1,0 +1,11 @@
+import { Callout } from "./callout";
+import { Columns } from "./columns";
+import { Equation } from "./equation";
+import { Footnote } from "./footnote";
+import { MergeField } from "./mergeField";
+import { SmartChip } from "./smartChip";
+import { TableOfContents } from "./tableOfContents";
+import { Toggle } from "./toggle";
+
+// The text and layout blocks, in the editor's order.
+export const documentBlocks = [Equation, Columns, Callout, Toggle, SmartChip, MergeField, Footnote, TableOfContents];

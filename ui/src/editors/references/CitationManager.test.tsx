@@ -136,5 +136,14 @@ describe("citation manager", () => {
     act(() => void window.dispatchEvent(new CustomEvent(OPEN_BIBLIOGRAPHY_EVENT, { detail: null })));
     fireEvent.mouseDown(screen.getByRole("dialog").parentElement!);
     expect(screen.queryByRole("dialog")).toBeNull();
+
+    // An Escape in the dialog stays there: the shell does not see it.
+    const shellKeys = vi.fn();
+    window.addEventListener("keydown", shellKeys);
+    act(() => void window.dispatchEvent(new Event(OPEN_BIBLIOGRAPHY_EVENT)));
+    fireEvent.keyDown(screen.getByPlaceholderText("Search title, author, journal, or key…"), { key: "Escape" });
+    window.removeEventListener("keydown", shellKeys);
+    expect(screen.queryByRole("dialog")).toBeNull();
+    expect(shellKeys).not.toHaveBeenCalled();
   });
 });

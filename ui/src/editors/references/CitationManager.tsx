@@ -75,6 +75,12 @@ export function CitationManager({ editor, onClose }: CitationManagerProps) {
         ref={dialog}
         role="dialog"
         aria-label="Bibliography"
+        onKeyDown={(event) => {
+          // The dialog takes this Escape; focus mode stays on.
+          if (event.key !== "Escape") return;
+          event.stopPropagation();
+          onClose();
+        }}
         className="flex max-h-[90vh] w-[720px] max-w-[95vw] flex-col overflow-hidden rounded-xl border border-tv-border bg-tv-surface text-tv-text shadow-2xl"
       >
         <div className="flex items-center gap-2 border-b border-tv-border px-4 py-3">

@@ -1,6 +1,7 @@
 import type { Node as PMNode } from "@tiptap/pm/model";
+import { attrText } from "../blocks/ownNode";
 
-// One cited source as the bibliography lists it. Stored documents may hold numbers.
+// One cited source as the bibliography lists it, every field as text.
 export interface BibliographySource {
   author: string;
   year: string;
@@ -8,18 +9,16 @@ export interface BibliographySource {
   source: string;
 }
 
-const text = (value: unknown) => (value === null || value === undefined ? "" : String(value));
-
 // Every cited source once, by the first citation of its key, sorted by author then year as text
 // in the user's order. Citations without a key are not listed.
 export function collectSources(doc: PMNode): BibliographySource[] {
   const byKey = new Map<string, BibliographySource>();
   doc.descendants((node) => {
     if (node.type.name !== "citation") return true;
-    const key = text(node.attrs.citeKey);
+    const key = attrText(node.attrs.citeKey);
     if (key !== "" && !byKey.has(key)) {
       const { author, year, title, source } = node.attrs;
-      byKey.set(key, { author: text(author), year: text(year), title: text(title), source: text(source) });
+      byKey.set(key, { author: attrText(author), year: attrText(year), title: attrText(title), source: attrText(source) });
     }
     return false;
   });

@@ -1,7 +1,7 @@
 // The rich editor in the real program: opening a 1 MiB Markdown file, and typing latency
 // (key to the painted frame that shows it) in a 200-page document in document layout and in a
 // 1-page document; and the same 200 pages, and 20 of them, holding footnotes, equations and a
-// table of contents beside the plain ones.
+// table of contents beside the plain ones; and the 200 pages with citations and a bibliography.
 import { rmSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { startApp, tempDir } from "../tests/e2e/harness.mjs";
@@ -47,6 +47,21 @@ function pagesWithBlocks(lines) {
   return parts.join("\n\n") + "\n";
 }
 
+// The same lines with 200 citations of 50 sources among them and a bibliography before the last line.
+function pagesWithReferences(lines) {
+  const parts = [];
+  for (let i = 0; i < lines; i++) {
+    const n = Math.floor(i / 22);
+    const cite =
+      i % 22 === 11
+        ? ` <span data-type="citation" citekey="Author${n % 50}${1990 + (n % 30)}" author="Author${n % 50}" year="${1990 + (n % 30)}" data-title="Title ${n % 50}" source="Journal ${n % 7}"></span>`
+        : "";
+    if (i === lines - 1) parts.push('<div data-type="bibliography" class="bibliography-block"></div>');
+    parts.push(`Line ${i} of a long document, typed in page layout.${cite}`);
+  }
+  return parts.join("\n\n") + "\n";
+}
+
 const ws = tempDir("tv-bench-editors-");
 const BIG_BYTES = Number(process.env.BIG_BYTES ?? 1 << 20);
 writeFileSync(join(ws, "big.md"), bigMarkdown(BIG_BYTES));
@@ -55,6 +70,7 @@ writeFileSync(join(ws, "small.md"), "small\n");
 writeFileSync(join(ws, "blocks.md"), pagesWithBlocks(4400));
 writeFileSync(join(ws, "pages20.md"), pagesOfText(440));
 writeFileSync(join(ws, "blocks20.md"), pagesWithBlocks(440));
+writeFileSync(join(ws, "references.md"), pagesWithReferences(4400));
 const app = await startApp();
 try {
   await openWorkspace(app, ws);
@@ -268,6 +284,7 @@ try {
   };
   await sideBySide("pages.md", "blocks.md", "Line 4399", 190);
   await sideBySide("pages20.md", "blocks20.md", "Line 439", 19);
+  await sideBySide("pages.md", "references.md", "Line 4399", 190);
   console.log("The typing goal is judged on the measure from the start of a frame.");
 } finally {
   await app.close();

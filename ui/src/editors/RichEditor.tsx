@@ -24,6 +24,7 @@ import { NoteHeader } from "./NoteHeader";
 import { showOpenedDocument } from "./openedDocument";
 import { extractOutline } from "./outline";
 import { insertPlainText } from "./plainText";
+import { CitationManagerOnEvent } from "./references/CitationManagerOnEvent";
 import { DOCUMENT_PLACEHOLDER, NOTE_PLACEHOLDER, richExtensions } from "./richExtensions";
 import { plainTextToHtml, WebClipper } from "./webClipper";
 import { listenToWindowEvents } from "./windowEvents";
@@ -484,6 +485,7 @@ export function RichEditor({ tabId, content, contentFormat = "json", initialLayo
         )}
       </div>
       {menu && <ContextMenu x={menu.x} y={menu.y} items={menu.items} onClose={closeMenu} />}
+      <CitationManagerOnEvent editor={editor} />
     </div>
   );
 }

@@ -11,6 +11,8 @@ import StarterKit from "@tiptap/starter-kit";
 import { PageBreak } from "../layout/pageBreak";
 import { documentBlocks } from "./blocks";
 import { isAllowedLink } from "./linkGuard";
+import { Bibliography } from "./references/bibliographyNode";
+import { Citation } from "./references/citationNode";
 import { AlignedTableCell, AlignedTableHeader } from "./tableCells";
 
 export const NOTE_PLACEHOLDER = "Start writing your note...";
@@ -34,6 +36,8 @@ export function richExtensions(placeholder: string): AnyExtension[] {
     FontSize,
     PageBreak,
     ...documentBlocks,
+    Citation,
+    Bibliography,
     Table.configure({ resizable: true }),
     TableRow,
     AlignedTableHeader,

@@ -64,8 +64,11 @@ export function tempDir(prefix = "tv-e2e-") {
   return mkdtempSync(join(tmpdir(), prefix));
 }
 
-// Starts the program; `env` adds environment variables, `home` reuses a HOME folder.
-export async function startApp({ env = {}, home } = {}) {
+const PAGE_READY = "return !!window.__TINDRAVEL_IPC__ && document.readyState === 'complete'";
+
+// Starts the program; `env` adds environment variables, `home` reuses a HOME folder. `program`
+// and `ready` (a script that answers true once its page is up) start another program instead.
+export async function startApp({ env = {}, home, program = PROGRAM, ready = PAGE_READY } = {}) {
   const { name } = await ensureDisplay();
   const ownHome = !home;
   home ??= tempDir("tv-home-");
@@ -107,7 +110,7 @@ export async function startApp({ env = {}, home } = {}) {
 
   const session = await call("POST", "/session", {
     capabilities: {
-      alwaysMatch: { "webkitgtk:browserOptions": { binary: PROGRAM, args: ["--automation"] } },
+      alwaysMatch: { "webkitgtk:browserOptions": { binary: program, args: ["--automation"] } },
     },
   });
   const sid = session.sessionId;
@@ -167,6 +170,6 @@ export async function startApp({ env = {}, home } = {}) {
     },
   };
   await call("POST", `/session/${sid}/timeouts`, { script: 30000 });
-  await waitFor(() => app.exec("return !!window.__TINDRAVEL_IPC__ && document.readyState === 'complete'"), 15000, "the page");
+  await waitFor(() => app.exec(ready), 15000, "the page");
   return app;
 }

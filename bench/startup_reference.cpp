@@ -10,6 +10,7 @@
 #include "app/config_files.hpp"
 #include "shell/context.hpp"
 #include "shell/gtk/view_setup.hpp"
+#include "shell/web_view_painting.hpp"
 #include "support/app_info.hpp"
 
 namespace {
@@ -35,6 +36,7 @@ void serve(WebKitURISchemeRequest* request, gpointer csp) {
 int main(int argc, char** argv) {
   using namespace tv;
   const bool automation = argc > 1 && std::string_view(argv[1]) == "--automation";
+  shell::choose_web_view_painting();
   if (!gtk_init_check(nullptr, nullptr)) {
     std::fprintf(stderr, "Cannot open a display\n");
     return 1;

@@ -131,9 +131,25 @@ export async function startApp({ env = {}, home, program = PROGRAM, ready = PAGE
         [cmd, args],
       );
     },
+    // Painting without compositing (no GPU), the engine answers a screenshot only after its next
+    // paint, and a page at rest does not paint: an empty dot keeps changing until the answer is in.
     async screenshot(file) {
-      const b64 = await call("GET", `/session/${sid}/screenshot`);
-      writeFileSync(file, Buffer.from(b64, "base64"));
+      await app.exec(`const dot = document.createElement("div");
+        dot.dataset.screenshotPulse = "";
+        dot.style.cssText = "position:fixed;left:0;top:0;width:1px;height:1px;pointer-events:none";
+        document.documentElement.append(dot);
+        const pulse = () => {
+          if (!dot.isConnected) return;
+          dot.style.opacity = dot.style.opacity === "0.5" ? "0.6" : "0.5";
+          requestAnimationFrame(pulse);
+        };
+        pulse();`);
+      try {
+        const b64 = await call("GET", `/session/${sid}/screenshot`);
+        writeFileSync(file, Buffer.from(b64, "base64"));
+      } finally {
+        await app.exec(`document.querySelectorAll("[data-screenshot-pulse]").forEach((dot) => dot.remove())`);
+      }
     },
     windowRect: () => call("GET", `/session/${sid}/window/rect`),
     // Presses each key in turn through the window's real input path (WebDriver key values,

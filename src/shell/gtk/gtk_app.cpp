@@ -11,6 +11,7 @@
 #include "shell/asset_server.hpp"
 #include "shell/gtk/bridge_script.hpp"
 #include "shell/gtk/view_setup.hpp"
+#include "shell/web_view_painting.hpp"
 #include "support/app_info.hpp"
 
 namespace tv::shell::gtk {
@@ -360,6 +361,7 @@ void WebReply::reject(const std::string& message) {
 }  // namespace
 
 int run(Builder builder, Context context, RunOptions options) {
+  choose_web_view_painting();
   if (!gtk_init_check(nullptr, nullptr)) {
     std::fprintf(stderr, "Cannot open a display: Tindravel needs a graphical session\n");
     return 1;

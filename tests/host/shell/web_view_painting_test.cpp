@@ -17,6 +17,13 @@ using test::write_file;
 
 constexpr const char* kSwitch = "WEBKIT_DISABLE_COMPOSITING_MODE";
 
+constexpr const char* kOthers[] = {"WEBKIT_DISABLE_DMABUF_RENDERER", "WEBKIT_WEB_RENDER_DEVICE_FILE", "GDK_GL"};
+
+std::optional<std::string> value_of(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? std::optional<std::string>(value) : std::nullopt;
+}
+
 struct Case {
   const char* name;
   bool folder;                       // whether the DRM folder exists
@@ -45,6 +52,7 @@ TEST(WebViewPainting, PaintsOnTheCpuOnlyWhereNoRenderNodeOpensAndNeverOverridesT
     if (c.folder) std::filesystem::create_directory(dri);
     for (const auto& f : c.files) write_file(dri / f, "");
     for (const auto& f : c.folders) std::filesystem::create_directory(dri / f);
+    for (const char* name : kOthers) unsetenv(name);
     if (c.user_switch) setenv(kSwitch, c.user_switch, 1);
     else unsetenv(kSwitch);
 
@@ -52,9 +60,13 @@ TEST(WebViewPainting, PaintsOnTheCpuOnlyWhereNoRenderNodeOpensAndNeverOverridesT
     EXPECT_EQ(choose_web_view_painting(dri), c.painting);
     const std::string said = testing::internal::GetCapturedStderr();
 
-    const char* after = std::getenv(kSwitch);
-    EXPECT_EQ(after ? std::optional<std::string>(after) : std::nullopt,
-              c.switch_after ? std::optional<std::string>(c.switch_after) : std::nullopt);
+    EXPECT_EQ(value_of(kSwitch), c.switch_after ? std::optional<std::string>(c.switch_after) : std::nullopt);
+    // On the CPU, the host does not start the GL stack either.
+    const bool cpu = c.painting == Painting::Cpu;
+    EXPECT_EQ(value_of("WEBKIT_DISABLE_DMABUF_RENDERER"), cpu ? std::optional<std::string>("1") : std::nullopt);
+    EXPECT_EQ(value_of("GDK_GL"), cpu ? std::optional<std::string>("disable") : std::nullopt);
+    EXPECT_EQ(value_of("WEBKIT_WEB_RENDER_DEVICE_FILE") != std::nullopt, cpu);
+    for (const char* name : kOthers) unsetenv(name);
     if (c.painting == Painting::Cpu) EXPECT_NE(said.find("paints on the CPU"), std::string::npos) << said;
     else EXPECT_EQ(said, "");
   }

@@ -29,6 +29,16 @@ function childrenOf(parent) {
 
 const descendantsOf = (pid) => childrenOf(pid).flatMap((child) => [child, ...descendantsOf(child)]);
 
+// CPU time the processes have used, in ms (clock-tick precision).
+const cpuMs = (pids) =>
+  pids.reduce((sum, pid) => {
+    try {
+      return sum + (Number(stat(pid)[11]) + Number(stat(pid)[12])) * 10;
+    } catch {
+      return sum;
+    }
+  }, 0);
+
 // The program this run's driver started; other instances on the machine are not counted.
 function hostOf(driverPid, program) {
   const host = childrenOf(driverPid).find((pid) => exe(pid) === program);
@@ -56,17 +66,21 @@ async function measure(program, ready) {
       10000,
       "the first paint",
     );
-    // Memory once the page has fetched all it fetches at start: no new resource for a second.
-    let seen = -1;
+    const treeAt = () => [host, ...descendantsOf(host)].reduce((sum, pid) => sum + pssKiB(pid), 0);
+    const paintPss = treeAt();
+    // Memory once start-up work is over (the page's deferred loads included): the processes
+    // then use under 20 ms of CPU in half a second.
+    let spent = cpuMs([host, ...descendantsOf(host)]);
     await app.waitFor(async () => {
-      const count = await app.exec(`return performance.getEntriesByType("resource").length`);
-      const quiet = count === seen;
-      seen = count;
-      return quiet;
-    }, 30000, "the page to stop loading");
+      await new Promise((r) => setTimeout(r, 500));
+      const now = cpuMs([host, ...descendantsOf(host)]);
+      const idle = now - spent < 20;
+      spent = now;
+      return idle;
+    }, 60000, "the processes to go idle");
     const hostPss = pssKiB(host);
-    const treePss = [host, ...descendantsOf(host)].reduce((sum, pid) => sum + pssKiB(pid), 0);
-    return { paint: paint - t0, hostPss, treePss };
+    const treePss = treeAt();
+    return { paint: paint - t0, hostPss, treePss, paintPss };
   } finally {
     await app.close();
   }
@@ -99,4 +113,5 @@ console.log(`medians of ${RUNS} runs each, alternating`);
 row("cold start to first paint", "paint", ms, "goal < 400 ms and ratio <= 1.2");
 row("host memory (PSS)", "hostPss", mib, "goal < 120 MiB");
 row("host and web view processes (PSS)", "treePss", mib, "goal ratio <= 1.2");
+row("the same at first paint, before the editors load", "paintPss", mib, "for comparison");
 process.exit(0);

@@ -1,13 +1,15 @@
-// Cold start to first paint of the page, and resident memory after start, under Xvfb.
+// Cold start to first paint and memory of the real program under Xvfb, beside a bare web view
+// (build/bench/startup_reference: same window, web view settings, data folders and scheme, one
+// paragraph). Runs alternate between the two so both see the same load on the machine.
 import { readFileSync, readdirSync } from "node:fs";
-import { startApp } from "../tests/e2e/harness.mjs";
+import { resolve } from "node:path";
+import { PROGRAM, startApp } from "../tests/e2e/harness.mjs";
 
-const RUNS = Number(process.env.RUNS ?? 5);
+const RUNS = Number(process.env.RUNS ?? 7);
+const REFERENCE = resolve(PROGRAM, "../bench/startup_reference");
 
-function statusKiB(pid, field) {
-  const m = readFileSync(`/proc/${pid}/status`, "utf8").match(new RegExp(`${field}:\\s+(\\d+)`));
-  return m ? Number(m[1]) : 0;
-}
+const stat = (pid) => readFileSync(`/proc/${pid}/stat`, "utf8").split(") ")[1].split(" ");
+const exe = (pid) => readFileSync(`/proc/${pid}/cmdline`, "utf8").split("\0")[0];
 
 // Proportional share: a library page shared by the host and its helpers counts once in the sum.
 function pssKiB(pid) {
@@ -15,68 +17,101 @@ function pssKiB(pid) {
   return m ? Number(m[1]) : 0;
 }
 
-function parentOf(pid) {
-  return Number(readFileSync(`/proc/${pid}/stat`, "utf8").split(") ")[1].split(" ")[1]);
-}
-
 function childrenOf(parent) {
   const out = [];
   for (const pid of readdirSync("/proc").filter((p) => /^\d+$/.test(p))) {
     try {
-      if (parentOf(pid) === parent) out.push(Number(pid));
+      if (Number(stat(pid)[1]) === parent) out.push(Number(pid));
     } catch {}
   }
   return out;
 }
 
-// This run's program (started by this run's driver) and the web view's helper processes it
-// started; other instances on the machine are not counted.
-function processes(driverPid) {
-  const host = childrenOf(driverPid).find((pid) =>
-    readFileSync(`/proc/${pid}/cmdline`, "utf8").split("\0")[0].endsWith("/tindravel"),
-  );
-  if (!host) throw new Error("the program is not running under this run's driver");
-  return { host, helpers: childrenOf(host) };
+const descendantsOf = (pid) => childrenOf(pid).flatMap((child) => [child, ...descendantsOf(child)]);
+
+// CPU time the processes have used, in ms (clock-tick precision).
+const cpuMs = (pids) =>
+  pids.reduce((sum, pid) => {
+    try {
+      return sum + (Number(stat(pid)[11]) + Number(stat(pid)[12])) * 10;
+    } catch {
+      return sum;
+    }
+  }, 0);
+
+// The program this run's driver started; other instances on the machine are not counted.
+function hostOf(driverPid, program) {
+  const host = childrenOf(driverPid).find((pid) => exe(pid) === program);
+  if (!host) throw new Error(`${program} is not running under this run's driver`);
+  return host;
 }
 
 // When a process started, in ms since 1970 (clock-tick precision), measured against uptime.
 function startedAt(pid) {
   const now = Date.now();
   const uptime = Number(readFileSync("/proc/uptime", "utf8").split(" ")[0]);
-  const ticks = Number(readFileSync(`/proc/${pid}/stat`, "utf8").split(") ")[1].split(" ")[19]);
-  return now - (uptime - ticks / 100) * 1000;
+  return now - (uptime - Number(stat(pid)[19]) / 100) * 1000;
+}
+
+async function measure(program, ready) {
+  const app = await startApp({ program, ready });
+  try {
+    const host = hostOf(app.driverPid, program);
+    const t0 = startedAt(host);
+    const paint = await app.waitFor(
+      () =>
+        app.exec(`const p = performance.getEntriesByName("first-contentful-paint")[0] ||
+                            performance.getEntriesByName("first-paint")[0];
+                  return p ? performance.timeOrigin + p.startTime : null`),
+      10000,
+      "the first paint",
+    );
+    const treeAt = () => [host, ...descendantsOf(host)].reduce((sum, pid) => sum + pssKiB(pid), 0);
+    const paintPss = treeAt();
+    // Memory once start-up work is over (the page's deferred loads included): the processes
+    // then use under 20 ms of CPU in half a second.
+    let spent = cpuMs([host, ...descendantsOf(host)]);
+    await app.waitFor(async () => {
+      await new Promise((r) => setTimeout(r, 500));
+      const now = cpuMs([host, ...descendantsOf(host)]);
+      const idle = now - spent < 20;
+      spent = now;
+      return idle;
+    }, 60000, "the processes to go idle");
+    const hostPss = pssKiB(host);
+    const treePss = treeAt();
+    return { paint: paint - t0, hostPss, treePss, paintPss };
+  } finally {
+    await app.close();
+  }
 }
 
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
-const mib = (kib) => (kib / 1024).toFixed(1);
-const paints = [];
-const hostRss = [];
-const totalRss = [];
-const totalPss = [];
+const mib = (kib) => `${(kib / 1024).toFixed(1)} MiB`;
+const ours = [];
+const reference = [];
 for (let i = 0; i < RUNS; i++) {
-  const app = await startApp();
-  const { host } = processes(app.driverPid);
-  const t0 = startedAt(host);
-  const fcp = await app.waitFor(
-    () =>
-      app.exec(`const p = performance.getEntriesByName("first-contentful-paint")[0] ||
-                          performance.getEntriesByName("first-paint")[0];
-                return p ? performance.timeOrigin + p.startTime : null`),
-    10000,
-    "the first paint",
-  );
-  paints.push(fcp - t0);
-  await new Promise((r) => setTimeout(r, 1000));
-  const { helpers } = processes(app.driverPid);
-  const all = [host, ...helpers];
-  hostRss.push(statusKiB(host, "VmRSS"));
-  totalRss.push(all.reduce((s, pid) => s + statusKiB(pid, "VmRSS"), 0));
-  totalPss.push(all.reduce((s, pid) => s + pssKiB(pid), 0));
-  await app.close();
+  const pair = [
+    async () => ours.push(await measure(PROGRAM, undefined)),
+    async () => reference.push(await measure(REFERENCE, "return document.readyState === 'complete'")),
+  ];
+  if (i % 2) pair.reverse();
+  for (const run of pair) await run();
 }
-console.log(`cold start to first paint: median ${median(paints).toFixed(0)} ms (runs: ${paints.map((p) => p.toFixed(0)).join(", ")}; goal < 400 ms)`);
-console.log(
-  `resident memory after start: host ${mib(median(hostRss))} MiB, with web view processes ${mib(median(totalRss))} MiB ` +
-    `(proportional, shared pages once: ${mib(median(totalPss))} MiB) (goal < 120 MiB)`,
-);
+
+const figure = (runs, key) => median(runs.map((r) => r[key]));
+const row = (label, key, show, goal) => {
+  const a = figure(ours, key);
+  const b = figure(reference, key);
+  console.log(
+    `${label}: ours ${show(a)}, reference ${show(b)}, ratio ${(a / b).toFixed(2)} (${goal}; ` +
+      `ours ${ours.map((r) => show(r[key])).join(", ")}; reference ${reference.map((r) => show(r[key])).join(", ")})`,
+  );
+};
+const ms = (v) => `${v.toFixed(0)} ms`;
+console.log(`medians of ${RUNS} runs each, alternating`);
+row("cold start to first paint", "paint", ms, "goal < 400 ms and ratio <= 1.2");
+row("host memory (PSS)", "hostPss", mib, "goal < 120 MiB");
+row("host and web view processes (PSS)", "treePss", mib, "goal ratio <= 1.2");
+row("the same at first paint, before the editors load", "paintPss", mib, "for comparison");
 process.exit(0);

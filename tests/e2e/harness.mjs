@@ -64,8 +64,11 @@ export function tempDir(prefix = "tv-e2e-") {
   return mkdtempSync(join(tmpdir(), prefix));
 }
 
-// Starts the program; `env` adds environment variables, `home` reuses a HOME folder.
-export async function startApp({ env = {}, home } = {}) {
+const PAGE_READY = "return !!window.__TINDRAVEL_IPC__ && document.readyState === 'complete'";
+
+// Starts the program; `env` adds environment variables, `home` reuses a HOME folder. `program`
+// and `ready` (a script that answers true once its page is up) start another program instead.
+export async function startApp({ env = {}, home, program = PROGRAM, ready = PAGE_READY } = {}) {
   const { name } = await ensureDisplay();
   const ownHome = !home;
   home ??= tempDir("tv-home-");
@@ -107,7 +110,7 @@ export async function startApp({ env = {}, home } = {}) {
 
   const session = await call("POST", "/session", {
     capabilities: {
-      alwaysMatch: { "webkitgtk:browserOptions": { binary: PROGRAM, args: ["--automation"] } },
+      alwaysMatch: { "webkitgtk:browserOptions": { binary: program, args: ["--automation"] } },
     },
   });
   const sid = session.sessionId;
@@ -128,9 +131,25 @@ export async function startApp({ env = {}, home } = {}) {
         [cmd, args],
       );
     },
+    // Painting without compositing (no GPU), the engine answers a screenshot only after its next
+    // paint, and a page at rest does not paint: an empty dot keeps changing until the answer is in.
     async screenshot(file) {
-      const b64 = await call("GET", `/session/${sid}/screenshot`);
-      writeFileSync(file, Buffer.from(b64, "base64"));
+      await app.exec(`const dot = document.createElement("div");
+        dot.dataset.screenshotPulse = "";
+        dot.style.cssText = "position:fixed;left:0;top:0;width:1px;height:1px;pointer-events:none";
+        document.documentElement.append(dot);
+        const pulse = () => {
+          if (!dot.isConnected) return;
+          dot.style.opacity = dot.style.opacity === "0.5" ? "0.6" : "0.5";
+          requestAnimationFrame(pulse);
+        };
+        pulse();`);
+      try {
+        const b64 = await call("GET", `/session/${sid}/screenshot`);
+        writeFileSync(file, Buffer.from(b64, "base64"));
+      } finally {
+        await app.exec(`document.querySelectorAll("[data-screenshot-pulse]").forEach((dot) => dot.remove())`);
+      }
     },
     windowRect: () => call("GET", `/session/${sid}/window/rect`),
     setWindowRect: (rect) => call("POST", `/session/${sid}/window/rect`, rect),
@@ -173,6 +192,6 @@ export async function startApp({ env = {}, home } = {}) {
     },
   };
   await call("POST", `/session/${sid}/timeouts`, { script: 30000 });
-  await waitFor(() => app.exec("return !!window.__TINDRAVEL_IPC__ && document.readyState === 'complete'"), 15000, "the page");
+  await waitFor(() => app.exec(ready), 15000, "the page");
   return app;
 }

@@ -11,8 +11,9 @@
 #include "shell/asset_server.hpp"
 #include "shell/gtk/bridge_script.hpp"
 #include "shell/gtk/downloads.hpp"
+#include "shell/gtk/view_setup.hpp"
+#include "shell/web_view_painting.hpp"
 #include "support/app_info.hpp"
-#include "support/data_dirs.hpp"
 
 namespace tv::shell::gtk {
 namespace {
@@ -167,23 +168,10 @@ class GtkApp : public AppHandle, public std::enable_shared_from_this<GtkApp> {
                                          content, "is-controlled-by-automation", options_.automation, nullptr));
     g_object_unref(content);
     WebKitSettings* settings = webkit_web_view_get_settings(view_);
-    webkit_settings_set_enable_developer_extras(settings, FALSE);
-    webkit_settings_set_javascript_can_access_clipboard(settings, TRUE);
+    apply_view_settings(settings);
     g_signal_connect(view_, "decide-policy", G_CALLBACK(on_decide_policy), this);
 
-    window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-    // A WebDriver session ends by closing the view; the window goes with it.
-    g_signal_connect_swapped(view_, "close", G_CALLBACK(gtk_widget_destroy), window_);
-    gtk_window_set_title(GTK_WINDOW(window_), wc.title.c_str());
-    gtk_window_set_default_size(GTK_WINDOW(window_), wc.width, wc.height);
-    GdkGeometry hints{};
-    hints.min_width = wc.min_width;
-    hints.min_height = wc.min_height;
-    gtk_window_set_geometry_hints(GTK_WINDOW(window_), nullptr, &hints, GDK_HINT_MIN_SIZE);
-    if (wc.center) gtk_window_set_position(GTK_WINDOW(window_), GTK_WIN_POS_CENTER);
-    gtk_window_set_decorated(GTK_WINDOW(window_), wc.decorations);
-    gtk_window_set_resizable(GTK_WINDOW(window_), wc.resizable);
-    gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
+    window_ = new_main_window(wc, view_);
     g_signal_connect(window_, "delete-event", G_CALLBACK(on_delete_event), this);
     g_signal_connect(window_, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer self) {
                        auto* app = static_cast<GtkApp*>(self);
@@ -227,39 +215,10 @@ class GtkApp : public AppHandle, public std::enable_shared_from_this<GtkApp> {
   }
 
   WebKitWebContext* make_web_context() {
-    WebKitWebsiteDataManager* data = nullptr;
-    if (auto local = local_data_dir()) {
-      const std::string base = (*local / "webview" / "data").string();
-      const std::string cache = (*local / "webview" / "cache").string();
-      data = webkit_website_data_manager_new("base-data-directory", base.c_str(), "base-cache-directory",
-                                             cache.c_str(), nullptr);
-    } else {
-      data = webkit_website_data_manager_new(nullptr);
-    }
-    WebKitWebContext* ctx = webkit_web_context_new_with_website_data_manager(data);
-    g_object_unref(data);
-    webkit_web_context_set_cache_model(ctx, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
-    webkit_web_context_register_uri_scheme(ctx, std::string(kAppScheme).c_str(), on_scheme_request, this, nullptr);
-    WebKitSecurityManager* security = webkit_web_context_get_security_manager(ctx);
-    webkit_security_manager_register_uri_scheme_as_secure(security, std::string(kAppScheme).c_str());
-    webkit_security_manager_register_uri_scheme_as_cors_enabled(security, std::string(kAppScheme).c_str());
+    WebKitWebContext* ctx = new_web_context(on_scheme_request, this);
     save_page_downloads(ctx);
-    if (options_.automation) {
-      webkit_web_context_set_automation_allowed(ctx, TRUE);
-      g_signal_connect(ctx, "automation-started", G_CALLBACK(on_automation_started), this);
-    }
+    if (options_.automation) allow_automation(ctx, &view_);
     return ctx;
-  }
-
-  static void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, gpointer self) {
-    WebKitApplicationInfo* info = webkit_application_info_new();
-    webkit_application_info_set_name(info, std::string(kProductName).c_str());
-    webkit_automation_session_set_application_info(session, info);
-    webkit_application_info_unref(info);
-    g_signal_connect(session, "create-web-view", G_CALLBACK(+[](WebKitAutomationSession*, gpointer app) {
-                       return static_cast<GtkApp*>(app)->view_;
-                     }),
-                     self);
   }
 
   static void on_scheme_request(WebKitURISchemeRequest* request, gpointer self) {
@@ -404,6 +363,7 @@ void WebReply::reject(const std::string& message) {
 }  // namespace
 
 int run(Builder builder, Context context, RunOptions options) {
+  choose_web_view_painting();
   if (!gtk_init_check(nullptr, nullptr)) {
     std::fprintf(stderr, "Cannot open a display: Tindravel needs a graphical session\n");
     return 1;

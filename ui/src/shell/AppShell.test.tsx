@@ -6,6 +6,11 @@ import { AppShell, ONBOARDED_KEY } from "./AppShell";
 
 let host: FakeHost;
 
+// The shell loads its editors on demand; loaded here, a test's waits measure the shell alone.
+beforeAll(async () => {
+  await import("../editors");
+});
+
 beforeEach(() => {
   localStorage.clear();
   window.history.replaceState(null, "", "/");

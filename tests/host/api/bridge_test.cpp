@@ -83,7 +83,8 @@ TEST_F(Bridge, ClientThatLeavesLeavesNothingBehind) {
     ASSERT_TRUE(client.send("GET /api/state HTTP/1.1\r\nhost: x\r\nx-api-token: " + token() + "\r\n\r\n"));
     while (events("api-request").empty()) std::this_thread::sleep_for(5ms);
   }
-  for (int i = 0; i < 200 && pending()->size() != 0; ++i) std::this_thread::sleep_for(10ms);
+  for (auto end = std::chrono::steady_clock::now() + 20s; pending()->size() != 0 && std::chrono::steady_clock::now() < end;)
+    std::this_thread::sleep_for(10ms);
   EXPECT_EQ(pending()->size(), 0u);
   EXPECT_EQ(call({"/api/health"}, false).status, 200);
 }

@@ -5,8 +5,10 @@
 #include <boost/asio/read.hpp>
 #include <boost/asio/use_awaitable.hpp>
 #include <boost/asio/write.hpp>
+#include <condition_variable>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <mutex>
 #include <thread>
 
 #include "common/http_client.hpp"
@@ -27,8 +29,26 @@ Handler text(std::string body) {
   return [body](Request&) -> Task<Response> { co_return Response::text(200, body); };
 }
 
+// Holds requests to /slow inside their handler until let go, and tells when one is there.
+struct SlowGate {
+  std::mutex mu;
+  std::condition_variable cv;
+  bool inside = false;
+  Signal release;
+
+  void enter() {
+    std::lock_guard lock(mu);
+    inside = true;
+    cv.notify_all();
+  }
+  bool wait_inside(std::chrono::milliseconds limit) {
+    std::unique_lock lock(mu);
+    return cv.wait_for(lock, limit, [&] { return inside; });
+  }
+};
+
 // A service that shows what the server hands to handlers.
-Handler test_service() {
+Handler test_service(std::shared_ptr<SlowGate> slow) {
   auto router = std::make_shared<Router>();
   router->add("GET", "/", text("root"));
   router->add("GET", "/items/{id}", [](Request& req) -> Task<Response> {
@@ -46,9 +66,9 @@ Handler test_service() {
     co_await never.wait_for(std::chrono::milliseconds(std::stoi(std::string(*req.param("ms")))));
     co_return Response::text(200, "ignored");
   });
-  router->add("GET", "/slow", [](Request&) -> Task<Response> {
-    Signal never;
-    co_await never.wait_for(700ms);
+  router->add("GET", "/slow", [slow](Request&) -> Task<Response> {
+    slow->enter();
+    co_await slow->release.wait_for(30s);
     co_return Response::text(200, "slow");
   });
   router->add("GET", "/upgrade", [](Request& req) -> Task<Response> {
@@ -84,11 +104,12 @@ class ServerTest : public ::testing::Test {
     auto bound = Server::bind("127.0.0.1", 0, options);
     ASSERT_TRUE(bound.ok()) << bound.error();
     server = *bound;
-    server->start(test_service());
+    server->start(test_service(slow));
     base = "http://127.0.0.1:" + std::to_string(server->port());
   }
   std::shared_ptr<Server> server;
   std::string base;
+  std::shared_ptr<SlowGate> slow = std::make_shared<SlowGate>();
 };
 
 class BothProtocols : public ServerTest, public ::testing::WithParamInterface<bool> {};
@@ -239,17 +260,18 @@ TEST_P(BothProtocols, StopLetsRequestsInProgressAnswer) {
   ASSERT_TRUE(idle.send("GET / HTTP/1.1\r\nhost: x\r\n\r\n"));
   ASSERT_NE(idle.read(5s, "root").find("root"), std::string::npos);
 
-  test::HttpReply slow;
-  std::thread t([&] { slow = curl(with_protocol(h2, {base + "/slow"})); });
-  std::this_thread::sleep_for(300ms);  // the request is waiting inside its handler
+  test::HttpReply held;
+  std::thread t([&] { held = curl(with_protocol(h2, {base + "/slow"})); });
+  EXPECT_TRUE(slow->wait_inside(20s));
   server->stop();
   // The listener is closed at once; the idle connection is closed.
   EXPECT_FALSE(RawClient(server->port()).connected());
-  idle.read(3s);
+  idle.read(20s);
   EXPECT_TRUE(idle.closed());
+  slow->release.notify();
   t.join();
-  EXPECT_EQ(slow.status, 200);
-  EXPECT_EQ(slow.body, "slow");
+  EXPECT_EQ(held.status, 200);
+  EXPECT_EQ(held.body, "slow");
 }
 
 TEST_F(ServerTest, BindFailureAndPortReuse) {

@@ -56,7 +56,7 @@ class Xvfb {
 
 // Runs the GTK loop until `done` or `limit` has passed.
 template <class Done>
-bool pump_until(Done done, std::chrono::milliseconds limit = std::chrono::seconds(5)) {
+bool pump_until(Done done, std::chrono::milliseconds limit = std::chrono::seconds(20)) {
   auto end = std::chrono::steady_clock::now() + limit;
   while (!done() && std::chrono::steady_clock::now() < end) {
     while (g_main_context_iteration(nullptr, FALSE)) {

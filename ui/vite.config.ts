@@ -8,5 +8,12 @@ export default defineConfig({
   resolve: { alias: { html2canvas: "html2canvas-pro" } },
   server: { port: 1423, strictPort: true },
   build: { outDir: "dist", emptyOutDir: true, target: "es2021" },
-  test: { environment: "jsdom", globals: true },
+  test: {
+    environment: "jsdom",
+    globals: true,
+    setupFiles: ["src/test/setup.ts"],
+    // Well above the waits' own bound, so a slow wait fails with its own message.
+    testTimeout: 60_000,
+    hookTimeout: 60_000,
+  },
 });

@@ -1,5 +1,5 @@
 import assert from "node:assert/strict";
-import { readFileSync, rmSync, writeFileSync } from "node:fs";
+import { readFileSync, rmSync, statSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { after, before, test } from "node:test";
 import { startApp, tempDir } from "./harness.mjs";
@@ -10,6 +10,11 @@ let ws;
 
 const bytes = (name) => readFileSync(join(ws, name));
 const text = (name) => bytes(name).toString("utf8");
+// A save replaces the file: a new stamp tells it was written, whatever it holds.
+const stamp = (name) => {
+  const { ino, mtimeNs } = statSync(join(ws, name), { bigint: true });
+  return `${ino}:${mtimeNs}`;
+};
 
 async function openFile(name, selector) {
   await app.exec(
@@ -85,7 +90,8 @@ test("document layout shows pages, and viewing it leaves the file as it was", as
   await app.waitFor(async () => (await dirtyMarks()) > 0, 5000, "the unsaved mark");
   await pressDelete(".rich-editor-content");
   await app.waitFor(async () => (await dirtyMarks()) === 0, 5000, "the clean tab after undoing the edit by hand");
+  const unsaved = stamp("long.md");
   await save();
-  await new Promise((r) => setTimeout(r, 500));
+  await app.waitFor(() => stamp("long.md") !== unsaved, 0, "the save of long.md");
   assert.ok(bytes("long.md").equals(before));
 });

@@ -9,29 +9,40 @@ import { join, resolve } from "node:path";
 const ROOT = resolve(import.meta.dirname, "../..");
 export const PROGRAM = resolve(ROOT, process.env.TV_BUILD ?? "build", "tindravel");
 
+// The machine running the tests is shared and often loaded: no wait gives up sooner than this.
+export const WAIT_LIMIT_MS = 30000;
+
 let display = null;
 
-// One Xvfb for the whole test process.
+// One Xvfb for the whole test process. It picks a free display itself and writes its number
+// once it accepts clients.
 async function ensureDisplay() {
   if (display) return display;
-  for (let n = 90 + Math.floor(Math.random() * 100); ; n++) {
-    const proc = spawn("Xvfb", [`:${n}`, "-screen", "0", "1280x800x24", "-nolisten", "tcp"], {
-      stdio: "ignore",
-      detached: true,
+  const proc = spawn("Xvfb", ["-displayfd", "3", "-screen", "0", "1280x800x24", "-nolisten", "tcp"], {
+    stdio: ["ignore", "ignore", "ignore", "pipe"],
+    detached: true,
+  });
+  const number = await new Promise((res, rej) => {
+    let out = "";
+    const limit = setTimeout(() => rej(new Error("timed out waiting for Xvfb")), WAIT_LIMIT_MS);
+    proc.stdio[3].on("data", (chunk) => {
+      out += chunk;
+      if (!out.includes("\n")) return;
+      clearTimeout(limit);
+      res(out.trim());
     });
-    const failed = await new Promise((res) => {
-      proc.once("exit", () => res(true));
-      setTimeout(() => res(false), 700);
+    proc.once("exit", (code) => {
+      clearTimeout(limit);
+      rej(new Error(`Xvfb exited with ${code}`));
     });
-    if (!failed) {
-      proc.unref();
-      display = { name: `:${n}`, proc };
-      process.once("exit", () => {
-        try { process.kill(-proc.pid); } catch {}
-      });
-      return display;
-    }
-  }
+  });
+  proc.stdio[3].destroy();
+  proc.unref();
+  display = { name: `:${number}`, proc };
+  process.once("exit", () => {
+    try { process.kill(-proc.pid); } catch {}
+  });
+  return display;
 }
 
 async function freePort() {
@@ -45,8 +56,9 @@ async function freePort() {
   });
 }
 
+// Polls until `fn` answers truthy. `ms` may lengthen the limit, never shorten it.
 async function waitFor(fn, ms, what) {
-  const end = Date.now() + ms;
+  const end = Date.now() + Math.max(ms, WAIT_LIMIT_MS);
   let last;
   while (Date.now() < end) {
     try {
@@ -95,7 +107,7 @@ export async function startApp({ env = {}, home, program = PROGRAM, ready = PAGE
   });
   driver.stderr.on("data", (d) => stderr.push(d.toString()));
   const base = `http://127.0.0.1:${port}`;
-  await waitFor(() => fetch(`${base}/status`).then((r) => r.ok), 10000, "the WebDriver server");
+  await waitFor(() => fetch(`${base}/status`).then((r) => r.ok), WAIT_LIMIT_MS, "the WebDriver server");
 
   async function call(method, path, body) {
     const r = await fetch(base + path, {
@@ -181,6 +193,9 @@ export async function startApp({ env = {}, home, program = PROGRAM, ready = PAGE
         ],
       }),
     waitFor,
+    // Answers once the host has handled everything the page sent it before: the page's messages
+    // reach the host in order.
+    hostCaughtUp: () => app.invoke("api_status", {}),
     async close() {
       try {
         await call("DELETE", `/session/${sid}`);
@@ -192,6 +207,6 @@ export async function startApp({ env = {}, home, program = PROGRAM, ready = PAGE
     },
   };
   await call("POST", `/session/${sid}/timeouts`, { script: 30000 });
-  await waitFor(() => app.exec(ready), 15000, "the page");
+  await waitFor(() => app.exec(ready), 2 * WAIT_LIMIT_MS, "the page");
   return app;
 }

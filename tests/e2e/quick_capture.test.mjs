@@ -27,7 +27,7 @@ test("Ctrl+Shift+Space tells the page once per press", async () => {
   );
   assert.deepEqual(seen, [null]);
   // The release that follows sends nothing.
-  await new Promise((r) => setTimeout(r, 300));
+  await app.hostCaughtUp();
   assert.deepEqual(await app.exec("return window.__quickCapture"), [null]);
 });
 

@@ -116,7 +116,7 @@ test("closing the window waits for the page's answer", async () => {
     window.__TINDRAVEL_IPC__.onCloseRequested(() => { window.__closeAsked++; return window.__closeAnswer; });`);
   await app.invoke("plugin:window|close", {});
   await app.waitFor(() => app.exec("return window.__closeAsked === 1"), 5000, "the close question");
-  await new Promise((r) => setTimeout(r, 300));
+  await app.hostCaughtUp();
   assert.equal(await app.exec("return document.title"), "Tindravel");
   await app.exec("window.__closeAnswer = true");
   app.invoke("plugin:window|close", {}).catch(() => {});

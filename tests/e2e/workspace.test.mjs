@@ -4,7 +4,7 @@ import { existsSync, mkdirSync, readFileSync, realpathSync, rmSync, writeFileSyn
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { after, before, test } from "node:test";
-import { startApp, tempDir } from "./harness.mjs";
+import { WAIT_LIMIT_MS, startApp, tempDir } from "./harness.mjs";
 
 const UTF16 = Buffer.concat([Buffer.from([0xff, 0xfe]), Buffer.from("line one\r\nline two\r\n", "utf16le")]);
 const CRLF = Buffer.from("# Title\r\n\r\nbody ü\r\n", "utf8");
@@ -13,7 +13,6 @@ const SHOTS = join(tmpdir(), "tindravel-e2e-shots");
 let app;
 let root;
 
-const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 const rowNames = () => app.exec("return [...document.querySelectorAll('.tl-tree-row .tl-tree-name')].map((n) => n.textContent)");
 const tabNames = () => app.exec("return [...document.querySelectorAll('.editor-tab button[aria-current], .editor-tab button:first-child')].map((b) => b.textContent)");
 const activeTab = () => app.exec("return document.querySelector('.editor-tab.is-active')?.textContent ?? null");
@@ -28,13 +27,27 @@ const clickButton = (label) =>
   app.exec("[...document.querySelectorAll('button')].find((b) => b.textContent.trim() === arguments[0]).click()", [label]);
 const press = (init) => app.exec("window.dispatchEvent(new KeyboardEvent('keydown', Object.assign({ bubbles: true }, arguments[0])))", [init]);
 const waitUntil = (what, check) => app.waitFor(check, 5000, what);
+// Written a moment after the last change to the tabs.
+const sessionText = () => readFileSync(join(root, ".tindravel", "session.json"), "utf8");
 
-// Answers the native question titled `title` with its Yes or No button.
-function answerQuestion(title, yes) {
+// Answers the native question titled `title` with its Yes or No button; returns once the host
+// has handled what the page did with the answer.
+async function answerQuestion(title, yes) {
   const env = { ...process.env, DISPLAY: app.display };
-  const id = execFileSync("xdotool", ["search", "--sync", "--name", `^${title}$`], { env, timeout: 5000 }).toString().trim().split("\n")[0];
-  execFileSync("xdotool", ["windowfocus", "--sync", id], { env });
-  execFileSync("xdotool", ["key", "--clearmodifiers", yes ? "alt+y" : "alt+n"], { env });
+  const xdotool = (...args) => execFileSync("xdotool", args, { env, timeout: WAIT_LIMIT_MS }).toString();
+  const id = xdotool("search", "--sync", "--name", `^${title}$`).trim().split("\n")[0];
+  xdotool("windowfocus", "--sync", id);
+  xdotool("key", "--clearmodifiers", yes ? "alt+y" : "alt+n");
+  // The host answers the page before it takes the question down.
+  await waitUntil(`the question ${title} to close`, () => {
+    try {
+      xdotool("search", "--name", `^${title}$`);
+      return false;
+    } catch {
+      return true;
+    }
+  });
+  await app.hostCaughtUp();
 }
 
 async function showWorkspace() {
@@ -58,7 +71,7 @@ before(async () => {
   root = realpathSync(ws);
   mkdirSync(SHOTS, { recursive: true });
   app = await startApp();
-  await pause(500);
+  await waitUntil("the landing page", () => app.exec("return document.body.textContent.includes('Import a notebook')"));
   await app.screenshot(join(SHOTS, "landing.png"));
   await app.exec("localStorage.setItem('tindravel.workspace.root', arguments[0]); location.reload();", [root]);
   await showWorkspace();
@@ -86,14 +99,13 @@ test("a UTF-16 LE file and a CRLF file are opened and saved back byte for byte",
 });
 
 test("the session file records the open tabs, pretty-printed", async () => {
-  await pause(400);
   const expected = {
     activePath: `${root}/crlf.md`,
     caretPositions: { [`${root}/utf16.txt`]: 0, [`${root}/crlf.md`]: 0 },
     openPaths: [`${root}/utf16.txt`, `${root}/crlf.md`],
     goals: {},
   };
-  assert.equal(readFileSync(join(root, ".tindravel", "session.json"), "utf8"), JSON.stringify(expected, null, 2));
+  await waitUntil("the session file", () => sessionText() === JSON.stringify(expected, null, 2));
 });
 
 test("an edit keeps the UTF-16 LE encoding and the CRLF line breaks", async () => {
@@ -139,11 +151,10 @@ test("an entry is renamed from its row and deleted only after the question is an
   await waitUntil("the renamed row", async () => (await rowNames()).includes("renamed.md"));
 
   await clickRow("renamed.md", "del");
-  answerQuestion("Delete", false);
-  await pause(300);
+  await answerQuestion("Delete", false);
   assert.equal(existsSync(join(root, "renamed.md")), true);
   await clickRow("renamed.md", "del");
-  answerQuestion("Delete", true);
+  await answerQuestion("Delete", true);
   await waitUntil("the deletion", () => !existsSync(join(root, "renamed.md")));
   await waitUntil("the row to go", async () => !(await rowNames()).includes("renamed.md"));
 });
@@ -151,8 +162,11 @@ test("an entry is renamed from its row and deleted only after the question is an
 test("a reload restores the tabs and the active tab", async () => {
   await clickRow("crlf.md");
   await waitUntil("the active tab", async () => (await activeTab()) === "crlf.md✕");
-  await pause(400);
   const before = await tabNames();
+  await waitUntil("the session to record the tabs", () => {
+    const { activePath, openPaths } = JSON.parse(sessionText());
+    return activePath === `${root}/crlf.md` && openPaths.length === before.length;
+  });
   await app.exec("location.reload()");
   await showWorkspace();
   await waitUntil("the tabs", async () => (await tabNames()).length === before.length);

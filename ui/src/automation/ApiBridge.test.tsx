@@ -60,8 +60,13 @@ describe("the automation bridge", () => {
     expect(listeners.size).toBe(1);
     emit({ request_id: "api-1-2", action: "getContent", params: null });
     await settle();
-    await new Promise((resolve) => setTimeout(resolve, 20));
-    expect(answers).toEqual([{ requestId: "api-1-2", result: { id: null, content: null } }]);
+    // A second answered request: a doubled answer to the first would have come before it.
+    emit({ request_id: "api-1-3", action: "getContent", params: null });
+    await vi.waitFor(() => expect(answers[answers.length - 1]?.requestId).toBe("api-1-3"));
+    expect(answers).toEqual([
+      { requestId: "api-1-2", result: { id: null, content: null } },
+      { requestId: "api-1-3", result: { id: null, content: null } },
+    ]);
     view.unmount();
     expect(listeners.size).toBe(0);
   });

@@ -70,8 +70,8 @@ function joinRoom(typed: string) {
   fireEvent.click(screen.getByText("Join"));
 }
 
-const roomShown = () => screen.findByText((_, element) => element?.hasAttribute("data-room-id") ?? false, {}, { timeout: 3000 });
-const connectedDot = () => vi.waitFor(() => expect(document.querySelector("[data-connected=yes]")).not.toBeNull(), { timeout: 3000 });
+const roomShown = () => screen.findByText((_, element) => element?.hasAttribute("data-room-id") ?? false);
+const connectedDot = () => vi.waitFor(() => expect(document.querySelector("[data-connected=yes]")).not.toBeNull());
 
 describe("a collaboration session", () => {
   it("starts in a new room with the editor's text, and stops back to the strip", async () => {
@@ -86,7 +86,7 @@ describe("a collaboration session", () => {
 
     const other = new Y.Doc();
     peer(room, other);
-    await vi.waitFor(() => expect(textOf(other)).toBe("<paragraph>Mine to share</paragraph>"), { timeout: 3000 });
+    await vi.waitFor(() => expect(textOf(other)).toBe("<paragraph>Mine to share</paragraph>"));
     act(() => void starter.commands.insertContentAt(starter.state.doc.content.size - 1, "!"));
     await vi.waitFor(() => expect(textOf(other)).toBe("<paragraph>Mine to share!</paragraph>"));
 
@@ -109,7 +109,7 @@ describe("a collaboration session", () => {
     joinRoom("  room42 ");
     expect((await roomShown()).textContent).toBe("ROOM42");
     await vi.waitFor(() => expect(relay.joins).toEqual(["ROOM42", "ROOM42"]));
-    await vi.waitFor(() => expect(joiner.getText()).toBe("Shared text"), { timeout: 3000 });
+    await vi.waitFor(() => expect(joiner.getText()).toBe("Shared text"));
 
     // An edit travels over the relay; both sides then hold one copy of the text.
     act(() => void joiner.commands.insertContentAt(joiner.state.doc.content.size - 1, " and more"));
@@ -130,8 +130,11 @@ describe("a collaboration session", () => {
     openBar(editorWith(""));
     joinRoom("   ");
     expect(screen.getByPlaceholderText("Room ID")).toBeTruthy();
-    await new Promise((resolve) => setTimeout(resolve, 50));
-    expect([relay.joins, alerts]).toEqual([[], []]);
+    // An id typed next reaches the relay after anything the blank one set off.
+    fireEvent.change(screen.getByPlaceholderText("Room ID"), { target: { value: "next" } });
+    fireEvent.click(screen.getByText("Join"));
+    await vi.waitFor(() => expect(relay.joins.length).toBeGreaterThan(0));
+    expect([relay.joins, alerts]).toEqual([["NEXT"], []]);
   });
 
   it.each([
@@ -163,7 +166,7 @@ describe("a collaboration session", () => {
     const initials: Record<string, string> = { "Ada Lovelace": "AL", Bo: "B", "Cy Young": "CY", Di: "D", Ed: "E", "Flo Rida": "FR", Gus: "G" };
     for (const name of Object.keys(initials)) peer("PEERS1", new Y.Doc(), { name, color: "#336699" });
     peer("PEERS1", new Y.Doc());
-    await screen.findByText("7 online", {}, { timeout: 3000 });
+    await screen.findByText("7 online");
     const badges = Object.keys(initials).flatMap((name) => screen.queryAllByTitle(name));
     expect(badges.map((badge) => badge.textContent)).toEqual(badges.map((badge) => initials[badge.title]));
     expect(badges).toHaveLength(5);

@@ -13,6 +13,9 @@ const tabPaths = () => state().tabs.map((tab) => tab.path);
 const flushSessionSave = () => vi.advanceTimersByTimeAsync(250);
 
 beforeEach(() => {
+  // Every store's session save runs on these timers, which go with the test: a save left
+  // pending by one test never lands in the next one's host.
+  vi.useFakeTimers();
   localStorage.clear();
   host = createFakeHost();
   host.install();
@@ -80,7 +83,6 @@ describe("opening a workspace", () => {
 
 describe("the session file", () => {
   it("is written 250 ms after the last change, pretty-printed, keys in order", async () => {
-    vi.useFakeTimers();
     host.writeText("/ws/a.md", "A");
     host.writeText("/ws/b.md", "B");
     await store.getState().openWorkspace("/ws");
@@ -112,7 +114,6 @@ describe("the session file", () => {
   });
 
   it("never writes one workspace's tabs into another workspace", async () => {
-    vi.useFakeTimers();
     host.writeText("/one/a.md", "A");
     host.writeText("/two/b.md", "B");
     host.writeText("/two/.tindravel/session.json", JSON.stringify({ activePath: "/two/b.md", openPaths: ["/two/b.md"] }));

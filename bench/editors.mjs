@@ -1,6 +1,6 @@
 // The rich editor in the real program: opening a 1 MiB Markdown file, and typing latency
 // (key to the painted frame that shows it) in a 200-page document in document layout and in a
-// 1-page document.
+// 1-page document; typing with the status bar shown and hidden, there and in a 5 MiB code file.
 import { rmSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { startApp, tempDir } from "../tests/e2e/harness.mjs";
@@ -38,6 +38,9 @@ const BIG_BYTES = Number(process.env.BIG_BYTES ?? 1 << 20);
 writeFileSync(join(ws, "big.md"), bigMarkdown(BIG_BYTES));
 writeFileSync(join(ws, "pages.md"), pagesOfText(4400));
 writeFileSync(join(ws, "small.md"), "small\n");
+const CODE_BYTES = 5 * 1024 * 1024;
+const codeLine = "const value = compute(alpha, beta) + offset; // keep going\n";
+writeFileSync(join(ws, "big.js"), codeLine.repeat(Math.ceil(CODE_BYTES / codeLine.length)).slice(0, CODE_BYTES));
 const app = await startApp();
 try {
   await openWorkspace(app, ws);
@@ -105,9 +108,13 @@ try {
   // no wait for the clock. Work the key defers to a later task or frame callback is not in it: the
   // caret guard's check in the next frame, a redraw of the pages when their count changes, the
   // write-out when typing pauses.
-  const typing = (mode, selector = ".rich-editor-content") =>
-    app.execAsync(
-      `const [keys, mode, selector, done] = arguments;
+  // The keys run in the page and their figures are collected once all are typed, so that a slow
+  // editor is measured rather than cut off by the driver's script time limit.
+  const typing = async (mode, selector = ".rich-editor-content", keys = KEYS) => {
+    await app.exec(
+      `const [keys, mode, selector] = arguments;
+       window.__typingSamples = null;
+       const done = (samples) => (window.__typingSamples = samples);
        const root = document.querySelector(selector);
        const middle = root.children[Math.floor(root.children.length / 2)];
        (root.isContentEditable ? root : middle).focus();
@@ -134,8 +141,10 @@ try {
          }
        };
        once();`,
-      [KEYS, mode, selector],
+      [keys, mode, selector],
     );
+    return app.waitFor(() => app.exec("return window.__typingSamples"), 60 * 60000, "the typed keys");
+  };
 
   // What the engine alone takes: an editable column of the document's paragraphs, laid out as in
   // document layout (a flex column of the same width, font and spacing) over the page, with no
@@ -222,6 +231,31 @@ try {
   };
   console.log(`  the engine alone, the same paragraphs in a plain editable column, key at the start of a frame: ${await plainTyping(false)}`);
   console.log(`  the engine alone, the same paragraphs with only the typed one editable, key at the start of a frame: ${await plainTyping(true)}`);
+
+  // The status bar counts off the keystroke: typing with it shown and with it taken out of the
+  // rendering, in turns, so that both see the same machine load.
+  const barTyping = async (selector, keys, turns) => {
+    const shown = [];
+    const hidden = [];
+    for (let turn = 0; turn < turns; turn++) {
+      shown.push(...(await typing("start", selector, keys)));
+      await app.exec(`document.querySelector("footer.tl-status-bar").style.display = "none"`);
+      hidden.push(...(await typing("start", selector, keys)));
+      await app.exec(`document.querySelector("footer.tl-status-bar").style.display = ""`);
+    }
+    const p95 = (samples) => percentile(samples, 95);
+    return `bar shown ${figures(shown)}, hidden ${figures(hidden)}, p95 difference ${(p95(shown) - p95(hidden)).toFixed(1)} ms (goal within 2 ms)`;
+  };
+  if (!(await app.exec(`return document.querySelector("footer.tl-status-bar") !== null`))) throw new Error("no status bar");
+  console.log(`typing in the ${pages}-page document, key at the start of a frame: ${await barTyping(".rich-editor-content", KEYS / 2, 4)}`);
+  await app.exec(`[...document.querySelectorAll(".tl-tree-row")].find((r) => r.textContent.includes("big.js")).click();`);
+  await app.waitFor(
+    () => app.exec(`return (document.querySelector(".workspace-editor")?.textContent.length ?? 0) > arguments[0] * 0.9`, [CODE_BYTES]),
+    120000,
+    "the 5 MiB code file",
+  );
+  // A key in a code file this long takes far longer than in the document: few keys.
+  console.log(`typing in a 5 MiB code file, key at the start of a frame: ${await barTyping(".workspace-editor", 3, 2)}`);
   report("a 1-page document", small.next, small.start);
   console.log("The typing goal is judged on the measure from the start of a frame.");
 } finally {

@@ -42,12 +42,26 @@ const CODE_BYTES = 5 * 1024 * 1024;
 const codeLine = "const value = compute(alpha, beta) + offset; // keep going\n";
 writeFileSync(join(ws, "big.js"), codeLine.repeat(Math.ceil(CODE_BYTES / codeLine.length)).slice(0, CODE_BYTES));
 const app = await startApp();
+
+// Runs a script in the page with a \`done\` callback as its last argument and waits for what it
+// passes, however long that takes: the driver's script time limit would cut off a slow step.
+async function inPage(script, args = []) {
+  await app.exec(
+    `window.__benchResult = undefined;
+     const done = (value) => (window.__benchResult = { value });
+     (function () { ${script} }).apply(null, [...arguments, done]);`,
+    args,
+  );
+  const result = await app.waitFor(() => app.exec("return window.__benchResult"), 60 * 60000, "the page's result");
+  return result.value;
+}
+
 try {
   await openWorkspace(app, ws);
 
   // Click on the row to the first frame that shows the file's last paragraph.
   const openTimed = (name, marker) =>
-    app.execAsync(
+    inPage(
       `const [name, marker, done] = arguments;
        const row = [...document.querySelectorAll(".tl-tree-row")].find((r) => r.textContent.includes(name));
        const start = performance.now();
@@ -73,7 +87,7 @@ try {
   // piece of HTML into an editable column with the editor's classes, width and font over the
   // page, to the first painted frame; no conversion and no editor script.
   const plainOpen = () =>
-    app.execAsync(
+    inPage(
       `const done = arguments[0];
        const editor = document.querySelector(".rich-editor-content");
        const html = editor.innerHTML;
@@ -108,13 +122,9 @@ try {
   // no wait for the clock. Work the key defers to a later task or frame callback is not in it: the
   // caret guard's check in the next frame, a redraw of the pages when their count changes, the
   // write-out when typing pauses.
-  // The keys run in the page and their figures are collected once all are typed, so that a slow
-  // editor is measured rather than cut off by the driver's script time limit.
-  const typing = async (mode, selector = ".rich-editor-content", keys = KEYS) => {
-    await app.exec(
-      `const [keys, mode, selector] = arguments;
-       window.__typingSamples = null;
-       const done = (samples) => (window.__typingSamples = samples);
+  const typing = (mode, selector = ".rich-editor-content", keys = KEYS) =>
+    inPage(
+      `const [keys, mode, selector, done] = arguments;
        const root = document.querySelector(selector);
        const middle = root.children[Math.floor(root.children.length / 2)];
        (root.isContentEditable ? root : middle).focus();
@@ -143,8 +153,6 @@ try {
        once();`,
       [keys, mode, selector],
     );
-    return app.waitFor(() => app.exec("return window.__typingSamples"), 60 * 60000, "the typed keys");
-  };
 
   // What the engine alone takes: an editable column of the document's paragraphs, laid out as in
   // document layout (a flex column of the same width, font and spacing) over the page, with no
@@ -188,7 +196,7 @@ try {
   // that frame's rendering update: a size change made in the callback must have reached the
   // resize observers (which run after layout in the update) before the task runs.
   const renderedBeforeTask = () =>
-    app.execAsync(
+    inPage(
       `const done = arguments[0];
        const probe = document.createElement("div");
        probe.style.cssText = "position:absolute;width:1px;height:1px";

@@ -245,12 +245,15 @@ try {
   const barTyping = async (selector, keys, turns) => {
     const shown = [];
     const hidden = [];
+    const showBar = (on) => app.exec(`document.querySelector("footer.tl-status-bar").style.display = arguments[0] ? "" : "none"`, [on]);
+    // Each turn starts with the other one, so neither gains from going first.
     for (let turn = 0; turn < turns; turn++) {
-      shown.push(...(await typing("start", selector, keys)));
-      await app.exec(`document.querySelector("footer.tl-status-bar").style.display = "none"`);
-      hidden.push(...(await typing("start", selector, keys)));
-      await app.exec(`document.querySelector("footer.tl-status-bar").style.display = ""`);
+      for (const on of turn % 2 === 0 ? [true, false] : [false, true]) {
+        await showBar(on);
+        (on ? shown : hidden).push(...(await typing("start", selector, keys)));
+      }
     }
+    await showBar(true);
     const p95 = (samples) => percentile(samples, 95);
     return `bar shown ${figures(shown)}, hidden ${figures(hidden)}, p95 difference ${(p95(shown) - p95(hidden)).toFixed(1)} ms (goal within 2 ms)`;
   };

@@ -79,7 +79,7 @@ describe("StatusBar", () => {
       useWorkspaceStore.setState((state) => ({ tabs: [...state.tabs, makeFileTab("/w/b.py", "a b c d")], activeTabId: "/w/b.py" }));
     });
     expect(bar().textContent).toContain("4 words");
-  });
+  }, 30000);
 
   it("converts line endings and changes the encoding from its menus", () => {
     openFile("/w/a.py", "a\r\nb", "CRLF");

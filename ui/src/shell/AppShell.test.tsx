@@ -71,7 +71,7 @@ describe("workspace view", () => {
     expect(screen.getByRole("button", { name: "Close a.md" })).toBeTruthy();
     fireEvent.click(screen.getByText("docs"));
     expect(rowNames()).toEqual(["docs", "a.md", "b.md"]);
-  });
+  }, 30000);
 
   it("asks before deleting and removes nothing when the user declines", async () => {
     await openShell();

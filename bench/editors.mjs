@@ -1,7 +1,8 @@
 // The rich editor in the real program: opening a 1 MiB Markdown file, and typing latency
 // (key to the painted frame that shows it) in a 200-page document in document layout and in a
 // 1-page document; and the same 200 pages, and 20 of them, holding footnotes, equations and a
-// table of contents beside the plain ones; and the 200 pages with citations and a bibliography.
+// table of contents beside the plain ones; and the 200 pages with citations and a bibliography;
+// typing with the status bar shown and hidden, there and in a 5 MiB code file.
 import { rmSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { startApp, tempDir } from "../tests/e2e/harness.mjs";
@@ -71,13 +72,30 @@ writeFileSync(join(ws, "blocks.md"), pagesWithBlocks(4400));
 writeFileSync(join(ws, "pages20.md"), pagesOfText(440));
 writeFileSync(join(ws, "blocks20.md"), pagesWithBlocks(440));
 writeFileSync(join(ws, "references.md"), pagesWithReferences(4400));
+const CODE_BYTES = 5 * 1024 * 1024;
+const codeLine = "const value = compute(alpha, beta) + offset; // keep going\n";
+writeFileSync(join(ws, "big.js"), codeLine.repeat(Math.ceil(CODE_BYTES / codeLine.length)).slice(0, CODE_BYTES));
 const app = await startApp();
+
+// Runs a script in the page with a \`done\` callback as its last argument and waits for what it
+// passes, however long that takes: the driver's script time limit would cut off a slow step.
+async function inPage(script, args = []) {
+  await app.exec(
+    `window.__benchResult = undefined;
+     const done = (value) => (window.__benchResult = { value });
+     (function () { ${script} }).apply(null, [...arguments, done]);`,
+    args,
+  );
+  const result = await app.waitFor(() => app.exec("return window.__benchResult"), 60 * 60000, "the page's result");
+  return result.value;
+}
+
 try {
   await openWorkspace(app, ws);
 
   // Click on the row to the first frame that shows the file's last paragraph.
   const openTimed = (name, marker) =>
-    app.execAsync(
+    inPage(
       `const [name, marker, done] = arguments;
        const row = [...document.querySelectorAll(".tl-tree-row")].find((r) => r.textContent.includes(name));
        const start = performance.now();
@@ -103,7 +121,7 @@ try {
   // piece of HTML into an editable column with the editor's classes, width and font over the
   // page, to the first painted frame; no conversion and no editor script.
   const plainOpen = () =>
-    app.execAsync(
+    inPage(
       `const done = arguments[0];
        const editor = document.querySelector(".rich-editor-content");
        const html = editor.innerHTML;
@@ -138,8 +156,8 @@ try {
   // no wait for the clock. Work the key defers to a later task or frame callback is not in it: the
   // caret guard's check in the next frame, a redraw of the pages when their count changes, the
   // write-out when typing pauses.
-  const typing = (mode, selector = ".rich-editor-content") =>
-    app.execAsync(
+  const typing = (mode, selector = ".rich-editor-content", keys = KEYS) =>
+    inPage(
       `const [keys, mode, selector, done] = arguments;
        const root = document.querySelector(selector);
        const children = [...root.children];
@@ -168,7 +186,7 @@ try {
          }
        };
        once();`,
-      [KEYS, mode, selector],
+      [keys, mode, selector],
     );
 
   // What the engine alone takes: an editable column of the document's paragraphs, laid out as in
@@ -213,7 +231,7 @@ try {
   // that frame's rendering update: a size change made in the callback must have reached the
   // resize observers (which run after layout in the update) before the task runs.
   const renderedBeforeTask = () =>
-    app.execAsync(
+    inPage(
       `const done = arguments[0];
        const probe = document.createElement("div");
        probe.style.cssText = "position:absolute;width:1px;height:1px";
@@ -256,6 +274,34 @@ try {
   };
   console.log(`  the engine alone, the same paragraphs in a plain editable column, key at the start of a frame: ${await plainTyping(false)}`);
   console.log(`  the engine alone, the same paragraphs with only the typed one editable, key at the start of a frame: ${await plainTyping(true)}`);
+
+  // The status bar counts off the keystroke: typing with it shown and with it taken out of the
+  // rendering, in turns, so that both see the same machine load.
+  const barTyping = async (selector, keys, turns) => {
+    const shown = [];
+    const hidden = [];
+    const showBar = (on) => app.exec(`document.querySelector("footer.tl-status-bar").style.display = arguments[0] ? "" : "none"`, [on]);
+    // Each turn starts with the other one, so neither gains from going first.
+    for (let turn = 0; turn < turns; turn++) {
+      for (const on of turn % 2 === 0 ? [true, false] : [false, true]) {
+        await showBar(on);
+        (on ? shown : hidden).push(...(await typing("start", selector, keys)));
+      }
+    }
+    await showBar(true);
+    const p95 = (samples) => percentile(samples, 95);
+    return `bar shown ${figures(shown)}, hidden ${figures(hidden)}, p95 difference ${(p95(shown) - p95(hidden)).toFixed(1)} ms (goal within 2 ms)`;
+  };
+  if (!(await app.exec(`return document.querySelector("footer.tl-status-bar") !== null`))) throw new Error("no status bar");
+  console.log(`typing in the ${pages}-page document, key at the start of a frame: ${await barTyping(".rich-editor-content", KEYS / 2, 4)}`);
+  await app.exec(`[...document.querySelectorAll(".tl-tree-row")].find((r) => r.textContent.includes("big.js")).click();`);
+  await app.waitFor(
+    () => app.exec(`return (document.querySelector(".workspace-editor")?.textContent.length ?? 0) > arguments[0] * 0.9`, [CODE_BYTES]),
+    120000,
+    "the 5 MiB code file",
+  );
+  // A key in a code file this long takes far longer than in the document: few keys.
+  console.log(`typing in a 5 MiB code file, key at the start of a frame: ${await barTyping(".workspace-editor", 3, 2)}`);
   report("a 1-page document", small.next, small.start);
 
   // The document blocks beside the plain pages, in the same run: opening, and typing from the

@@ -2,7 +2,8 @@
 # The rich editor in the real program under Xvfb: opening a 1 MiB Markdown file, and typing
 # latency (key to the painted frame that shows it, with and without the wait for the frame clock)
 # in a 200-page and a 1-page document, beside the engine alone typing in a plain column of the same
-# paragraphs, once with the whole column editable and once with only the typed paragraph. Prints
+# paragraphs, once with the whole column editable and once with only the typed paragraph; typing
+# with the status bar shown and hidden in the 200-page document and in a 5 MiB code file. Prints
 # medians and p95.
 set -euo pipefail
 cd "$(dirname "$0")/.."

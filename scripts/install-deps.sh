@@ -10,6 +10,7 @@ PACKAGES=(
   libwebkit2gtk-4.1-dev libgtk-3-dev libkeybinder-3.0-dev libicu-dev
   googletest libgtest-dev libgmock-dev
   xvfb xauth xdotool webkit2gtk-driver minisign wrk
+  hunspell-en-us
   clang libclang-rt-14-dev
   nodejs npm
 )

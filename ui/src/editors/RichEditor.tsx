@@ -26,6 +26,7 @@ import { extractOutline } from "./outline";
 import { insertPlainText } from "./plainText";
 import { CitationManagerOnEvent } from "./references/CitationManagerOnEvent";
 import { DOCUMENT_PLACEHOLDER, NOTE_PLACEHOLDER, richExtensions } from "./richExtensions";
+import { dropSpellingMarks } from "./spelling";
 import { plainTextToHtml, WebClipper } from "./webClipper";
 import { listenToWindowEvents } from "./windowEvents";
 
@@ -348,6 +349,14 @@ export function RichEditor({ tabId, content, contentFormat = "json", initialLayo
     editor.view.updateState(editor.state);
     // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [editor, attributesKey, geometryKey, typographyKey, scale]);
+
+  // Switched off, the underlines already drawn go too.
+  const spellCheckWas = useRef(spellCheck);
+  useEffect(() => {
+    if (spellCheckWas.current === spellCheck) return;
+    spellCheckWas.current = spellCheck;
+    if (editor && !editor.isDestroyed && !spellCheck) dropSpellingMarks(editor.view);
+  }, [editor, spellCheck]);
 
   // A new text from outside (automation) replaces the document; nothing is written back.
   const shownContent = useRef(content);

@@ -9,6 +9,7 @@ import Typography from "@tiptap/extension-typography";
 import { Placeholder } from "@tiptap/extensions";
 import StarterKit from "@tiptap/starter-kit";
 import { PageBreak } from "../layout/pageBreak";
+import { Autocorrect } from "./autocorrect";
 import { documentBlocks } from "./blocks";
 import { isAllowedLink } from "./linkGuard";
 import { Bibliography } from "./references/bibliographyNode";
@@ -21,6 +22,7 @@ export const DOCUMENT_PLACEHOLDER = "Start writing your document...";
 // The rich editor's schema and editing aids, in their order.
 export function richExtensions(placeholder: string): AnyExtension[] {
   return [
+    Autocorrect,
     StarterKit.configure({
       link: { isAllowedUri: (url) => isAllowedLink(url) },
     }),

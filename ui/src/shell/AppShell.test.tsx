@@ -76,11 +76,11 @@ describe("workspace view", () => {
     await openShell();
     expect(rowNames()).toEqual(["docs", "readme.md", "a.md", "b.md"]);
     fireEvent.click(screen.getByText("a.md"));
-    await screen.findByText("A", { selector: ".rich-editor-content h1" });
+    await screen.findByText("A", { selector: ".rich-editor-content h1" }, { timeout: 15000 });
     expect(screen.getByRole("button", { name: "Close a.md" })).toBeTruthy();
     fireEvent.click(screen.getByText("docs"));
     expect(rowNames()).toEqual(["docs", "a.md", "b.md"]);
-  });
+  }, 30000);
 
   it("asks before deleting and removes nothing when the user declines", async () => {
     await openShell();

@@ -7,6 +7,7 @@ import { FileTree } from "../panels/FileTree";
 import { Onboarding } from "../panels/Onboarding";
 import { OutlinePanel } from "../panels/OutlinePanel";
 import { QuickOpen } from "../panels/QuickOpen";
+import { StatusBar } from "../panels/StatusBar";
 import { TabStrip } from "../panels/TabStrip";
 import { onCloseRequested, pickFolder, startDragging, toggleMaximizeWindow } from "../platform";
 import { IconSet } from "../theme/icons";
@@ -405,6 +406,7 @@ export function AppShell() {
           <div className="flex min-h-0 flex-1">{editorArea()}</div>
         </main>
       </div>
+      {state.rootPath !== null && activeTab !== null && <StatusBar />}
       {state.quickOpenOpen && (
         <QuickOpen
           tree={state.tree}

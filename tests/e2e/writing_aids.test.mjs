@@ -1,0 +1,170 @@
+// The status bar, word goals, line endings, spell checking and autocorrect in the real program.
+import assert from "node:assert/strict";
+import { readFileSync, rmSync, writeFileSync } from "node:fs";
+import { join } from "node:path";
+import { after, before, test } from "node:test";
+import { startApp, tempDir } from "./harness.mjs";
+import { clickButton, openWorkspace, typeAt } from "./workspacePage.mjs";
+
+let app;
+let ws;
+
+const words = (count) => Array.from({ length: count }, (_, i) => `word${i}`).join(" ");
+const bar = () => app.exec(`return document.querySelector("footer.tl-status-bar")?.textContent ?? ""`);
+const waitForBar = (check, what) => app.waitFor(async () => check(await bar()), 15000, what);
+
+async function openFile(name, selector) {
+  await app.exec(
+    `const row = [...document.querySelectorAll(".tl-tree-row")].find((r) => r.textContent.includes(arguments[0]));
+     row.click();`,
+    [name],
+  );
+  await app.waitFor(() => app.exec("return document.querySelector(arguments[0]) !== null", [selector]), 15000, `the editor of ${name}`);
+}
+
+// Puts the caret at the end of the rich editor's text, so real keys type there.
+const caretAtEnd = () => typeAt(app, ".rich-editor-content", "end", "");
+
+const clickSelector = (selector) => app.exec(`document.querySelector(arguments[0]).click();`, [selector]);
+
+before(async () => {
+  ws = tempDir("tv-writing-");
+  writeFileSync(join(ws, "almost.md"), `${words(29)}\n`);
+  writeFileSync(join(ws, "goal.md"), `${words(250)}\n`);
+  writeFileSync(join(ws, "crlf.py"), "a = 1\r\nb = 2\r\n");
+  writeFileSync(join(ws, "spell.md"), "Start.\n");
+  writeFileSync(join(ws, "typo.md"), "Typed:\n");
+  app = await startApp();
+  await openWorkspace(app, ws);
+});
+
+after(async () => {
+  await app?.close();
+  if (ws) rmSync(ws, { recursive: true, force: true });
+});
+
+test("the readability item shows from 30 words", async () => {
+  await openFile("almost.md", ".rich-editor-content");
+  await waitForBar((text) => text.includes("29 words") && text.includes("Saved"), "29 words");
+  assert.ok(!(await bar()).includes("min read"));
+  assert.match(await bar(), /Tindravel Note/);
+  await typeAt(app, ".rich-editor-content", "end", " more");
+  await waitForBar((text) => text.includes("30 words") && text.includes("Modified"), "30 words");
+  const item = await app.exec(
+    `const item = [...document.querySelectorAll("footer.tl-status-bar span")].find((s) => s.textContent.endsWith("min read"));
+     return item ? { text: item.textContent, title: item.title } : null;`,
+  );
+  assert.ok(item, "the readability item");
+  assert.match(item.text, /^(Elementary|Grade \d+|College|Graduate) · 1 min read$/);
+  assert.match(item.title, /^Flesch-Kincaid: [\d.]+ \| Fog: [\d.]+ \| Ease: [\d.]+$/);
+});
+
+test("a goal of 500 against 250 words, then a goal reached", async () => {
+  await openFile("goal.md", ".rich-editor-content");
+  await waitForBar((text) => text.includes("250 words"), "250 words");
+  const trigger = () =>
+    app.exec(`const t = document.getElementById("writing-goal-trigger"); return { text: t.textContent, label: t.getAttribute("aria-label"), title: t.title };`);
+  assert.deepEqual(await trigger(), { text: "Goal", label: "Set a writing goal", title: "Set a writing goal" });
+
+  const setGoal = async (keys) => {
+    await clickSelector("#writing-goal-trigger");
+    await app.waitFor(() => app.exec(`return document.activeElement?.id === "writing-goal-input"`), 10000, "the goal field");
+    await app.pressKeys([...keys, "\uE007"]);
+    await app.waitFor(() => app.exec(`return document.getElementById("writing-goal-popover") === null`), 10000, "the card to close");
+  };
+  await setGoal(["5", "0", "0"]);
+  assert.equal(await app.exec(`return document.getElementById("writing-goal-status").textContent`), "250/500");
+  assert.equal(await app.exec(`return document.querySelector(".tl-goal-fill").style.width`), "50%");
+  assert.deepEqual(await trigger(), { text: "250/500", label: "Writing goal: 250 of 500 words", title: "Writing goal" });
+  await clickSelector("#writing-goal-trigger");
+  await app.waitFor(() => app.exec(`return document.getElementById("writing-goal-popover") !== null`), 10000, "the card");
+  assert.equal(await app.exec(`return document.querySelector(".tl-goal-card-sub").textContent`), "250 words to go.");
+  assert.equal(await app.exec(`return document.getElementById("writing-goal-input").value`), "500");
+  await app.pressKeys(["\uE00C"]);
+  await app.waitFor(() => app.exec(`return document.getElementById("writing-goal-popover") === null`), 10000, "Escape to close the card");
+  assert.equal(await app.exec(`return document.activeElement?.id`), "writing-goal-trigger");
+
+  await setGoal(["2", "0", "0", ".", "9"]);
+  assert.deepEqual(await trigger(), { text: "250/200", label: "Writing goal: 250 of 200 words (reached)", title: "Writing goal" });
+  assert.equal(await app.exec(`return document.querySelector(".tl-goal-fill").classList.contains("is-complete")`), true);
+  assert.equal(await app.exec(`return document.querySelector("#writing-goal-trigger .tl-icon-check") !== null`), true);
+
+  await setGoal(["0"]);
+  assert.equal((await trigger()).text, "Goal");
+});
+
+test("converting CRLF to LF shows LF and Modified, and the file is saved with LF", async () => {
+  await openFile("crlf.py", ".workspace-editor");
+  const lineButton = `footer.tl-status-bar button[aria-label^="Line endings"]`;
+  await app.waitFor(() => app.exec(`return document.querySelector(arguments[0])?.textContent === "CRLF"`, [lineButton]), 15000, "CRLF");
+  assert.match(await bar(), /Saved/);
+  await clickSelector(lineButton);
+  await app.exec(
+    `[...document.querySelectorAll(".tl-status-menu .editor-menu-item")].find((b) => b.textContent === "Convert to LF").click();`,
+  );
+  assert.equal(await app.exec(`return document.querySelector(arguments[0]).textContent`, [lineButton]), "LF");
+  assert.equal(
+    await app.exec(`return document.querySelector(arguments[0]).getAttribute("aria-label")`, [lineButton]),
+    "Line endings: LF (click to convert)",
+  );
+  assert.match(await bar(), /Modified/);
+  await clickButton(app, "Save");
+  await app.waitFor(() => readFileSync(join(ws, "crlf.py"), "utf8") === "a = 1\nb = 2\n", 10000, "LF bytes on disk");
+  await waitForBar((text) => text.includes("Saved"), "Saved");
+});
+
+test("misspelt words are underlined with spell checking on and not with it off", async () => {
+  await openFile("spell.md", ".rich-editor-content");
+  await caretAtEnd();
+  await app.pressKeys([..." Thiss sentense iss mispelled badlyy. "]);
+  await app.waitFor(() => app.exec(`return document.querySelector(".rich-editor-content").textContent.includes("badlyy.")`), 10000, "the typed text");
+  const spellButton = `footer.tl-status-bar button[title^="Spell check"]`;
+  // The window without the caret and the status bar (whose switch reads differently): only the text and its marks differ.
+  const shots = tempDir("tv-writing-shots-");
+  const picture = async (name) => {
+    await app.exec(`document.activeElement?.blur(); document.getSelection().removeAllRanges();
+      document.querySelector("footer.tl-status-bar").style.visibility = "hidden";`);
+    await app.screenshot(join(shots, name));
+    await app.exec(`document.querySelector("footer.tl-status-bar").style.visibility = "";`);
+    return readFileSync(join(shots, name));
+  };
+  const toggle = async (on) => {
+    await clickSelector(spellButton);
+    await app.waitFor(
+      () => app.exec(`return document.querySelector(".rich-editor-content").getAttribute("spellcheck") === arguments[0]`, [String(on)]),
+      10000,
+      `spellcheck ${on}`,
+    );
+  };
+  try {
+    assert.equal(await app.exec(`return document.querySelector(arguments[0]).textContent`, [spellButton]), "ABC✓");
+    assert.equal(await app.exec(`return document.querySelector(arguments[0]).title`, [spellButton]), "Spell check: ON (click to toggle)");
+    // The checker underlines asynchronously: the picture with spell checking on settles first.
+    let on = await picture("on.png");
+    await app.waitFor(async () => {
+      const again = await picture("on.png");
+      const settled = again.equals(on);
+      on = again;
+      return settled;
+    }, 10000, "the underlines");
+    await toggle(false);
+    assert.equal(await app.exec(`return document.querySelector(arguments[0]).textContent`, [spellButton]), "ABC");
+    assert.equal(await app.exec(`return document.querySelector(arguments[0]).title`, [spellButton]), "Spell check: OFF (click to toggle)");
+    const off = await picture("off.png");
+    assert.ok(!on.equals(off), "the underlines are gone with spell checking off");
+    assert.equal(await app.exec(`return document.querySelector(".rich-editor-content").textContent.includes("Thiss sentense")`), true);
+  } finally {
+    rmSync(shots, { recursive: true, force: true });
+  }
+});
+
+test("a typo is corrected when Space follows it", async () => {
+  await openFile("typo.md", ".rich-editor-content");
+  await caretAtEnd();
+  await app.pressKeys([..." teh dont "]);
+  await app.waitFor(
+    () => app.exec(`return document.querySelector(".rich-editor-content").textContent.endsWith("Typed: the don't ")`),
+    10000,
+    "the corrected words",
+  );
+});

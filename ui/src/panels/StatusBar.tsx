@@ -1,0 +1,149 @@
+import { useEffect, useMemo, useState } from "react";
+import { useShallow } from "zustand/react/shallow";
+import { useDocumentStore, type DocumentState } from "../documents";
+import {
+  encodingLabels,
+  encodingOptions,
+  lineEndingOptions,
+  useWorkspaceStore,
+  type EncodingId,
+  type LineEnding,
+  type WorkspaceState,
+} from "../workspace";
+import { computeReadability, countWords, documentText, fileWordCount, type ReadabilityStats } from "./readability";
+import { StatusMenu } from "./StatusMenu";
+import { WritingGoalCard } from "./WritingGoalCard";
+
+// How long a text must stay unchanged before the bar counts it: counting a long file takes
+// longer than a keystroke, so it never runs inside one.
+export const SETTLE_MS = 300;
+
+interface Source<S> {
+  getState(): S;
+  subscribe(listener: (state: S) => void): () => void;
+}
+
+// The text `read` finds in a store under `key`, handed on once it has stopped changing for a
+// moment; another key is read at once.
+function useSettledText<S>(store: Source<S>, key: string | null, read: (state: S, key: string) => string): string {
+  const [settled, setSettled] = useState(() => ({ key, text: key === null ? "" : read(store.getState(), key) }));
+  useEffect(() => {
+    if (key === null) return;
+    const settle = () => {
+      const text = read(store.getState(), key);
+      setSettled((current) => (current.key === key && current.text === text ? current : { key, text }));
+    };
+    settle();
+    let timer: ReturnType<typeof setTimeout> | undefined;
+    const stop = store.subscribe(() => {
+      clearTimeout(timer);
+      timer = setTimeout(settle, SETTLE_MS);
+    });
+    return () => {
+      stop();
+      clearTimeout(timer);
+    };
+  }, [store, key, read]);
+  if (key === null) return "";
+  return settled.key === key ? settled.text : read(store.getState(), key);
+}
+
+const fileTextOf = (state: WorkspaceState, id: string) => state.tabs.find((tab) => tab.id === id)?.content ?? "";
+const documentContentOf = (state: DocumentState, id: string) => state.tabs.find((tab) => tab.id === id)?.content ?? "";
+
+const workspace = () => useWorkspaceStore.getState();
+
+function Readability({ stats }: { stats: ReadabilityStats }) {
+  return (
+    <span title={`Flesch-Kincaid: ${stats.fleschKincaid} | Fog: ${stats.gunningFog} | Ease: ${stats.fleschEase}`}>
+      {stats.level} · {stats.readingTime} min read
+    </span>
+  );
+}
+
+function SavedState({ dirty }: { dirty: boolean }) {
+  return dirty ? <span className="text-tv-accent">Modified</span> : <span>Saved</span>;
+}
+
+function PathLabel({ path }: { path: string }) {
+  return (
+    <span className="max-w-[300px] truncate" title={path}>
+      {path}
+    </span>
+  );
+}
+
+// The bar along the bottom of the editor area: the active file's state, counts and save format.
+export function StatusBar() {
+  const file = useWorkspaceStore(
+    useShallow((state) => {
+      const tab = state.tabs.find((open) => open.id === state.activeTabId);
+      return tab ? { id: tab.id, path: tab.path, dirty: tab.dirty, encoding: tab.encoding, lineEnding: tab.lineEnding } : null;
+    }),
+  );
+  const doc = useDocumentStore(
+    useShallow((state) => {
+      const tab = state.tabs.find((entry) => entry.id === state.activeTabId);
+      return {
+        id: tab?.id ?? null,
+        filePath: tab?.filePath ?? "",
+        docMode: tab?.docMode,
+        cached: state.closedTabs.length,
+        spellCheck: state.spellCheck,
+      };
+    }),
+  );
+
+  const fileText = useSettledText(useWorkspaceStore, file?.id ?? null, fileTextOf);
+  const content = useSettledText(useDocumentStore, doc.id, documentContentOf);
+  const path = file?.path ?? "";
+  const fileWords = useMemo(() => fileWordCount(path, fileText), [path, fileText]);
+  const text = useMemo(() => documentText(content), [content]);
+  const words = useMemo(() => countWords(text), [text]);
+  const stats = useMemo(() => (words >= 30 ? computeReadability(text) : null), [text, words]);
+
+  if (!file) return null;
+  const rich = doc.id !== null;
+
+  return (
+    <footer className="tl-status-bar flex flex-none select-none items-center justify-between gap-4 border-t border-tv-border bg-tv-bg-secondary px-4 py-[5px] text-[11px] text-tv-text-muted">
+      <div className="flex min-w-0 items-center gap-4">
+        <SavedState dirty={file.dirty} />
+        <span>{rich ? words : fileWords} words</span>
+        {rich && <span>{text.length} chars</span>}
+        {rich && stats && <Readability stats={stats} />}
+        <WritingGoalCard path={file.path} wordCount={fileWords} />
+        {rich && doc.cached > 0 && <span className="opacity-60">{doc.cached} cached</span>}
+      </div>
+      <div className="flex min-w-0 items-center gap-4">
+        <StatusMenu
+          ariaLabel={`Line endings: ${file.lineEnding} (click to convert)`}
+          label={file.lineEnding}
+          options={lineEndingOptions.map((value) => ({ value, label: `Convert to ${value}` }))}
+          current={file.lineEnding}
+          onSelect={(value) => workspace().convertTabLineEnding(file.id, value as LineEnding)}
+        />
+        <StatusMenu
+          ariaLabel={`Encoding: ${encodingLabels[file.encoding]} (applies on save)`}
+          label={encodingLabels[file.encoding]}
+          options={encodingOptions.map((value) => ({ value, label: encodingLabels[value] }))}
+          current={file.encoding}
+          onSelect={(value) => workspace().setTabEncoding(file.id, value as EncodingId)}
+        />
+        {rich && (
+          <button
+            type="button"
+            className={`tl-status-button${doc.spellCheck ? " text-tv-accent" : ""}`}
+            title={`Spell check: ${doc.spellCheck ? "ON" : "OFF"} (click to toggle)`}
+            aria-pressed={doc.spellCheck}
+            onClick={() => useDocumentStore.getState().toggleSpellCheck()}
+          >
+            {doc.spellCheck ? "ABC✓" : "ABC"}
+          </button>
+        )}
+        <PathLabel path={rich ? doc.filePath : file.path} />
+        {rich && <span>{doc.docMode === "doc" ? "Tindravel Doc" : "Tindravel Note"}</span>}
+      </div>
+    </footer>
+  );
+}

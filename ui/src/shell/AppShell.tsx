@@ -1,4 +1,4 @@
-import { useCallback, useEffect, useMemo, useRef, useState } from "react";
+import { lazy, Suspense, useCallback, useEffect, useMemo, useRef, useState } from "react";
 import { useShallow } from "zustand/react/shallow";
 import { useApiBridge } from "../automation";
 import { useDocumentStore } from "../documents";
@@ -22,9 +22,14 @@ import {
   type RecentFileEntry,
 } from "../workspace";
 import { EDITORS, editorKindOf, type EditorHandle } from "./editors";
+import { openFindInFiles, openFindResult } from "./findInFiles";
 import { MoreMenu, type MenuItem } from "./MoreMenu";
 import { useShortcuts } from "./shortcuts";
 import { WindowControls } from "./WindowControls";
+
+const FindInFilesPanel = lazy(() => import("../panels/FindInFilesPanel").then((module) => ({ default: module.FindInFilesPanel })));
+
+const FileSearchIcon = IconSet["file-search"];
 
 export const ONBOARDED_KEY = "tindravel-onboarded";
 export const FOLDER_DIALOG_TITLE = "Open Tindravel workspace folder";
@@ -100,6 +105,7 @@ export function AppShell() {
       loading: s.loading,
       quickOpenOpen: s.quickOpenOpen,
       quickOpenQuery: s.quickOpenQuery,
+      findInFilesOpen: s.findInFilesOpen,
     })),
   );
   const activeTab = state.tabs.find((tab) => tab.id === state.activeTabId) ?? null;
@@ -128,7 +134,7 @@ export function AppShell() {
   const shortcutContext = useMemo(
     () => ({
       handles,
-      overlayOpen: () => menuOpenRef.current || workspace().quickOpenOpen,
+      overlayOpen: () => menuOpenRef.current || workspace().quickOpenOpen || workspace().findInFilesOpen,
       saveActiveTab: () => run(workspace().saveActiveTab()),
     }),
     [handles],
@@ -162,6 +168,8 @@ export function AppShell() {
     setMenuOpen(false);
     if (restoreFocus) menuButton.current?.focus();
   }, []);
+
+  const openTabTexts = useMemo(() => state.tabs.map((tab) => ({ path: tab.path, content: tab.content })), [state.tabs]);
 
   const activeHandle = () => (activeTab ? handles.get(activeTab.id) : undefined);
   const setLayout = (mode: "note" | "doc") => {
@@ -320,6 +328,16 @@ export function AppShell() {
         </button>
         <button
           type="button"
+          className="editor-btn editor-btn--icon"
+          aria-label="Find in files"
+          title="Find in files (Ctrl+Shift+F)"
+          disabled={state.rootPath === null}
+          onClick={openFindInFiles}
+        >
+          <FileSearchIcon />
+        </button>
+        <button
+          type="button"
           className={`editor-btn editor-btn--icon${state.focusMode ? " is-active" : ""}`}
           aria-label="Focus mode"
           title="Focus mode (F11)"
@@ -382,6 +400,17 @@ export function AppShell() {
             workspace().setQuickOpenQuery("");
           }}
         />
+      )}
+      {state.findInFilesOpen && (
+        <Suspense fallback={<p className="fixed inset-x-0 top-[10vh] z-50 text-center text-[13px] text-tv-text-muted">Loading…</p>}>
+          <FindInFilesPanel
+            rootPath={state.rootPath}
+            tree={state.tree}
+            openTabs={openTabTexts}
+            onClose={() => workspace().setFindInFilesOpen(false)}
+            onOpenResult={(path, query, index, options) => run(openFindResult(handles, path, query, index, options))}
+          />
+        </Suspense>
       )}
     </div>
   );

@@ -2,6 +2,7 @@ import { useEffect } from "react";
 import { useDocumentStore } from "../documents";
 import { useWorkspaceStore } from "../workspace";
 import { editorKindOf, type EditorHandle } from "./editors";
+import { openFindInFiles } from "./findInFiles";
 
 export interface ShortcutContext {
   handles: ReadonlyMap<string, EditorHandle>;
@@ -23,7 +24,7 @@ export function handleShortcut(event: KeyboardEvent, context: ShortcutContext): 
   if (event.ctrlKey || event.metaKey) {
     if (event.shiftKey && key === "f") {
       handled();
-      workspace.setFindInFilesOpen(true);
+      openFindInFiles();
     } else if (key === "p") {
       handled();
       workspace.setQuickOpenOpen(true);

@@ -93,7 +93,8 @@ export function FindReplaceBar({ editor, onClose }: FindReplaceBarProps) {
   const toggle = (pressed: boolean) => `editor-btn tl-find-toggle${pressed ? " is-active" : ""}`;
 
   return (
-    <div className="tl-find-bar" role="search" onKeyDown={onKeyDown}>
+    // Pressing the buttons leaves the focus in the boxes.
+    <div className="tl-find-bar" role="search" onKeyDown={onKeyDown} onMouseDown={(event) => !(event.target instanceof HTMLInputElement) && event.preventDefault()}>
       <div className="tl-find-row">
         <button
           type="button"

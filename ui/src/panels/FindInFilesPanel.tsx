@@ -66,7 +66,7 @@ export function FindInFilesPanel({ onClose, rootPath, tree, openTabs, onOpenResu
   }, [opening]);
 
   const rows = useMemo(() => (corpus ? new ResultRows(corpus.search(query, { caseSensitive, wholeWord })) : null), [corpus, query, caseSensitive, wholeWord]);
-  const total = rows?.hits.total ?? 0;
+  const total = rows?.search.total ?? 0;
   const current = Math.min(selected, Math.max(0, total - 1));
 
   // A new result list keeps the selection, clamped to its last result.
@@ -82,7 +82,9 @@ export function FindInFilesPanel({ onClose, rootPath, tree, openTabs, onOpenResu
 
   const measure = () => {
     const element = list.current;
-    if (element) setView({ top: element.scrollTop, height: element.clientHeight || UNMEASURED_HEIGHT });
+    if (!element) return;
+    const next = { top: element.scrollTop, height: element.clientHeight || UNMEASURED_HEIGHT };
+    setView((seen) => (seen.top === next.top && seen.height === next.height ? seen : next));
   };
   useLayoutEffect(measure, [rows]);
 
@@ -112,7 +114,7 @@ export function FindInFilesPanel({ onClose, rootPath, tree, openTabs, onOpenResu
   if (!corpus || !rows) summary = "Indexing workspace…";
   else if (query === "") summary = "Type to search every tab and workspace file";
   else if (total === 0) summary = "No matches";
-  else summary = `${counted(total, "match", "matches")} in ${counted(rows.hits.files.length, "file", "files")}`;
+  else summary = `${counted(total, "match", "matches")} in ${counted(rows.search.files.length, "file", "files")}`;
 
   const displayPath = (path: string) => (rootPath ? path.replace(`${rootPath}/`, "") : path);
 
@@ -132,7 +134,7 @@ export function FindInFilesPanel({ onClose, rootPath, tree, openTabs, onOpenResu
         );
         continue;
       }
-      const match = corpus!.match(at.item, at.start, rows.hits.length, at.index);
+      const match = rows.search.match(at.file, at.index);
       drawn.push(
         <div
           key={`r${row}`}
@@ -146,7 +148,7 @@ export function FindInFilesPanel({ onClose, rootPath, tree, openTabs, onOpenResu
           <span className="w-16 flex-none text-right font-mono text-[11px] text-tv-text-muted">
             {match.line}:{match.column}
           </span>
-          <MatchText lineText={match.lineText} column={match.column} length={rows.hits.length} />
+          <MatchText lineText={match.lineText} column={match.column} length={rows.search.needle.length} />
         </div>,
       );
     }

@@ -1,8 +1,8 @@
-import type { CorpusHits } from "../search/textSearch";
+import type { CorpusSearch } from "../search/textSearch";
 
 export type ResultRow =
   | { kind: "file"; path: string; count: number }
-  | { kind: "match"; item: number; start: number; index: number; result: number };
+  | { kind: "match"; file: number; index: number; result: number };
 
 // The largest i with key(i) <= value, over keys that grow with i.
 function lastAtMost(length: number, key: (i: number) => number, value: number): number {
@@ -22,14 +22,14 @@ export class ResultRows {
   readonly count: number;
   private readonly firstResult: number[];
 
-  constructor(readonly hits: CorpusHits) {
+  constructor(readonly search: CorpusSearch) {
     let results = 0;
-    this.firstResult = hits.files.map((file) => {
+    this.firstResult = search.files.map((file) => {
       const first = results;
-      results += file.starts.length;
+      results += file.count;
       return first;
     });
-    this.count = results + hits.files.length;
+    this.count = results + search.files.length;
   }
 
   private fileOfResult(result: number): number {
@@ -42,15 +42,15 @@ export class ResultRows {
 
   at(row: number): ResultRow {
     const f = lastAtMost(this.firstResult.length, (i) => this.firstResult[i] + i, row);
-    const file = this.hits.files[f];
+    const file = this.search.files[f];
     const heading = this.firstResult[f] + f;
-    if (row === heading) return { kind: "file", path: file.path, count: file.starts.length };
+    if (row === heading) return { kind: "file", path: file.path, count: file.count };
     const index = row - heading - 1;
-    return { kind: "match", item: file.item, start: file.starts[index], index, result: this.firstResult[f] + index };
+    return { kind: "match", file: f, index, result: this.firstResult[f] + index };
   }
 
   result(result: number): { path: string; index: number } {
     const f = this.fileOfResult(result);
-    return { path: this.hits.files[f].path, index: result - this.firstResult[f] };
+    return { path: this.search.files[f].path, index: result - this.firstResult[f] };
   }
 }

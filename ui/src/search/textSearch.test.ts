@@ -62,13 +62,13 @@ describe("searchFiles and the corpus", () => {
     const corpus = new SearchCorpus(items);
     // Once folded, the texts are not folded again for the next query.
     corpus.search("x", options);
-    const hits = corpus.search("cat", options);
-    const rebuilt = hits.files.map((file) => ({
+    const search = corpus.search("cat", options);
+    const rebuilt = search.files.map((file, f) => ({
       path: file.path,
-      matches: file.starts.map((start, index) => corpus.match(file.item, start, hits.length, index)),
+      matches: Array.from({ length: file.count }, (_, index) => search.match(f, index)),
     }));
     expect(rebuilt).toEqual(searchFiles(items, "cat", options));
-    expect(hits.total).toBe(rebuilt.reduce((sum, file) => sum + file.matches.length, 0));
+    expect(search.total).toBe(rebuilt.reduce((sum, file) => sum + file.matches.length, 0));
   });
 });
 

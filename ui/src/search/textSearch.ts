@@ -71,15 +71,22 @@ function isWordCharAt(text: string, at: number): boolean {
   return (code >= 48 && code <= 57) || (code >= 65 && code <= 90) || (code >= 97 && code <= 122) || code === 95;
 }
 
-// Start offsets of every hit of `needle` in `haystack` (the text, folded or not), overlapping hits
-// included; whole words are judged on the original `text`.
-export function hitStarts(text: string, haystack: string, needle: string, wholeWord: boolean): number[] {
-  const starts: number[] = [];
-  if (needle === "") return starts;
+// Every hit of `needle` in `haystack` (the text, folded or not), overlapping hits included, each
+// start offset pushed to `starts` when given; whole words are judged on the original `text`.
+function scanHits(text: string, haystack: string, needle: string, wholeWord: boolean, starts: number[] | null): number {
+  let count = 0;
+  if (needle === "") return count;
   for (let at = haystack.indexOf(needle); at !== -1; at = haystack.indexOf(needle, at + 1)) {
     if (wholeWord && (isWordCharAt(text, at - 1) || isWordCharAt(text, at + needle.length))) continue;
-    starts.push(at);
+    starts?.push(at);
+    count++;
   }
+  return count;
+}
+
+export function hitStarts(text: string, haystack: string, needle: string, wholeWord: boolean): number[] {
+  const starts: number[] = [];
+  scanHits(text, haystack, needle, wholeWord, starts);
   return starts;
 }
 
@@ -121,37 +128,56 @@ export function searchFiles(items: readonly SearchItem[], query: string, options
   return found;
 }
 
-export interface CorpusHits {
-  // Files with at least one hit, in the corpus's order, with the start offsets of their hits.
-  files: { item: number; path: string; starts: number[] }[];
-  total: number;
-  length: number;
-}
-
-// Texts searched again and again while a query is typed: each is folded once, and lines are
-// found only for the matches that are shown.
+// Texts searched again and again while a query is typed: each is folded once, a search only
+// counts, and the offsets and lines of a file's matches are found when they are shown.
 export class SearchCorpus {
   private readonly folded: (string | undefined)[] = [];
   private readonly lines: (number[] | undefined)[] = [];
 
   constructor(readonly items: readonly SearchItem[]) {}
 
-  search(query: string, options: SearchOptions): CorpusHits {
-    const hits: CorpusHits = { files: [], total: 0, length: query.length };
-    if (query === "") return hits;
-    const needle = needleOf(query, options);
-    this.items.forEach((item, i) => {
-      const haystack = options.caseSensitive ? item.content : (this.folded[i] ??= foldCase(item.content));
-      const starts = hitStarts(item.content, haystack, needle, options.wholeWord);
-      if (starts.length === 0) return;
-      hits.files.push({ item: i, path: item.path, starts });
-      hits.total += starts.length;
-    });
-    return hits;
+  search(query: string, options: SearchOptions): CorpusSearch {
+    return new CorpusSearch(this, needleOf(query, options), options);
+  }
+
+  haystack(item: number, options: SearchOptions): string {
+    return options.caseSensitive ? this.items[item].content : (this.folded[item] ??= foldCase(this.items[item].content));
   }
 
   match(item: number, start: number, length: number, index: number): FindMatch {
     const text = this.items[item].content;
     return matchAt(text, (this.lines[item] ??= lineStartsOf(text)), start, length, index);
+  }
+}
+
+// One search over a corpus: the files with at least one match, in the corpus's order.
+export class CorpusSearch {
+  readonly files: { item: number; path: string; count: number }[] = [];
+  total = 0;
+  private readonly starts = new Map<number, number[]>();
+
+  constructor(
+    private readonly corpus: SearchCorpus,
+    readonly needle: string,
+    private readonly options: SearchOptions,
+  ) {
+    if (needle === "") return;
+    corpus.items.forEach((item, i) => {
+      const count = scanHits(item.content, corpus.haystack(i, options), needle, options.wholeWord, null);
+      if (count === 0) return;
+      this.files.push({ item: i, path: item.path, count });
+      this.total += count;
+    });
+  }
+
+  // Match `index` of the `file`-th file with matches.
+  match(file: number, index: number): FindMatch {
+    const { item } = this.files[file];
+    let starts = this.starts.get(file);
+    if (!starts) {
+      starts = hitStarts(this.corpus.items[item].content, this.corpus.haystack(item, this.options), this.needle, this.options.wholeWord);
+      this.starts.set(file, starts);
+    }
+    return this.corpus.match(item, starts[index], this.needle.length, index);
   }
 }

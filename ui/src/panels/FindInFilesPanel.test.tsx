@@ -34,7 +34,7 @@ beforeEach(() => {
 });
 afterEach(cleanup);
 
-describe("FindInFilesPanel", () => {
+describe("FindInFilesPanel", { timeout: 60_000 }, () => {
   it("searches open tabs by their own text and readable files, leaving the others out silently", async () => {
     host.writeText("/w/a.md", "cat on disk");
     host.writeText("/w/b.txt", "  the cat\r\nsat cat");

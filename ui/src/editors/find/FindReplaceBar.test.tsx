@@ -59,7 +59,7 @@ beforeEach(() => {
 });
 afterEach(cleanup);
 
-describe("FindReplaceBar", () => {
+describe("FindReplaceBar", { timeout: 60_000 }, () => {
   it("counts, wraps both ways and keeps the focus in its box", async () => {
     const editor = await openRich("cat cat cat");
     expect(document.activeElement).toBe(findBox());

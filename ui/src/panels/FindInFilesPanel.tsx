@@ -3,7 +3,7 @@ import { SearchCorpus, type SearchItem, type SearchOptions } from "../search/tex
 import { IconSet } from "../theme/icons";
 import { DiskBridge, flattenFiles, type TreeEntry } from "../workspace";
 import { indexTexts, SEARCH_CAP } from "./findInFilesIndex";
-import { ResultRows } from "./findResultRows";
+import { ListScroll, ResultRows } from "./findResultRows";
 
 export interface FindInFilesPanelProps {
   onClose(): void;
@@ -72,13 +72,15 @@ export function FindInFilesPanel({ onClose, rootPath, tree, openTabs, onOpenResu
   // A new result list keeps the selection, clamped to its last result.
   useEffect(() => setSelected((at) => Math.min(at, Math.max(0, total - 1))), [rows, total]);
 
+  const listed = rows && query !== "" ? rows.count : 0;
+  const scroll = useMemo(() => new ListScroll(listed, ROW_HEIGHT, view.height), [listed, view.height]);
+
   useLayoutEffect(() => {
     const element = list.current;
     if (!element || !rows || total === 0) return;
-    const top = rows.rowOfResult(current) * ROW_HEIGHT;
-    if (top < element.scrollTop) element.scrollTop = top;
-    else if (top + ROW_HEIGHT > element.scrollTop + element.clientHeight) element.scrollTop = top + ROW_HEIGHT - element.clientHeight;
-  }, [rows, current, total]);
+    const top = scroll.reveal(rows.rowOfResult(current), element.scrollTop);
+    if (top !== null) element.scrollTop = top;
+  }, [rows, current, total, scroll]);
 
   const measure = () => {
     const element = list.current;
@@ -119,11 +121,12 @@ export function FindInFilesPanel({ onClose, rootPath, tree, openTabs, onOpenResu
   const displayPath = (path: string) => (rootPath ? path.replace(`${rootPath}/`, "") : path);
 
   const drawn: React.ReactNode[] = [];
-  if (rows && query !== "") {
-    const first = Math.max(0, Math.floor(view.top / ROW_HEIGHT) - SPARE_ROWS);
-    const last = Math.min(rows.count, Math.ceil((view.top + view.height) / ROW_HEIGHT) + SPARE_ROWS);
+  if (rows && listed > 0) {
+    const shown = scroll.firstRow(view.top);
+    const first = Math.max(0, Math.floor(shown) - SPARE_ROWS);
+    const last = Math.min(listed, Math.ceil(shown + view.height / ROW_HEIGHT) + SPARE_ROWS);
     for (let row = first; row < last; row++) {
-      const style = { top: row * ROW_HEIGHT, height: ROW_HEIGHT };
+      const style = { top: scroll.top(row, view.top), height: ROW_HEIGHT };
       const at = rows.at(row);
       if (at.kind === "file") {
         drawn.push(
@@ -195,7 +198,7 @@ export function FindInFilesPanel({ onClose, rootPath, tree, openTabs, onOpenResu
           <p className="px-4 py-6 text-[13px] text-tv-text-muted">No matches in the workspace.</p>
         ) : (
           <div ref={list} role="listbox" aria-label="Matches" className="relative min-h-0 overflow-y-auto" onScroll={measure}>
-            <div className="relative" style={{ height: rows && query !== "" ? rows.count * ROW_HEIGHT : 0 }}>
+            <div className="relative" style={{ height: scroll.height }}>
               {drawn}
             </div>
           </div>

@@ -54,3 +54,50 @@ export class ResultRows {
     return { path: this.search.files[f].path, index: result - this.firstResult[f] };
   }
 }
+
+// Engines cap an element's height at some millions of pixels: a longer list scrolls through one
+// of this height, a scroll position standing for a row in proportion.
+export const MAX_LIST_HEIGHT = 4_000_000;
+
+export class ListScroll {
+  readonly height: number;
+  private readonly scaled: boolean;
+  private readonly lastFirst: number;
+  private readonly lastTop: number;
+
+  constructor(
+    rows: number,
+    private readonly rowHeight: number,
+    private readonly viewHeight: number,
+  ) {
+    this.height = Math.min(rows * rowHeight, MAX_LIST_HEIGHT);
+    this.scaled = rows * rowHeight > MAX_LIST_HEIGHT;
+    this.lastFirst = Math.max(0, rows - viewHeight / rowHeight);
+    this.lastTop = Math.max(0, this.height - viewHeight);
+  }
+
+  // The row (fractional) at the top of the view at a scroll position, and back.
+  firstRow(scrollTop: number): number {
+    if (!this.scaled) return scrollTop / this.rowHeight;
+    return this.lastTop === 0 ? 0 : (Math.min(scrollTop, this.lastTop) / this.lastTop) * this.lastFirst;
+  }
+
+  scrollTopFor(firstRow: number): number {
+    if (!this.scaled) return firstRow * this.rowHeight;
+    return this.lastFirst === 0 ? 0 : (firstRow / this.lastFirst) * this.lastTop;
+  }
+
+  // Where a row is drawn in the list's content while the list is scrolled to `scrollTop`.
+  top(row: number, scrollTop: number): number {
+    return scrollTop + (row - this.firstRow(scrollTop)) * this.rowHeight;
+  }
+
+  // The scroll position that brings a row into view by the nearest edge, or null when it is in view.
+  reveal(row: number, scrollTop: number): number | null {
+    const first = this.firstRow(scrollTop);
+    if (row < first) return this.scrollTopFor(row);
+    const shown = this.viewHeight / this.rowHeight;
+    if (row + 1 > first + shown) return this.scrollTopFor(row + 1 - shown);
+    return null;
+  }
+}

@@ -68,7 +68,8 @@ async function openToCount(app) {
   return app.waitFor(() => app.exec("return window.__counted"), 300000, "the count");
 }
 
-// Milliseconds from one more letter in the box until the frame that shows its count is painted.
+// Milliseconds from one more letter in the box until the page has searched and drawn the new count
+// (its own work, done before the event returns), and until the frame that shows it is painted.
 const keystroke = (app, text) =>
   app.execAsync(
     `const done = arguments[arguments.length - 1];
@@ -77,8 +78,8 @@ const keystroke = (app, text) =>
      const t0 = performance.now();
      setter.call(box, arguments[0]);
      box.dispatchEvent(new Event("input", { bubbles: true }));
-     const sync = performance.now() - t0; const ft = JSON.stringify(window.__ft); window.__ft = [];
-     requestAnimationFrame(() => setTimeout(() => done({ ms: performance.now() - t0, sync, ft, summary: document.querySelector(".tl-find-summary").textContent })));`,
+     const sync = performance.now() - t0;
+     requestAnimationFrame(() => setTimeout(() => done({ ms: performance.now() - t0, sync })));`,
     [text],
   );
 
@@ -110,8 +111,7 @@ try {
     // The query typed again letter by letter over the indexed texts, the first letter the dearest.
     for (let n = 1; n <= QUERY.length; n++) {
       const step = await keystroke(app, QUERY.slice(0, n));
-      if (process.env.VERBOSE) console.log(QUERY.slice(0, n), step);
-      keys.set(n, [...(keys.get(n) ?? []), step.ms]);
+      keys.set(n, [...(keys.get(n) ?? []), step]);
     }
     await closeDialog(app);
     await app.waitFor(() => app.exec(`return !document.querySelector('input[aria-label="Find in files"]')`), 10000, "the closed dialog");
@@ -131,7 +131,11 @@ try {
   const files = FOLDERS * PER_FOLDER;
   console.log(`workspace: ${files} files, ${((files * FILE_BYTES) / 1e6).toFixed(0)} MB of text; query "${QUERY}", case ignored`);
   console.log(`dialog open to full count: ${median(opened).toFixed(0)} ms (goal < 2000 ms), "${summary}"`);
-  for (const [n, times] of keys) console.log(`keystroke "${QUERY.slice(0, n)}": ${median(times).toFixed(1)} ms to the painted count (goal < 50 ms)`);
+  for (const [n, steps] of keys) {
+    const searched = median(steps.map((step) => step.sync));
+    const painted = median(steps.map((step) => step.ms));
+    console.log(`keystroke "${QUERY.slice(0, n)}": searched and drawn in ${searched.toFixed(0)} ms, painted after ${painted.toFixed(0)} ms (goal < 50 ms)`);
+  }
   console.log(`rg -c -i: ${median(rg).toFixed(0)} ms (${rgTotal} matching lines); grep -rci: ${median(grep).toFixed(0)} ms (${grepTotal} matching lines)`);
 } finally {
   await app.close();

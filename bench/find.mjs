@@ -83,6 +83,20 @@ const keystroke = (app, text) =>
     [text],
   );
 
+// Milliseconds for the host to read every file alone, with as many reads in flight as the dialog.
+const readsAlone = (app, paths) =>
+  app.execAsync(
+    `const done = arguments[arguments.length - 1];
+     const paths = arguments[0];
+     let next = 0;
+     const t0 = performance.now();
+     const reader = async () => {
+       while (next < paths.length) await window.__TINDRAVEL_IPC__.invoke("fs_read_file_capped", { path: paths[next++], maxBytes: 524288 });
+     };
+     Promise.all(Array.from({ length: 8 }, reader)).then(() => done(performance.now() - t0));`,
+    [paths],
+  );
+
 const closeDialog = (app) =>
   app.exec(`document.querySelector('input[aria-label="Find in files"]').dispatchEvent(new KeyboardEvent("keydown", { key: "Escape", bubbles: true }))`);
 
@@ -116,6 +130,10 @@ try {
     await closeDialog(app);
     await app.waitFor(() => app.exec(`return !document.querySelector('input[aria-label="Find in files"]')`), 10000, "the closed dialog");
   }
+  const paths = [];
+  for (let f = 0; f < FOLDERS; f++) for (let i = 0; i < PER_FOLDER; i++) paths.push(join(root, `folder-${String(f).padStart(2, "0")}`, `note-${i}.md`));
+  const reads = [];
+  for (let run = 0; run < RUNS; run++) reads.push(await readsAlone(app, paths));
   const rg = [];
   const grep = [];
   let rgTotal = 0;
@@ -131,6 +149,7 @@ try {
   const files = FOLDERS * PER_FOLDER;
   console.log(`workspace: ${files} files, ${((files * FILE_BYTES) / 1e6).toFixed(0)} MB of text; query "${QUERY}", case ignored`);
   console.log(`dialog open to full count: ${median(opened).toFixed(0)} ms (goal < 2000 ms), "${summary}"`);
+  console.log(`the same ${files} reads of the host alone, from the page: ${median(reads).toFixed(0)} ms`);
   for (const [n, steps] of keys) {
     const searched = median(steps.map((step) => step.sync));
     const painted = median(steps.map((step) => step.ms));

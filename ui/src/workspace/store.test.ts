@@ -61,15 +61,6 @@ describe("opening a workspace", () => {
     expect(state().goals).toEqual({});
   });
 
-  it("reopens tabs at the start where a remembered caret is no position", async () => {
-    const carets = JSON.parse('{"/ws/a.md": -2, "/ws/b.md": 1e999, "/ws/c.md": "3", "/ws/d.md": 2.5}') as Record<string, number>;
-    const paths = ["/ws/a.md", "/ws/b.md", "/ws/c.md", "/ws/d.md"];
-    paths.forEach((path) => host.writeText(path, "text"));
-    const tree = normalizeTree(paths.map((path) => ({ children: [], isDirectory: false, name: path.slice(4), path })));
-    const tabs = await reopenTabs(paths, carets, tree);
-    expect(tabs.map((tab) => tab.caretPosition)).toEqual([0, 0, 0, 2.5]);
-  });
-
   it("clears the previous workspace's tree when an open fails", async () => {
     host.writeText("/ws/a.md", "A");
     await store.getState().openWorkspace("/ws");
@@ -317,5 +308,16 @@ describe("changing entries", () => {
     expect(tabPaths()).toEqual(["/ws/a/bc.md"]);
     expect(state().activeTabId).toBe("/ws/a/bc.md");
     expect(host.files.has("/ws/a/b/c.md")).toBe(false);
+  });
+});
+
+describe("reopening tabs", () => {
+  it("reopens tabs at the start where a remembered caret is no position", async () => {
+    const carets = JSON.parse('{"/ws/a.md": -2, "/ws/b.md": 1e999, "/ws/c.md": "3", "/ws/d.md": 2.5}') as Record<string, number>;
+    const paths = ["/ws/a.md", "/ws/b.md", "/ws/c.md", "/ws/d.md"];
+    paths.forEach((path) => host.writeText(path, "text"));
+    const tree = normalizeTree(paths.map((path) => ({ children: [], isDirectory: false, name: path.slice(4), path })));
+    const tabs = await reopenTabs(paths, carets, tree);
+    expect(tabs.map((tab) => tab.caretPosition)).toEqual([0, 0, 0, 2.5]);
   });
 });

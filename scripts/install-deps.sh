@@ -9,7 +9,7 @@ PACKAGES=(
   libboost-dev libnghttp2-dev nlohmann-json3-dev libcurl4-openssl-dev libssl-dev libbrotli-dev openssl ca-certificates
   libwebkit2gtk-4.1-dev libgtk-3-dev libkeybinder-3.0-dev libicu-dev
   googletest libgtest-dev libgmock-dev
-  xvfb xauth xdotool webkit2gtk-driver minisign wrk
+  xvfb xauth xdotool webkit2gtk-driver minisign wrk ripgrep
   hunspell-en-us
   clang libclang-rt-14-dev
   nodejs npm

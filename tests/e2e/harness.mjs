@@ -176,6 +176,17 @@ export async function startApp({ env = {}, home, program = PROGRAM, ready = PAGE
       call("POST", `/session/${sid}/actions`, {
         actions: [{ type: "key", id: "keyboard", actions: keys.flatMap((value) => [{ type: "keyDown", value }, { type: "keyUp", value }]) }],
       }),
+    // Holds the keys down together, then lets them go: a chord such as Ctrl+Shift+F.
+    pressChord: (keys) =>
+      call("POST", `/session/${sid}/actions`, {
+        actions: [
+          {
+            type: "key",
+            id: "keyboard",
+            actions: [...keys.map((value) => ({ type: "keyDown", value })), ...keys.reverse().map((value) => ({ type: "keyUp", value }))],
+          },
+        ],
+      }),
     // A real mouse click at a point of the page's viewport (button 2: the right button).
     clickAt: (x, y, button = 0) =>
       call("POST", `/session/${sid}/actions`, {

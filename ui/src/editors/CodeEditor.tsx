@@ -8,6 +8,7 @@ import { codeDocument, codeExtensions, toBlockText } from "./codeExtensions";
 import { LANGUAGE_CHANGE, pickLanguage } from "./pickLanguage";
 import { clampPosition, type EditorHandle } from "./editorHandle";
 import "./editors.css";
+import { FindReplaceBar } from "./find/FindReplaceBar";
 
 export interface CodeEditorProps {
   tab: FileTab;
@@ -16,6 +17,8 @@ export interface CodeEditorProps {
   onCaretChange(tabId: string, position: number): void;
   onOutlineChange(tabId: string, outline: OutlineItem[]): void;
   onHandle?(handle: EditorHandle | null): void;
+  findOpen?: boolean;
+  onFindClose?(): void;
 }
 
 const NO_OUTLINE: OutlineItem[] = [];
@@ -31,7 +34,7 @@ function putCaret(editor: Editor, position: number, focus: boolean) {
 }
 
 // One code block for a code tab; stays mounted (hidden) while other tabs are shown.
-export function CodeEditor({ tab, active, onContentChange, onCaretChange, onOutlineChange, onHandle }: CodeEditorProps) {
+export function CodeEditor({ tab, active, onContentChange, onCaretChange, onOutlineChange, onHandle, findOpen, onFindClose }: CodeEditorProps) {
   const latest = useRef({ tab, active, onContentChange, onCaretChange, onOutlineChange });
   latest.current = { tab, active, onContentChange, onCaretChange, onOutlineChange };
   // The text this editor sent last; any other content of the tab came from elsewhere.
@@ -106,18 +109,21 @@ export function CodeEditor({ tab, active, onContentChange, onCaretChange, onOutl
 
   return (
     <div className="h-full" hidden={!active}>
-      <div className="h-full overflow-auto bg-white px-10 py-8">
-        <div className="mx-auto max-w-4xl">
-          <header className="mb-6 flex items-start justify-between border-b border-slate-200 pb-4">
-            <div>
-              <div className="text-xs uppercase tracking-widest text-slate-500">{tab.kind}</div>
-              <div className="text-2xl font-semibold text-slate-900">{tab.name}</div>
-            </div>
-            <span className="rounded-full bg-slate-100 px-3 py-1 text-xs text-slate-600">
-              {tab.dirty ? "Unsaved changes" : "Saved locally"}
-            </span>
-          </header>
-          <EditorContent editor={editor} />
+      <div className="flex h-full flex-col">
+        {findOpen && active && <FindReplaceBar editor={editor} onClose={() => onFindClose?.()} />}
+        <div className="min-h-0 flex-1 overflow-auto bg-white px-10 py-8">
+          <div className="mx-auto max-w-4xl">
+            <header className="mb-6 flex items-start justify-between border-b border-slate-200 pb-4">
+              <div>
+                <div className="text-xs uppercase tracking-widest text-slate-500">{tab.kind}</div>
+                <div className="text-2xl font-semibold text-slate-900">{tab.name}</div>
+              </div>
+              <span className="rounded-full bg-slate-100 px-3 py-1 text-xs text-slate-600">
+                {tab.dirty ? "Unsaved changes" : "Saved locally"}
+              </span>
+            </header>
+            <EditorContent editor={editor} />
+          </div>
         </div>
       </div>
     </div>

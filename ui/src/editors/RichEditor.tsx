@@ -17,6 +17,7 @@ import { ContentCodec, type ContentFormat, type Layout } from "./contentFormat";
 import { ContextMenu, type ContextMenuItem } from "./ContextMenu";
 import { clampPosition, type EditorHandle } from "./editorHandle";
 import "./editors.css";
+import { FindReplaceBar } from "./find/FindReplaceBar";
 import { folioNumber } from "./folio";
 import { imageFiles, insertImage, pastedImage, readAsDataUrl } from "./images";
 import { resolveLook, type Look } from "./look";
@@ -93,6 +94,7 @@ export function RichEditor({ tabId, content, contentFormat = "json", initialLayo
   const mirrorTab = "id" in mirror ? (mirror as DocumentTab) : null;
   const settings = useDocumentStore((state) => state.settings);
   const spellCheck = useDocumentStore((state) => state.spellCheck);
+  const findShown = useDocumentStore((state) => state.showFindReplace);
   const look = resolveLook(mirrorTab, settings, initialLayout);
 
   const [pages, setPages] = useState(1);
@@ -455,6 +457,7 @@ export function RichEditor({ tabId, content, contentFormat = "json", initialLayo
   return (
     <div className="flex h-full min-h-0 flex-col">
       <Collaboration editor={editor} />
+      {findShown && <FindReplaceBar editor={editor} onClose={() => documents().toggleFindReplace()} />}
       <div
         ref={scrollRef}
         className="rich-editor-scroll min-h-0 flex-1 overflow-auto"

@@ -1,4 +1,4 @@
-import { useCallback, useEffect, useMemo, useRef, useState } from "react";
+import { lazy, Suspense, useCallback, useEffect, useMemo, useRef, useState } from "react";
 import { useShallow } from "zustand/react/shallow";
 import { useApiBridge } from "../automation";
 import { useDocumentStore } from "../documents";
@@ -27,10 +27,15 @@ import { EditorHandles } from "./editorHandles";
 import { EDITORS, editorKindOf, type EditorHandle } from "./editors";
 import { useActiveEditor, useMacroCapture } from "./macroCapture";
 import { exportTabToPdf } from "./exportPdf";
+import { openFindInFiles, openFindResult } from "./findInFiles";
 import { MoreMenu, type MenuItem } from "./MoreMenu";
 import { MacroPanel, SessionsPanel } from "./panels";
 import { useShortcuts } from "./shortcuts";
 import { WindowControls } from "./WindowControls";
+
+const FindInFilesPanel = lazy(() => import("../panels/FindInFilesPanel").then((module) => ({ default: module.FindInFilesPanel })));
+
+const FileSearchIcon = IconSet["file-search"];
 
 export const ONBOARDED_KEY = "tindravel-onboarded";
 export const FOLDER_DIALOG_TITLE = "Open Tindravel workspace folder";
@@ -108,6 +113,7 @@ export function AppShell() {
       loading: s.loading,
       quickOpenOpen: s.quickOpenOpen,
       quickOpenQuery: s.quickOpenQuery,
+      findInFilesOpen: s.findInFilesOpen,
     })),
   );
   const activeTab = state.tabs.find((tab) => tab.id === state.activeTabId) ?? null;
@@ -138,7 +144,8 @@ export function AppShell() {
   const shortcutContext = useMemo(
     () => ({
       handles,
-      overlayOpen: () => overlayOpenRef.current || workspace().quickOpenOpen || useMacroStore.getState().panelOpen,
+      overlayOpen: () =>
+        overlayOpenRef.current || workspace().quickOpenOpen || workspace().findInFilesOpen || useMacroStore.getState().panelOpen,
       saveActiveTab: () => run(workspace().saveActiveTab()),
     }),
     [handles],
@@ -172,6 +179,8 @@ export function AppShell() {
     setMenuOpen(false);
     if (restoreFocus) menuButton.current?.focus();
   }, []);
+
+  const openTabTexts = useMemo(() => state.tabs.map((tab) => ({ path: tab.path, content: tab.content })), [state.tabs]);
 
   const activeHandle = () => (activeTab ? handles.get(activeTab.id) : undefined);
   const setLayout = (mode: "note" | "doc") => {
@@ -356,6 +365,16 @@ export function AppShell() {
         </button>
         <button
           type="button"
+          className="editor-btn editor-btn--icon"
+          aria-label="Find in files"
+          title="Find in files (Ctrl+Shift+F)"
+          disabled={state.rootPath === null}
+          onClick={openFindInFiles}
+        >
+          <FileSearchIcon />
+        </button>
+        <button
+          type="button"
           className={`editor-btn editor-btn--icon${state.focusMode ? " is-active" : ""}`}
           aria-label="Focus mode"
           title="Focus mode (F11)"
@@ -422,6 +441,17 @@ export function AppShell() {
       )}
       {sessionsOpen && <SessionsPanel onClose={() => setSessionsOpen(false)} run={run} />}
       {macroPanelOpen && <MacroPanel onClose={() => useMacroStore.getState().setPanelOpen(false)} getActiveEditor={() => activeEditor} />}
+      {state.findInFilesOpen && (
+        <Suspense fallback={<p className="fixed inset-x-0 top-[10vh] z-50 text-center text-[13px] text-tv-text-muted">Loading…</p>}>
+          <FindInFilesPanel
+            rootPath={state.rootPath}
+            tree={state.tree}
+            openTabs={openTabTexts}
+            onClose={() => workspace().setFindInFilesOpen(false)}
+            onOpenResult={(path, query, index, options) => run(openFindResult(handles, path, query, index, options))}
+          />
+        </Suspense>
+      )}
     </div>
   );
 }

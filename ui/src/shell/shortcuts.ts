@@ -3,6 +3,7 @@ import { useDocumentStore } from "../documents";
 import { useMacroStore } from "../macros";
 import { useWorkspaceStore } from "../workspace";
 import { editorKindOf, type EditorHandle } from "./editors";
+import { openFindInFiles } from "./findInFiles";
 
 export interface ShortcutContext {
   handles: ReadonlyMap<string, EditorHandle>;
@@ -24,7 +25,7 @@ export function handleShortcut(event: KeyboardEvent, context: ShortcutContext): 
   if (event.ctrlKey || event.metaKey) {
     if (event.shiftKey && key === "f") {
       handled();
-      workspace.setFindInFilesOpen(true);
+      openFindInFiles();
     } else if (event.shiftKey && key === "m") {
       handled();
       useMacroStore.getState().setPanelOpen(true);

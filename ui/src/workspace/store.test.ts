@@ -2,7 +2,8 @@ import { createFakeHost, type FakeHost } from "../test/fakeHost";
 import { RUNTIME_MESSAGE } from "./diskBridge";
 import { ROOT_KEY } from "./localState";
 import { serializeNamedSessions, type NamedSession } from "./namedSessions";
-import { createWorkspaceStore } from "./store";
+import { createWorkspaceStore, reopenTabs } from "./store";
+import { normalizeTree } from "./tree";
 
 let host: FakeHost;
 let store: ReturnType<typeof createWorkspaceStore>;
@@ -422,5 +423,16 @@ describe("named sessions", () => {
     expect(host.text("/ws/.tindravel/sessions.json.bak")).toBe(text);
     expect(JSON.parse(host.text(SESSIONS)).sessions.map((entry: NamedSession) => entry.name)).toEqual(["First", "Second"]);
     expect(state().error).toBe("The sessions file could not be read; it was kept as .tindravel/sessions.json.bak.");
+  });
+});
+
+describe("reopening tabs", () => {
+  it("reopens tabs at the start where a remembered caret is no position", async () => {
+    const carets = JSON.parse('{"/ws/a.md": -2, "/ws/b.md": 1e999, "/ws/c.md": "3", "/ws/d.md": 2.5}') as Record<string, number>;
+    const paths = ["/ws/a.md", "/ws/b.md", "/ws/c.md", "/ws/d.md"];
+    paths.forEach((path) => host.writeText(path, "text"));
+    const tree = normalizeTree(paths.map((path) => ({ children: [], isDirectory: false, name: path.slice(4), path })));
+    const tabs = await reopenTabs(paths, carets, tree);
+    expect(tabs.map((tab) => tab.caretPosition)).toEqual([0, 0, 0, 2.5]);
   });
 });

@@ -74,6 +74,9 @@ export const SESSION_SAVE_DELAY_MS = 250;
 
 export const messageOf = (error: unknown) => (error instanceof Error ? error.message : String(error));
 
+// A caret read from a file is used only when it is a position at all.
+const caretOrStart = (caret: unknown) => (typeof caret === "number" && Number.isFinite(caret) && caret >= 0 ? caret : 0);
+
 // Reads the remembered tabs that still exist in the tree, one after another.
 export async function reopenTabs(
   paths: readonly string[],
@@ -87,7 +90,7 @@ export async function reopenTabs(
     const path = normalizePath(raw);
     if (!files.has(path) || tabs.some((tab) => tab.id === path)) continue;
     const { text, encoding } = await DiskBridge.readFileDecoded(path);
-    tabs.push(makeFileTab(path, text, caretPositions[path] ?? 0, { encoding, lineEnding: detectLineEnding(text) }));
+    tabs.push(makeFileTab(path, text, caretOrStart(caretPositions[path]), { encoding, lineEnding: detectLineEnding(text) }));
   }
   return tabs;
 }

@@ -59,6 +59,24 @@ function cutSlice(piece: HTMLCanvasElement, pieceTop: number, slice: PageSlice):
   return cut;
 }
 
+const STYLE_WAIT_MS = 10_000;
+
+// The renderer draws a copy of the page whose style sheets load anew; its own wait can end
+// before they have, which would draw the text unstyled. A sheet that never answers does not hold
+// the export for longer than the bound.
+async function stylesLoaded(doc: Document): Promise<void> {
+  const pending = Array.from(doc.querySelectorAll<HTMLLinkElement>('link[rel="stylesheet"]'))
+    .filter((link) => link.sheet === null)
+    .map((link) => new Promise((resolve) => {
+      link.addEventListener("load", resolve, { once: true });
+      link.addEventListener("error", resolve, { once: true });
+    }));
+  let timer: ReturnType<typeof setTimeout> | undefined;
+  await Promise.race([Promise.all(pending), new Promise((resolve) => (timer = setTimeout(resolve, STYLE_WAIT_MS)))]);
+  clearTimeout(timer);
+  await doc.fonts.ready;
+}
+
 const release = (canvas: HTMLCanvasElement) => {
   canvas.width = 0;
   canvas.height = 0;
@@ -90,6 +108,7 @@ export async function exportToPDF(tab: ExportedTab, source: HTMLElement | null, 
         height: Math.max(1, Math.ceil(last.top + last.height - top)),
         // The application itself need not be copied for the drawing.
         ignoreElements: (element) => element.id === "root",
+        onclone: stylesLoaded,
       });
       for (const slice of piece) {
         if (slice.page > 1) pdf.addPage([layout.widthIn, layout.heightIn], layout.orientation);

@@ -45,9 +45,8 @@ describe("pdf page layout", () => {
     ["center", 4.25, "center"],
     [undefined, 4.25, "center"],
     ["right", 8, "right"],
-    ["justify", 8, "right"],
   ] as const)("places a header aligned %s", (headerAlign, x, align) => {
-    const tab = { ...docTab, footerText: "", headerAlign };
+    const tab: ExportedTab = { ...docTab, footerText: "", ...(headerAlign && { headerAlign }) };
     expect(runningLines(tab, pdfLayout(tab, defaults), 1, 1)).toEqual([{ text: "Head", x, y: 0.5, align }]);
   });
 

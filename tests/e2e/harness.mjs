@@ -133,6 +133,12 @@ export async function startApp({ env = {}, home } = {}) {
       writeFileSync(file, Buffer.from(b64, "base64"));
     },
     windowRect: () => call("GET", `/session/${sid}/window/rect`),
+    setWindowRect: (rect) => call("POST", `/session/${sid}/window/rect`, rect),
+    // Turns the mouse wheel over a point of the page's viewport.
+    wheelAt: (x, y, deltaY) =>
+      call("POST", `/session/${sid}/actions`, {
+        actions: [{ type: "wheel", id: "wheel", actions: [{ type: "scroll", x: Math.round(x), y: Math.round(y), deltaX: 0, deltaY, origin: "viewport" }] }],
+      }),
     // Presses each key in turn through the window's real input path (WebDriver key values,
     // e.g. "\uE015" for the down arrow).
     pressKeys: (keys) =>

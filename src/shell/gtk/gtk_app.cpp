@@ -10,6 +10,7 @@
 
 #include "shell/asset_server.hpp"
 #include "shell/gtk/bridge_script.hpp"
+#include "shell/gtk/downloads.hpp"
 #include "support/app_info.hpp"
 #include "support/data_dirs.hpp"
 
@@ -242,6 +243,7 @@ class GtkApp : public AppHandle, public std::enable_shared_from_this<GtkApp> {
     WebKitSecurityManager* security = webkit_web_context_get_security_manager(ctx);
     webkit_security_manager_register_uri_scheme_as_secure(security, std::string(kAppScheme).c_str());
     webkit_security_manager_register_uri_scheme_as_cors_enabled(security, std::string(kAppScheme).c_str());
+    save_page_downloads(ctx);
     if (options_.automation) {
       webkit_web_context_set_automation_allowed(ctx, TRUE);
       g_signal_connect(ctx, "automation-started", G_CALLBACK(on_automation_started), this);

@@ -2,7 +2,6 @@ import type { Editor } from "@tiptap/core";
 import type { Node as PMNode } from "@tiptap/pm/model";
 import type { EditorView } from "@tiptap/pm/view";
 import { EditorContent, useEditor, type UseEditorOptions } from "@tiptap/react";
-import DOMPurify from "dompurify";
 import { useCallback, useEffect, useLayoutEffect, useRef, useState, type DragEvent as ReactDragEvent, type MouseEvent as ReactMouseEvent } from "react";
 import { useShallow } from "zustand/react/shallow";
 import { Collaboration } from "../collab";
@@ -27,6 +26,7 @@ import { extractOutline } from "./outline";
 import { insertPlainText } from "./plainText";
 import { CitationManagerOnEvent } from "./references/CitationManagerOnEvent";
 import { DOCUMENT_PLACEHOLDER, NOTE_PLACEHOLDER, richExtensions } from "./richExtensions";
+import { plainTextToHtml, WebClipper } from "./webClipper";
 import { listenToWindowEvents } from "./windowEvents";
 
 export interface RichEditorProps {
@@ -401,9 +401,11 @@ export function RichEditor({ tabId, content, contentFormat = "json", initialLayo
         .catch(() => undefined);
     const pasteWebContent = () =>
       readClipboardHtml()
-        .then((html) => {
-          if (html === null) return pastePlain();
-          editor.commands.insertContent(DOMPurify.sanitize(html));
+        .then(async (html) => {
+          const source = html ?? plainTextToHtml(await navigator.clipboard.readText());
+          if (source === "") return;
+          const clipped = await new WebClipper().clip(source);
+          if (!editor.isDestroyed) editor.commands.insertContent(clipped.content ?? []);
         })
         .catch(pastePlain);
     setMenu({

@@ -12,6 +12,8 @@ export const ONBOARDING_STYLE = `
   font-family: var(--font-body, "Source Serif 4", Georgia, serif);
   font-kerning: normal; font-variant-ligatures: common-ligatures; font-variant-numeric: oldstyle-nums;
 }
+/* A window smaller than the page scrolls it down, never sideways. */
+#root:has(> .tl-page) { overflow-x: hidden; overflow-y: auto; }
 .tl-spine {
   position: absolute; left: 0; top: 0; bottom: 0; width: 36px;
   background: linear-gradient(to right, rgba(0, 0, 0, .18), transparent), repeating-linear-gradient(to bottom, #5C3F2A 0 2px, #4A311F 2px 4px);

@@ -22,6 +22,7 @@ import {
   type RecentFileEntry,
 } from "../workspace";
 import { EDITORS, editorKindOf, type EditorHandle } from "./editors";
+import { exportTabToPdf } from "./exportPdf";
 import { MoreMenu, type MenuItem } from "./MoreMenu";
 import { useShortcuts } from "./shortcuts";
 import { WindowControls } from "./WindowControls";
@@ -201,6 +202,13 @@ export function AppShell() {
     [
       { label: "Save all", disabled: !state.tabs.some((tab) => tab.dirty), run: () => run(workspace().saveAllTabs()) },
       { label: "Refresh tree", disabled: state.rootPath === null, run: () => run(workspace().refreshTree()) },
+    ],
+    [
+      {
+        label: "Export PDF",
+        disabled: activeKind !== "rich" || docEntry === null,
+        run: () => docEntry && exportTabToPdf(docEntry, activeHandle()?.getEditor() ?? null),
+      },
     ],
   ];
 

@@ -1,0 +1,46 @@
+import assert from "node:assert/strict";
+import { after, before, test } from "node:test";
+import { startApp } from "./harness.mjs";
+
+let app;
+
+before(async () => {
+  app = await startApp();
+  await app.waitFor(() => app.exec("return document.querySelector('.tl-page') !== null"), 15000, "the landing page");
+});
+
+after(async () => {
+  await app?.close();
+});
+
+// Where the page's lowest controls sit in the viewport.
+const positions = () =>
+  app.exec(
+    `const bottom = (el) => el.getBoundingClientRect().bottom;
+     const fresh = [...document.querySelectorAll("button")].find((b) => b.textContent.includes("Open a fresh page"));
+     return { fresh: bottom(fresh), cards: bottom(document.querySelector(".tl-shelf-cards")),
+              footer: bottom(document.querySelector(".tl-footer")), height: window.innerHeight,
+              sideways: document.getElementById("root").scrollWidth > document.getElementById("root").clientWidth };`,
+  );
+
+test("the landing page scrolls down to its last controls in the smallest window", async () => {
+  await app.setWindowRect({ width: 600, height: 400 });
+  await app.waitFor(() => app.exec("return window.innerWidth <= 600 && window.innerHeight <= 400"), 15000, "the small window");
+  const before = await positions();
+  assert.ok(before.fresh > before.height, `the button starts below the window: ${JSON.stringify(before)}`);
+
+  // Long turns of the wheel, as a user would give them, down to the foot of the page. The
+  // driver's wheel counts its travel from the first turn, so each turn goes further.
+  let turns = 0;
+  const end = await app.waitFor(async () => {
+    const now = await positions();
+    if (now.footer <= now.height + 1) return now;
+    turns += 1;
+    await app.wheelAt(300, 200, 2000 * turns);
+    return null;
+  }, 30000, "the foot of the page");
+  // Everything down to the footer came by: the button and the cards too.
+  const scrolled = before.footer - end.footer;
+  assert.ok(scrolled >= before.fresh - before.height && scrolled >= before.cards - before.height, JSON.stringify({ before, end }));
+  assert.equal(end.sideways, false);
+});

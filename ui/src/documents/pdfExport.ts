@@ -1,0 +1,134 @@
+import html2canvas from "html2canvas-pro";
+import { jsPDF } from "jspdf";
+import {
+  DEFAULT_QUALITY,
+  DRAW_SCALE,
+  drawPieces,
+  pageSlices,
+  pdfFileName,
+  pdfLayout,
+  runningLines,
+  type ExportedTab,
+  type PageDefaults,
+  type PageSlice,
+  type PdfExportOptions,
+} from "./pdfPages";
+
+export type { PdfExportOptions } from "./pdfPages";
+
+// A copy of the editor's column outside the window, at the width it is drawn at, carrying the
+// typography values its ancestors set on screen.
+function offscreenCopy(source: HTMLElement, width: number): HTMLElement {
+  const holder = document.createElement("div");
+  for (let node = source.parentElement; node; node = node.parentElement) {
+    for (const name of Array.from(node.style)) {
+      if (name.startsWith("--") && holder.style.getPropertyValue(name) === "") {
+        holder.style.setProperty(name, node.style.getPropertyValue(name));
+      }
+    }
+  }
+  Object.assign(holder.style, { position: "absolute", left: "-9999px", top: "0px", width: `${width}px`, background: "#ffffff" });
+  const column = source.cloneNode(true) as HTMLElement;
+  column.removeAttribute("contenteditable");
+  // Ink on the white paper, whatever colour the dark screen gives the text.
+  column.style.color = "var(--tv-doc-text)";
+  holder.appendChild(column);
+  return holder;
+}
+
+const jpeg = (canvas: HTMLCanvasElement, quality: number) =>
+  new Promise<Uint8Array>((resolve, reject) => {
+    canvas.toBlob(
+      (blob) => {
+        if (!blob) reject(new Error("A page image could not be encoded"));
+        else blob.arrayBuffer().then((bytes) => resolve(new Uint8Array(bytes)), reject);
+      },
+      "image/jpeg",
+      quality,
+    );
+  });
+
+// One page's band out of a piece drawn for several pages.
+function cutSlice(piece: HTMLCanvasElement, pieceTop: number, slice: PageSlice): HTMLCanvasElement {
+  const cut = document.createElement("canvas");
+  cut.width = piece.width;
+  cut.height = Math.max(1, Math.round(slice.height * DRAW_SCALE));
+  const context = cut.getContext("2d");
+  if (!context) throw new Error("No canvas to draw the page on");
+  context.drawImage(piece, 0, Math.round((slice.top - pieceTop) * DRAW_SCALE), cut.width, cut.height, 0, 0, cut.width, cut.height);
+  return cut;
+}
+
+const STYLE_WAIT_MS = 10_000;
+
+// The renderer draws a copy of the page whose style sheets load anew; its own wait can end
+// before they have, which would draw the text unstyled. A sheet that never answers does not hold
+// the export for longer than the bound.
+async function stylesLoaded(doc: Document): Promise<void> {
+  const pending = Array.from(doc.querySelectorAll<HTMLLinkElement>('link[rel="stylesheet"]'))
+    .filter((link) => link.sheet === null)
+    .map((link) => new Promise((resolve) => {
+      link.addEventListener("load", resolve, { once: true });
+      link.addEventListener("error", resolve, { once: true });
+    }));
+  let timer: ReturnType<typeof setTimeout> | undefined;
+  await Promise.race([Promise.all(pending), new Promise((resolve) => (timer = setTimeout(resolve, STYLE_WAIT_MS)))]);
+  clearTimeout(timer);
+  await doc.fonts.ready;
+}
+
+const release = (canvas: HTMLCanvasElement) => {
+  canvas.width = 0;
+  canvas.height = 0;
+};
+
+// Draws the editor's column into a PDF and hands it to the web view as a download.
+export async function exportToPDF(tab: ExportedTab, source: HTMLElement | null, defaults: PageDefaults, options: PdfExportOptions = {}): Promise<void> {
+  let holder: HTMLElement | null = null;
+  try {
+    if (!source) throw new Error("Editor content not found");
+    const layout = pdfLayout(tab, defaults, options);
+    const quality = options.quality ?? DEFAULT_QUALITY;
+    holder = offscreenCopy(source, layout.drawWidth);
+    document.body.appendChild(holder);
+    const column = holder.firstElementChild as HTMLElement;
+    const slices = pageSlices(column.getBoundingClientRect().height, layout);
+    const pdf = new jsPDF({ unit: "in", format: [layout.widthIn, layout.heightIn], orientation: layout.orientation });
+    for (const piece of drawPieces(slices, DRAW_SCALE)) {
+      const top = piece[0].top;
+      const last = piece[piece.length - 1];
+      const drawn = await html2canvas(column, {
+        scale: DRAW_SCALE,
+        useCORS: true,
+        logging: false,
+        backgroundColor: "#ffffff",
+        windowWidth: layout.drawWidth,
+        y: top,
+        width: layout.drawWidth,
+        height: Math.max(1, Math.ceil(last.top + last.height - top)),
+        // The application itself need not be copied for the drawing.
+        ignoreElements: (element) => element.id === "root",
+        onclone: stylesLoaded,
+      });
+      for (const slice of piece) {
+        if (slice.page > 1) pdf.addPage([layout.widthIn, layout.heightIn], layout.orientation);
+        if (slice.height > 0) {
+          const cut = cutSlice(drawn, top, slice);
+          const { x, y, w, h } = slice.area;
+          pdf.addImage(await jpeg(cut, quality), "JPEG", x, y, w, h, undefined, "FAST");
+          release(cut);
+        }
+        pdf.setFontSize(10);
+        pdf.setTextColor(128, 128, 128);
+        for (const line of runningLines(tab, layout, slice.page, slices.length)) pdf.text(line.text, line.x, line.y, { align: line.align });
+      }
+      release(drawn);
+    }
+    pdf.save(pdfFileName(tab, options));
+  } catch (error) {
+    console.error("PDF export failed:", error);
+    throw new Error(`PDF export failed: ${error instanceof Error ? error.message : String(error)}`);
+  } finally {
+    holder?.remove();
+  }
+}

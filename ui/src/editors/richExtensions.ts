@@ -10,6 +10,7 @@ import { Placeholder } from "@tiptap/extensions";
 import StarterKit from "@tiptap/starter-kit";
 import { PageBreak } from "../layout/pageBreak";
 import { documentBlocks } from "./blocks";
+import { mediaBlocks } from "./blocks/mediaBlocks";
 import { isAllowedLink } from "./linkGuard";
 import { Bibliography } from "./references/bibliographyNode";
 import { Citation } from "./references/citationNode";
@@ -38,6 +39,7 @@ export function richExtensions(placeholder: string): AnyExtension[] {
     ...documentBlocks,
     Citation,
     Bibliography,
+    ...mediaBlocks,
     Table.configure({ resizable: true }),
     TableRow,
     AlignedTableHeader,

@@ -1,5 +1,6 @@
 import assert from "node:assert/strict";
 import { existsSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { createServer } from "node:http";
 import { join } from "node:path";
 import { after, before, test } from "node:test";
 import { startApp, tempDir } from "./harness.mjs";
@@ -180,4 +181,25 @@ test("a Markdown file with each block is saved and opened again whole", async ()
   assert.deepEqual(shown, { video: "320", audio: "Song", bookmark: "Example page", attachment: "text/plain · 5 B", recording: "02:05" });
   await clickButton(app, "Save");
   await app.waitFor(() => read("full.md") === saved, 10000, "the same file saved again");
+});
+
+test("the window stays on the page when a script sends it elsewhere", async () => {
+  const asked = [];
+  const server = createServer((request, response) => {
+    asked.push(request.url);
+    response.setHeader("content-type", "text/html");
+    response.end("<title>Elsewhere</title>");
+  });
+  await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
+  try {
+    const page = await app.exec(`return location.href`);
+    await app.exec(`location.href = arguments[0];`, [`http://127.0.0.1:${server.address().port}/away`]);
+    await app.waitFor(() => asked.includes("/away"), 15000, "the load to be asked for");
+    // Refused at its answer: the page is still there and still answers.
+    await app.waitFor(async () => (await app.exec(`return document.readyState`)) === "complete", 15000, "the page");
+    assert.equal(await app.exec(`return location.href`), page);
+    assert.equal(await app.exec(`return document.title === "Elsewhere"`), false);
+  } finally {
+    server.close();
+  }
 });

@@ -128,7 +128,7 @@ test("recording uses the microphone, or says why not", async () => {
     20000,
     "the recorder to start or fail",
   );
-  // The web view's recorder needs encoders this system may lack; then the view says so.
+  // Without a microphone, or a recorder the web view can run, the view says so.
   if (state.error) {
     assert.equal(state.error, "Microphone access denied or not available.");
     return;

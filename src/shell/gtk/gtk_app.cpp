@@ -171,7 +171,7 @@ class GtkApp : public AppHandle, public std::enable_shared_from_this<GtkApp> {
     webkit_settings_set_enable_developer_extras(settings, FALSE);
     webkit_settings_set_javascript_can_access_clipboard(settings, TRUE);
     g_signal_connect(view_, "decide-policy", G_CALLBACK(on_decide_policy), this);
-    apply_media_policy(view_, options_.automation);
+    apply_media_policy(view_);
 
     window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     // A WebDriver session ends by closing the view; the window goes with it.

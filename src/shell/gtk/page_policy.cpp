@@ -29,10 +29,8 @@ gboolean on_permission_request(WebKitWebView* view, WebKitPermissionRequest* req
 
 }  // namespace
 
-void apply_media_policy(WebKitWebView* view, bool automation) {
-  WebKitSettings* settings = webkit_web_view_get_settings(view);
-  webkit_settings_set_enable_media_stream(settings, TRUE);
-  if (automation) webkit_settings_set_enable_mock_capture_devices(settings, TRUE);
+void apply_media_policy(WebKitWebView* view) {
+  webkit_settings_set_enable_media_stream(webkit_web_view_get_settings(view), TRUE);
   g_signal_connect(view, "permission-request", G_CALLBACK(on_permission_request), nullptr);
 }
 

@@ -3,10 +3,9 @@
 
 namespace tv::shell::gtk {
 
-// What the main view's page may reach besides its own origin: the microphone alone, asked by the
-// page itself, and outside frames while the window itself stays on the page. Mock capture
-// devices stand in for the microphone under automation.
-void apply_media_policy(WebKitWebView* view, bool automation);
+// The page may capture sound from the microphone, asked by the page itself; camera, screen and
+// every other permission stay refused.
+void apply_media_policy(WebKitWebView* view);
 
 // True when a load the navigation decision let through turns out to take the main frame away
 // from the application's page: it is refused.

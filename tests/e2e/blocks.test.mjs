@@ -52,6 +52,7 @@ const shown = () =>
 before(async () => {
   ws = tempDir("tv-blocks-");
   writeFileSync(join(ws, "blocks.md"), FILE);
+  writeFileSync(join(ws, "paged.md"), ['<div data-type="equation" latex="x"></div>', ...Array.from({ length: 80 }, (_, i) => `Short paragraph ${i}.`)].join("\n\n"));
   app = await startApp();
   await openWorkspace(app, ws);
 });
@@ -134,4 +135,25 @@ test("the blocks of a Markdown file are shown, edited, saved and opened again", 
     columns: [["30%", "left"], ["70%", "right"]],
   });
   assert.equal(await app.exec(`return document.querySelector(".equation-block .katex-html").textContent.includes("x")`), true);
+});
+
+test("a block that grows by itself moves the page ends after it", async () => {
+  await app.exec(
+    `const row = [...document.querySelectorAll(".tl-tree-row")].find((r) => r.textContent.includes("paged.md"));
+     row.click();`,
+  );
+  await app.waitFor(() => app.exec(`return document.querySelector(".rich-editor-content .equation-block .katex") !== null`), 15000, "the formula");
+  await clickButton(app, "Document");
+  await app.waitFor(() => app.exec(`return document.querySelectorAll(".tl-doc-sheet").length >= 2`), 10000, "the pages");
+  // The first block pushed to the next page, by its text.
+  const firstPushed = () =>
+    app.exec(`return [...document.querySelector(".rich-editor-content").children].find((block) => block.hasAttribute("data-pb-margin"))?.textContent ?? null`);
+  const before = await firstPushed();
+  assert.match(before, /^Short paragraph \d+\.$/);
+  // Opening the source field makes the block taller without any change to the document.
+  await app.exec(`document.querySelector(".equation-block").dispatchEvent(new MouseEvent("dblclick", { bubbles: true }))`);
+  await app.waitFor(() => app.exec(`return document.querySelector(".equation-block textarea") !== null`), 10000, "the equation's field");
+  await app.waitFor(async () => (await firstPushed()) !== before, 10000, "a page end moved by the taller block");
+  const after = await firstPushed();
+  assert.ok(Number(after.match(/\d+/)[0]) < Number(before.match(/\d+/)[0]), `${after} after ${before}`);
 });

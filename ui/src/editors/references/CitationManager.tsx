@@ -34,15 +34,15 @@ export function CitationManager({ editor, onClose }: CitationManagerProps) {
   const [notice, setNotice] = useState<string | null>(null);
   const dialog = useRef<HTMLDivElement>(null);
   const shown = useMemo(() => searchEntries(entries, query), [entries, query]);
-  const mounted = useRef(true);
+  const mounted = useRef(false);
 
   useDismiss(() => dialog.current, onClose);
-  useEffect(
-    () => () => {
+  useEffect(() => {
+    mounted.current = true;
+    return () => {
       mounted.current = false;
-    },
-    [],
-  );
+    };
+  }, []);
 
   const toggleImport = () => {
     setImportOpen((open) => !open);

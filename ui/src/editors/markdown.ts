@@ -2,7 +2,7 @@ import DOMPurify from "dompurify";
 import { Marked } from "marked";
 import TurndownService from "turndown";
 import { gfm } from "turndown-plugin-gfm";
-import { keepOwnNodeAttributes, ownNodeMarkdownRule, replaceOwnNodesForMarkdown } from "./blocks/ownNodeForms";
+import { keepOwnNodeAttributes, keptHtml, ownNodeMarkdownRule, replaceOwnNodesForMarkdown } from "./blocks/ownNodeForms";
 import { markdownChunks } from "./markdownChunks";
 
 // Conversions between a tab's file text and the editor's HTML. Everything is built in inert
@@ -162,6 +162,10 @@ function makeTurndown(): TurndownService {
     hr: "* * *",
     linkStyle: "inlined",
     br: "  ",
+    keepReplacement: (_content, node) => {
+      const html = keptHtml(node as HTMLElement);
+      return (node as { isBlock?: boolean }).isBlock ? `\n\n${html}\n\n` : html;
+    },
   });
   service.use(gfm);
   service.addRule("ownNode", ownNodeMarkdownRule);

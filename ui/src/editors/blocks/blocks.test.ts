@@ -130,6 +130,17 @@ describe("footnotes", () => {
     expect(nodesOf(editor, "footnote")[0].attrs!.noteText).toBe("old");
   });
 
+  it("copied and pasted, come back without marks made of their own style", () => {
+    // jsdom has no clipboard events; the paste itself is the engine's own.
+    globalThis.ClipboardEvent ??= class extends Event {} as unknown as typeof ClipboardEvent;
+    const editor = makeEditor([paragraph(text("a"), footnote("n"), { type: "text", text: "b", marks: [{ type: "bold" }] })]);
+    const copied = editor.getHTML();
+    editor.commands.selectAll();
+    editor.view.pasteHTML(copied);
+    const pasted = editor.state.doc.firstChild!.toJSON() as JSONContent;
+    expect(pasted.content).toEqual([text("a"), { type: "footnote", attrs: { footnoteId: "fn-n", noteText: "n" } }, { type: "text", text: "b", marks: [{ type: "bold" }] }]);
+  });
+
   it("new ids are fn-, the time, a hyphen and four base-36 characters", () => {
     const editor = makeEditor();
     vi.spyOn(window, "prompt").mockReturnValue("n");

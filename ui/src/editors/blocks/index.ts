@@ -3,9 +3,10 @@ import { Columns } from "./columns";
 import { Equation } from "./equation";
 import { Footnote } from "./footnote";
 import { MergeField } from "./mergeField";
+import { OwnNodePaste } from "./ownNodePaste";
 import { SmartChip } from "./smartChip";
 import { TableOfContents } from "./tableOfContents";
 import { Toggle } from "./toggle";
 
 // The text and layout blocks, in the editor's order.
-export const documentBlocks = [Equation, Columns, Callout, Toggle, SmartChip, MergeField, Footnote, TableOfContents];
+export const documentBlocks = [Equation, Columns, Callout, Toggle, SmartChip, MergeField, Footnote, TableOfContents, OwnNodePaste];

@@ -62,9 +62,33 @@ export const ownNodeMarkdownRule = {
   replacement: (_content: string, node: Node) => {
     const element = node as HTMLElement;
     const line = element.getAttribute(LINE_ATTRIBUTE)!;
-    return element.localName === "span" ? line : `\n\n${line}\n\n`;
+    // A table cell is one line of its row.
+    return element.localName === "span" || element.closest("td, th") ? line : `\n\n${line}\n\n`;
   },
 };
+
+// An element the converter keeps as HTML (a table without a heading row), with its own nodes
+// back in their one-line form.
+export function keptHtml(element: HTMLElement): string {
+  const copy = element.cloneNode(true) as HTMLElement;
+  const lines: string[] = [];
+  for (const stand of Array.from(copy.querySelectorAll(`[${LINE_ATTRIBUTE}]`))) {
+    stand.replaceWith(`\uE001${lines.length}\uE001`);
+    lines.push(stand.getAttribute(LINE_ATTRIBUTE)!);
+  }
+  return copy.outerHTML.replace(/\uE001(\d+)\uE001/g, (_mark, index: string) => lines[Number(index)]);
+}
+
+// Pasted HTML without the inline style of own nodes: it only draws them, is made anew, and
+// read would turn into text marks on the node.
+export function withoutOwnNodeStyles(html: string): string {
+  if (!html.includes("data-type")) return html;
+  const doc = new DOMParser().parseFromString(html, "text/html");
+  const styled = Array.from(doc.body.querySelectorAll("[data-type][style]")).filter((element) => ownNodeFormOf(element));
+  if (styled.length === 0) return html;
+  styled.forEach((element) => element.removeAttribute("style"));
+  return doc.body.innerHTML;
+}
 
 // While Markdown's HTML is sanitised, the own attributes of own nodes are kept as written: they
 // are plain text to the editor, and the sanitiser would drop unknown names and values that look

@@ -92,6 +92,39 @@ describe("own nodes in Markdown", () => {
     expect(resaved).toBe(saved);
   });
 
+  it("blocks keep their place in a table cell, a list item and a quote", () => {
+    const para = (...content: JSONContent[]) => ({ type: "paragraph", attrs: { textAlign: null }, content });
+    const cellAttrs = { colspan: 1, rowspan: 1, colwidth: null, align: null, textAlign: null };
+    const cell = (type: string, ...content: JSONContent[]) => ({ type, attrs: cellAttrs, content });
+    const callout = { type: "callout", attrs: { type: "info", text: "a | b\n\nc" } };
+    const content = [
+      {
+        type: "table",
+        content: [
+          { type: "tableRow", content: [cell("tableHeader", para({ type: "text", text: "h1" })), cell("tableHeader", para({ type: "text", text: "h2" }))] },
+          {
+            type: "tableRow",
+            content: [
+              cell("tableCell", para({ type: "text", text: "x" }, { type: "footnote", attrs: { footnoteId: "f|1", noteText: "n | o\n\np" } })),
+              cell("tableCell", callout),
+            ],
+          },
+        ],
+      },
+      { type: "bulletList", content: [{ type: "listItem", content: [para({ type: "text", text: "item" }), callout] }] },
+      { type: "blockquote", content: [callout] },
+      para({ type: "text", text: "end" }),
+    ];
+    const { doc, saved, resaved } = roundTrip(content, []);
+    expect(doc.content).toEqual(content);
+    expect(resaved).toBe(saved);
+    // A table without a heading row is written as HTML: its own nodes stay on one line.
+    const headless = { type: "table", content: [content[0].content![1]] };
+    const kept = roundTrip([headless, para({ type: "text", text: "end" })], []);
+    expect(kept.saved).toContain('<div data-type="callout" type="info" text="a &#124; b&#10;&#10;c"></div>');
+    expect(kept.doc.content![0]).toEqual(headless);
+  });
+
   it("a paragraph holding only an inline node keeps it", () => {
     const paragraph = { type: "paragraph", attrs: { textAlign: null }, content: [{ type: "sampleMarker", attrs: { noteText: "" } }] };
     expect(roundTrip([paragraph]).doc.content![0]).toEqual(paragraph);

@@ -145,8 +145,8 @@ export async function startApp({ env = {}, home } = {}) {
       call("POST", `/session/${sid}/actions`, {
         actions: [{ type: "key", id: "keyboard", actions: keys.flatMap((value) => [{ type: "keyDown", value }, { type: "keyUp", value }]) }],
       }),
-    // A real mouse click at a point of the page's viewport.
-    clickAt: (x, y) =>
+    // A real mouse click at a point of the page's viewport (button 2: the right button).
+    clickAt: (x, y, button = 0) =>
       call("POST", `/session/${sid}/actions`, {
         actions: [
           {
@@ -155,8 +155,8 @@ export async function startApp({ env = {}, home } = {}) {
             parameters: { pointerType: "mouse" },
             actions: [
               { type: "pointerMove", x: Math.round(x), y: Math.round(y), origin: "viewport" },
-              { type: "pointerDown", button: 0 },
-              { type: "pointerUp", button: 0 },
+              { type: "pointerDown", button },
+              { type: "pointerUp", button },
             ],
           },
         ],

@@ -76,6 +76,8 @@ gboolean on_decide_destination(WebKitDownload* download, const gchar* suggested,
 }
 
 void on_failed(WebKitDownload* download, GError* error, gpointer) {
+  // Only we cancel, and we have said why.
+  if (g_error_matches(error, WEBKIT_DOWNLOAD_ERROR, WEBKIT_DOWNLOAD_ERROR_CANCELLED_BY_USER)) return;
   const char* uri = webkit_download_get_destination(download);
   gchar* path = uri ? g_filename_from_uri(uri, nullptr, nullptr) : nullptr;
   std::fprintf(stderr, "Download to %s failed: %s\n", path ? path : "(no destination)", error ? error->message : "unknown error");

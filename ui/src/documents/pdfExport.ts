@@ -36,6 +36,35 @@ function offscreenCopy(source: HTMLElement, width: number): HTMLElement {
   return holder;
 }
 
+interface Block {
+  element: Element;
+  spacer: HTMLElement;
+  top: number;
+  bottom: number;
+}
+
+// The column's top-level blocks with an empty stand-in of the same outer size for each.
+function measureBlocks(column: HTMLElement): Block[] {
+  const origin = column.getBoundingClientRect().top;
+  return Array.from(column.children, (element) => {
+    const rect = element.getBoundingClientRect();
+    const style = getComputedStyle(element);
+    const spacer = document.createElement("div");
+    spacer.style.cssText = `height: ${rect.height}px; margin: ${style.marginTop} 0 ${style.marginBottom}; padding: 0; border: 0; flex: none`;
+    return { element, spacer, top: rect.top - origin, bottom: rect.bottom - origin };
+  });
+}
+
+// Leaves in the column only the blocks that reach into [top, bottom), the others standing in as
+// empty boxes, so that the renderer copies and measures only the text it draws; returns the undo.
+function showOnly(blocks: Block[], top: number, bottom: number): () => void {
+  const away = blocks.filter((block) => block.bottom <= top || block.top >= bottom);
+  for (const block of away) block.element.replaceWith(block.spacer);
+  return () => {
+    for (const block of away) block.spacer.replaceWith(block.element);
+  };
+}
+
 const jpeg = (canvas: HTMLCanvasElement, quality: number) =>
   new Promise<Uint8Array>((resolve, reject) => {
     canvas.toBlob(
@@ -94,9 +123,12 @@ export async function exportToPDF(tab: ExportedTab, source: HTMLElement | null, 
     const column = holder.firstElementChild as HTMLElement;
     const slices = pageSlices(column.getBoundingClientRect().height, layout);
     const pdf = new jsPDF({ unit: "in", format: [layout.widthIn, layout.heightIn], orientation: layout.orientation });
+    const blocks = measureBlocks(column);
     for (const piece of drawPieces(slices, DRAW_SCALE)) {
       const top = piece[0].top;
       const last = piece[piece.length - 1];
+      const height = Math.max(1, Math.ceil(last.top + last.height - top));
+      const restore = showOnly(blocks, top, top + height);
       const drawn = await html2canvas(column, {
         scale: DRAW_SCALE,
         useCORS: true,
@@ -105,11 +137,11 @@ export async function exportToPDF(tab: ExportedTab, source: HTMLElement | null, 
         windowWidth: layout.drawWidth,
         y: top,
         width: layout.drawWidth,
-        height: Math.max(1, Math.ceil(last.top + last.height - top)),
+        height,
         // The application itself need not be copied for the drawing.
         ignoreElements: (element) => element.id === "root",
         onclone: stylesLoaded,
-      });
+      }).finally(restore);
       for (const slice of piece) {
         if (slice.page > 1) pdf.addPage([layout.widthIn, layout.heightIn], layout.orientation);
         if (slice.height > 0) {

@@ -1,0 +1,67 @@
+import assert from "node:assert/strict";
+import { writeFileSync, rmSync } from "node:fs";
+import { createServer } from "node:http";
+import { join } from "node:path";
+import { after, before, test } from "node:test";
+import { startApp, tempDir } from "./harness.mjs";
+import { openWorkspace } from "./workspacePage.mjs";
+
+let app;
+let ws;
+let server;
+let port;
+const requests = [];
+
+// Puts items on the clipboard, then pastes them through the editor's context menu.
+async function pasteAsWebContent(items, marker) {
+  const put = await app.execAsync(
+    `const [items, done] = arguments;
+     const item = new ClipboardItem(Object.fromEntries(Object.entries(items).map(([type, text]) => [type, new Blob([text], { type })])));
+     navigator.clipboard.write([item]).then(() => done("ok"), (e) => done(String(e)));`,
+    [items],
+  );
+  assert.equal(put, "ok");
+  const [x, y] = await app.exec(`const r = document.querySelector(".rich-editor-content p").getBoundingClientRect(); return [r.right - 2, r.top + r.height / 2];`);
+  await app.clickAt(x, y, 2);
+  await app.waitFor(() => app.exec(`return [...document.querySelectorAll('[role="menuitem"]')].some((b) => b.textContent === "Paste as Web Content")`), 10000, "the context menu");
+  await app.exec(`[...document.querySelectorAll('[role="menuitem"]')].find((b) => b.textContent === "Paste as Web Content").click()`);
+  await app.waitFor(() => app.exec(`return document.querySelector(".rich-editor-content").textContent.includes(arguments[0])`, [marker]), 15000, marker);
+  return app.exec(`return document.querySelector(".rich-editor-content").innerHTML`);
+}
+
+before(async () => {
+  server = createServer((request, response) => {
+    requests.push(request.url);
+    response.writeHead(200, { "content-type": "image/png" }).end();
+  });
+  await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
+  port = server.address().port;
+  ws = tempDir("tv-clip-");
+  writeFileSync(join(ws, "notes.md"), "First line.\n");
+  app = await startApp();
+  await openWorkspace(app, ws);
+  await app.exec(`[...document.querySelectorAll(".tl-tree-row")].find((r) => r.textContent.includes("notes.md")).click();`);
+  await app.waitFor(() => app.exec(`return document.querySelector(".rich-editor-content p") !== null`), 15000, "the editor");
+});
+
+after(async () => {
+  await app?.close();
+  server?.close();
+  if (ws) rmSync(ws, { recursive: true, force: true });
+});
+
+test("pasted web content keeps the article, drops script links and requests nothing on the loopback interface", async () => {
+  const html =
+    `<nav>Site menu</nav><article><h2>Clipped heading</h2><p>${"Body text of the article. ".repeat(12)}` +
+    `<a href="javascript:alert(1)">bad link</a></p><img src="http://127.0.0.1:${port}/a.png"><img src="https://localhost:${port}/b.png"></article>`;
+  const shown = await pasteAsWebContent({ "text/html": html, "text/plain": "plain" }, "Clipped heading");
+  assert.match(shown, /<h2>Clipped heading<\/h2>/);
+  assert.doesNotMatch(shown, /Site menu|javascript:/);
+  assert.match(shown, /bad link/);
+  assert.deepEqual(requests, []);
+});
+
+test("pasted plain text goes in as escaped paragraphs", async () => {
+  const shown = await pasteAsWebContent({ "text/plain": "a<b & c\n\nsecond part" }, "second part");
+  assert.match(shown, /<p>a&lt;b &amp; c<\/p><p>second part<\/p>/);
+});

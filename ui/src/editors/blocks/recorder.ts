@@ -43,6 +43,8 @@ export class Recording {
     let context: AudioContext | null = null;
     try {
       context = new facilities.AudioContext();
+      // A context made outside a page gesture may start suspended and read silence.
+      void context.resume?.().catch(() => undefined);
       const type = recorderType((candidate) => facilities.MediaRecorder.isTypeSupported(candidate));
       const recorder = new facilities.MediaRecorder(stream, type ? { mimeType: type } : undefined);
       const recording = new Recording(stream, context, recorder);

@@ -43,7 +43,7 @@ test("the page's security policy header is served with the page", async () => {
   );
   assert.equal(
     csp,
-    "default-src 'self'; script-src 'self' 'unsafe-inline'; style-src 'self' 'unsafe-inline'; img-src 'self' data: blob: https:; connect-src 'self' http://localhost:* http://127.0.0.1:* ws://localhost:* ws://127.0.0.1:* https: wss:; font-src 'self' data:",
+    "default-src 'self'; script-src 'self' 'unsafe-inline'; style-src 'self' 'unsafe-inline'; img-src 'self' data: blob: https:; connect-src 'self' http://localhost:* http://127.0.0.1:* ws://localhost:* ws://127.0.0.1:* https: wss:; font-src 'self' data:; frame-src 'self' https://youtube.com https://*.youtube.com https://youtu.be https://*.youtu.be https://figma.com https://*.figma.com https://codepen.io https://*.codepen.io https://maps.google.com https://*.maps.google.com https://google.com/maps https://*.google.com/maps https://vimeo.com https://*.vimeo.com; media-src 'self' data: blob: https:",
   );
 });
 

@@ -12,6 +12,7 @@
 #include "shell/asset_server.hpp"
 #include "shell/gtk/bridge_script.hpp"
 #include "shell/gtk/downloads.hpp"
+#include "shell/gtk/page_policy.hpp"
 #include "shell/gtk/view_setup.hpp"
 #include "shell/web_view_painting.hpp"
 #include "support/app_info.hpp"
@@ -182,6 +183,7 @@ class GtkApp : public AppHandle, public std::enable_shared_from_this<GtkApp> {
     WebKitSettings* settings = webkit_web_view_get_settings(view_);
     apply_view_settings(settings);
     g_signal_connect(view_, "decide-policy", G_CALLBACK(on_decide_policy), this);
+    apply_media_policy(view_);
 
     window_ = new_main_window(wc, view_);
     g_signal_connect(window_, "delete-event", G_CALLBACK(on_delete_event), this);
@@ -259,16 +261,23 @@ class GtkApp : public AppHandle, public std::enable_shared_from_this<GtkApp> {
     g_bytes_unref(bytes);
   }
 
-  // Keeps the page on our own origin; web links open in the system browser instead.
+  // Keeps the page on our own origin; web links and new windows open in the system browser
+  // instead. Frames ask the same question with no sign of being frames, so other loads go on
+  // here and the main frame's response is refused when it would leave the page.
   static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
                                    gpointer) {
-    if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return FALSE;
+    if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) {
+      if (!leaves_page(decision)) return FALSE;
+      webkit_policy_decision_ignore(decision);
+      return TRUE;
+    }
     auto* nav = WEBKIT_NAVIGATION_POLICY_DECISION(decision);
     WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(nav);
     const std::string uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
     const bool same_page = is_app_url(uri) || uri.rfind("about:", 0) == 0 || uri.rfind("blob:", 0) == 0 ||
                            uri.rfind("data:", 0) == 0;
-    if (same_page && type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) return FALSE;
+    const bool framed = (uri.rfind("https://", 0) == 0 || uri.rfind("http://", 0) == 0) && !is_followed_link(action);
+    if ((same_page || framed) && type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) return FALSE;
     if (uri.rfind("http://", 0) == 0 || uri.rfind("https://", 0) == 0 || uri.rfind("mailto:", 0) == 0)
       g_app_info_launch_default_for_uri(uri.c_str(), nullptr, nullptr);
     webkit_policy_decision_ignore(decision);

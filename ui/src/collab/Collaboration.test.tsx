@@ -8,6 +8,7 @@ import { Collaboration } from "./CollabBar";
 import { relayAt } from "./relay";
 import { COLLAB_FIELD } from "./sharedDocument";
 import { JOIN_UNAVAILABLE, START_UNAVAILABLE } from "./useCollabSession";
+import { tooLargeMessage } from "./frameLimit";
 
 let relay: TestRelay;
 let others: WebsocketProvider[];
@@ -174,4 +175,37 @@ describe("a collaboration session", () => {
     fireEvent.mouseEnter(screen.getByText("7 online"));
     expect(screen.getAllByText("active")).toHaveLength(7);
   });
+
+  // A file kept in the document, its text just over the relay's frame limit.
+  const bigAttachment = () => ({
+    type: "fileAttachmentBlock",
+    attrs: { name: "big.bin", size: 1_600_000, mimeType: "application/octet-stream", dataUrl: `data:application/octet-stream;base64,${"A".repeat(2_200_000)}` },
+  });
+  const attachments = (editor: Editor) => (editor.getJSON().content ?? []).filter((node) => node.type === "fileAttachmentBlock").length;
+
+  it.each([
+    ["a document too large from the start is not shared", true],
+    ["a session whose document grows too large stops", false],
+  ])("%s: the editor keeps its text and nothing reconnects", async (_name, largeFirst) => {
+    const editor = editorWith("Mine");
+    if (largeFirst) editor.commands.insertContentAt(editor.state.doc.content.size, bigAttachment());
+    openBar(editor);
+    fireEvent.click(screen.getByText("Start Collab"));
+    const room = (await roomShown()).textContent!;
+    const other = new Y.Doc();
+    // The whole document goes out once someone joins.
+    peer(room, other);
+    if (!largeFirst) {
+      await vi.waitFor(() => expect(textOf(other)).toBe("<paragraph>Mine</paragraph>"), { timeout: 3000 });
+      act(() => void editor.commands.insertContentAt(editor.state.doc.content.size, bigAttachment()));
+    }
+    await vi.waitFor(() => expect(alerts).toHaveLength(1), { timeout: 10_000 });
+    expect(alerts[0]).toMatch(/^Too large to share: 2\.\d MB over the 2 MB limit$/);
+    expect(alerts[0]).toBe(tooLargeMessage(Number(alerts[0].split(" ")[4]) * 1_048_576));
+    await screen.findByTitle("Start or join collaborative session", {}, { timeout: 3000 });
+    expect([editor.getText().trim(), attachments(editor)]).toEqual(["Mine", 1]);
+    await vi.waitFor(() => expect(relay.rooms.get(room)?.size).toBe(1), { timeout: 3000 });
+    expect(relay.joins).toEqual([room, room]);
+    expect(textOf(other)).toBe(largeFirst ? "" : "<paragraph>Mine</paragraph>");
+  }, 30_000);
 });

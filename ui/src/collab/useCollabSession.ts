@@ -4,6 +4,7 @@ import type { Editor } from "@tiptap/core";
 import type * as Y from "yjs";
 import { bindEditor, sessionDocument, unbindEditor } from "./sharedDocument";
 import { AwarenessProxy } from "./AwarenessProxy";
+import { limitedSocket, tooLargeMessage } from "./frameLimit";
 import { checkCollabHealth, LOCAL_RELAY, makeRoomId, roomIdFromInput, type RelayAddress } from "./relay";
 
 export const START_UNAVAILABLE = "Collaboration server is not available. Please wait for the app to finish loading and try again.";
@@ -41,6 +42,14 @@ export function useCollabSession(editor: Editor | null, relay: RelayAddress = LO
     AwarenessProxy.detach();
   }, []);
 
+  const endSession = useCallback(() => {
+    dropSession();
+    setRoomId(null);
+    setConnected(false);
+    setCardShown(false);
+    setBarShown(false);
+  }, [dropSession]);
+
   useEffect(() => {
     live.current = true;
     return () => {
@@ -65,7 +74,14 @@ export function useCollabSession(editor: Editor | null, relay: RelayAddress = LO
         bindEditor(editor, doc);
         const id = room ?? makeRoomId();
         // Encoded so any typed id names exactly one room segment on the relay.
-        const socket = new WebsocketProvider(relay.serverUrl, encodeURIComponent(id), doc, { connect: true });
+        // A document the relay cannot take stops being shared; the editor keeps its text.
+        const tooLarge = (bytes: number) =>
+          queueMicrotask(() => {
+            if (session.current !== running) return;
+            endSession();
+            if (live.current) window.alert(tooLargeMessage(bytes));
+          });
+        const socket = new WebsocketProvider(relay.serverUrl, encodeURIComponent(id), doc, { connect: true, WebSocketPolyfill: limitedSocket(tooLarge) });
         const running = { socket, doc, editor };
         socket.on("status", ({ status }: { status: string }) => {
           if (session.current === running) setConnected(status === "connected");
@@ -80,7 +96,7 @@ export function useCollabSession(editor: Editor | null, relay: RelayAddress = LO
         if (live.current) setConnecting(false);
       }
     },
-    [editor, relay, dropSession],
+    [editor, relay, dropSession, endSession],
   );
 
   return {
@@ -98,12 +114,6 @@ export function useCollabSession(editor: Editor | null, relay: RelayAddress = LO
       },
       [connect],
     ),
-    stop: useCallback(() => {
-      dropSession();
-      setRoomId(null);
-      setConnected(false);
-      setCardShown(false);
-      setBarShown(false);
-    }, [dropSession]),
+    stop: endSession,
   };
 }

@@ -11,6 +11,7 @@ import StarterKit from "@tiptap/starter-kit";
 import { PageBreak } from "../layout/pageBreak";
 import { Autocorrect } from "./autocorrect";
 import { documentBlocks } from "./blocks";
+import { mediaBlocks } from "./blocks/mediaBlocks";
 import { isAllowedLink } from "./linkGuard";
 import { Bibliography } from "./references/bibliographyNode";
 import { Citation } from "./references/citationNode";
@@ -40,6 +41,7 @@ export function richExtensions(placeholder: string): AnyExtension[] {
     ...documentBlocks,
     Citation,
     Bibliography,
+    ...mediaBlocks,
     Table.configure({ resizable: true }),
     TableRow,
     AlignedTableHeader,

@@ -1,5 +1,5 @@
 import { fromString, mergeAttributes, Node, type NodeConfig } from "@tiptap/core";
-import type { Node as PMNode } from "@tiptap/pm/model";
+import type { DOMOutputSpec, Node as PMNode } from "@tiptap/pm/model";
 import { NodeViewWrapper, ReactNodeViewRenderer, type ReactNodeViewProps } from "@tiptap/react";
 import { useLayoutEffect, useRef, type ComponentType } from "react";
 import { registerOwnNodeForm } from "./ownNodeForms";
@@ -23,7 +23,7 @@ export interface OwnNodeSpec {
   // Further HTML attributes of the form (besides `data-*`) that must survive reading Markdown.
   htmlAttributes?: string[];
   // What the HTML form holds besides `data-type` and the attributes.
-  renderExtras?: (node: PMNode) => { attributes?: Record<string, string>; text?: string };
+  renderExtras?: (node: PMNode) => { attributes?: Record<string, string>; text?: string; children?: DOMOutputSpec[] };
   className?: string;
   view?: ComponentType<OwnViewProps>;
 }
@@ -94,6 +94,7 @@ export function ownNode<Options = unknown, Storage = unknown>(spec: OwnNodeSpec,
     renderHTML({ node, HTMLAttributes }) {
       const extras = spec.renderExtras?.(node);
       const attributes = mergeAttributes({ "data-type": spec.dataType }, HTMLAttributes, extras?.attributes ?? {});
+      if (extras?.children) return [tag, attributes, ...extras.children];
       return extras?.text !== undefined ? [tag, attributes, extras.text] : [tag, attributes];
     },
     ...(View ? { addNodeView: () => ReactNodeViewRenderer(wrapView(spec, View)) } : {}),

@@ -1,0 +1,66 @@
+// Steps of the editor benchmarks in the real program.
+
+export const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+export const percentile = (values, p) => [...values].sort((a, b) => a - b)[Math.min(values.length - 1, Math.ceil((p / 100) * values.length) - 1)];
+
+// Click on the row to the first frame that shows the file's last paragraph.
+export const openFileTimed = (app, name, marker) =>
+  app.execAsync(
+    `const [name, marker, done] = arguments;
+     const row = [...document.querySelectorAll(".tl-tree-row")].find((r) => r.textContent.includes(name));
+     const start = performance.now();
+     row.click();
+     const check = () => {
+       const last = document.querySelector(".rich-editor-content")?.lastElementChild;
+       if (last && last.textContent.includes(marker)) requestAnimationFrame(() => done(performance.now() - start));
+       else if (performance.now() - start > 20000) done(-1);
+       else requestAnimationFrame(check);
+     };
+     requestAnimationFrame(check);`,
+    [name, marker],
+  );
+
+// Two measures of the time from a key to the painted frame that shows it.
+// "next": the key at any moment, then the next frame's callback, then a task that runs once that
+// frame is rendered. It includes the wait for the frame clock (up to 16.7 ms at 60 Hz), so even
+// a 1-page document shows that wait.
+// "start": the key at the start of a frame, inside its requestAnimationFrame callback, then a
+// task queued in that same callback: tasks wait for the frame's rendering update (style, layout,
+// paint), so it holds all the editor's work for the key, whatever the key schedules before the
+// frame (microtasks, the view update, the page-layout pass) and the rendering of that frame, with
+// no wait for the clock. Work the key defers to a later task or frame callback is not in it: the
+// caret guard's check in the next frame, a redraw of the pages when their count changes, the
+// write-out when typing pauses.
+export const typeKeys = (app, keys, mode, selector = ".rich-editor-content") =>
+  app.execAsync(
+    `const [keys, mode, selector, done] = arguments;
+     const root = document.querySelector(selector);
+     const children = [...root.children];
+     const middle = children.slice(Math.floor(children.length / 2)).find((child) => child.tagName === "P");
+     (root.isContentEditable ? root : middle).focus();
+     document.getSelection().collapse(middle.firstChild, 0);
+     const samples = [];
+     const next = () => (samples.length < keys ? setTimeout(once, 20) : done(samples));
+     const once = () => {
+       if (mode === "next") {
+         const start = performance.now();
+         document.execCommand("insertText", false, "x");
+         requestAnimationFrame(() => setTimeout(() => {
+           samples.push(performance.now() - start);
+           next();
+         }, 0));
+       } else {
+         requestAnimationFrame(() => {
+           const start = performance.now();
+           document.execCommand("insertText", false, "x");
+           setTimeout(() => {
+             samples.push(performance.now() - start);
+             next();
+           }, 0);
+         });
+       }
+     };
+     once();`,
+    [keys, mode, selector],
+  );
+

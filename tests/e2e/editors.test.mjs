@@ -3,7 +3,7 @@ import { readFileSync, rmSync, statSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { after, before, test } from "node:test";
 import { startApp, tempDir } from "./harness.mjs";
-import { clickButton, openWorkspace, typeAt } from "./workspacePage.mjs";
+import { clickButton, openFile, openWorkspace, typeAt } from "./workspacePage.mjs";
 
 let app;
 let ws;
@@ -16,14 +16,6 @@ const stamp = (name) => {
   return `${ino}:${mtimeNs}`;
 };
 
-async function openFile(name, selector) {
-  await app.exec(
-    `const row = [...document.querySelectorAll(".tl-tree-row")].find((r) => r.textContent.includes(arguments[0]));
-     row.click();`,
-    [name],
-  );
-  await app.waitFor(() => app.exec("return document.querySelector(arguments[0]) !== null", [selector]), 15000, `the editor of ${name}`);
-}
 
 const typeInto = (selector, where, value) => typeAt(app, selector, where, value);
 
@@ -51,7 +43,7 @@ after(async () => {
 });
 
 test("a Markdown file is edited in the rich editor and saved", async () => {
-  await openFile("note.md", ".rich-editor-content");
+  await openFile(app, "note.md", ".rich-editor-content");
   assert.equal(await app.exec(`return document.querySelector(".rich-editor-content p").innerHTML`), "two<br>words");
   await typeInto(".rich-editor-content", "start", "Hi ");
   await app.waitFor(async () => (await dirtyMarks()) > 0, 5000, "the unsaved mark");
@@ -61,7 +53,7 @@ test("a Markdown file is edited in the rich editor and saved", async () => {
 });
 
 test("a code file keeps its byte-order mark and CR LF line ends", async () => {
-  await openFile("tool.py", ".workspace-editor");
+  await openFile(app, "tool.py", ".workspace-editor");
   assert.equal(await app.exec(`return document.querySelector(".workspace-code-select").value`), "python");
   await typeInto(".workspace-editor", "end", "z = 3");
   await save();
@@ -71,7 +63,7 @@ test("a code file keeps its byte-order mark and CR LF line ends", async () => {
 
 test("document layout shows pages, and viewing it leaves the file as it was", async () => {
   const before = bytes("long.md");
-  await openFile("long.md", ".rich-editor-content");
+  await openFile(app, "long.md", ".rich-editor-content");
   await clickButton(app, "Document");
   await app.waitFor(() => app.exec(`return document.querySelectorAll(".tl-doc-sheet").length >= 2`), 10000, "the pages");
   const layout = await app.exec(

@@ -3,21 +3,13 @@ import { copyFileSync, existsSync, readFileSync, rmSync, writeFileSync } from "n
 import { join } from "node:path";
 import { after, before, test } from "node:test";
 import { startApp, tempDir } from "./harness.mjs";
-import { clickButton, openWorkspace } from "./workspacePage.mjs";
+import { clickButton, openFile, openWorkspace } from "./workspacePage.mjs";
 
 let app;
 let ws;
 
 const LONG = Array.from({ length: 40 }, (_, i) => `Paragraph ${i} says a few words more than it needs to, so that the pages fill up.`).join("\n\n");
 
-async function openFile(name, selector) {
-  await app.exec(
-    `const row = [...document.querySelectorAll(".tl-tree-row")].find((r) => r.textContent.includes(arguments[0]));
-     row.click();`,
-    [name],
-  );
-  await app.waitFor(() => app.exec("return document.querySelector(arguments[0]) !== null", [selector]), 15000, `the editor of ${name}`);
-}
 
 async function exportPdf() {
   await app.exec(`document.querySelector('[aria-label="More actions"]').click();`);
@@ -51,8 +43,8 @@ after(async () => {
 
 test("two exports of a document land side by side in Downloads, one PDF page per layout page", async () => {
   // A code editor stays mounted, hidden, behind the rich one.
-  await openFile("tool.py", ".workspace-editor");
-  await openFile("notes.md", ".rich-editor-content");
+  await openFile(app, "tool.py", ".workspace-editor");
+  await openFile(app, "notes.md", ".rich-editor-content");
   await clickButton(app, "Document");
   await app.waitFor(() => app.exec(`return document.querySelectorAll(".tl-doc-sheet").length >= 2`), 15000, "the pages");
   const sheets = await app.exec(`return document.querySelectorAll(".tl-doc-sheet").length`);
@@ -73,7 +65,7 @@ test("two exports of a document land side by side in Downloads, one PDF page per
 });
 
 test("the menu item is disabled for a code tab", async () => {
-  await openFile("tool.py", ".workspace-editor");
+  await openFile(app, "tool.py", ".workspace-editor");
   await app.exec(`document.querySelector('[aria-label="More actions"]').click();`);
   const disabled = await app.waitFor(
     () => app.exec(`const item = [...document.querySelectorAll('[role="menuitem"]')].find((b) => b.textContent === "Export PDF"); return item ? String(item.disabled) : null;`),

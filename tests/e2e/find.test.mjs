@@ -3,7 +3,7 @@ import { readFileSync, rmSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { after, before, test } from "node:test";
 import { startApp, tempDir } from "./harness.mjs";
-import { clickButton, openWorkspace, typeAt } from "./workspacePage.mjs";
+import { clickButton, openFile, openWorkspace, typeAt } from "./workspacePage.mjs";
 
 const CTRL = "\uE009";
 const SHIFT = "\uE008";
@@ -14,18 +14,6 @@ const CAP = 524288;
 let app;
 let ws;
 
-async function openFile(name) {
-  await app.exec(
-    `const row = [...document.querySelectorAll(".tl-tree-row")].find((r) => r.textContent.includes(arguments[0]));
-     row.click();`,
-    [name],
-  );
-  await app.waitFor(
-    () => app.exec(`return document.querySelector('.rich-editor-content')?.textContent.length > 0`),
-    15000,
-    `the editor of ${name}`,
-  );
-}
 
 const focused = (selector) => app.exec("return document.activeElement === document.querySelector(arguments[0])", [selector]);
 const textOf = (selector) => app.exec("return document.querySelector(arguments[0])?.textContent ?? null", [selector]);
@@ -48,7 +36,7 @@ after(async () => {
 });
 
 test("the find bar counts the matches and replaces them all", async () => {
-  await openFile("cats.md");
+  await openFile(app, "cats.md");
   await app.exec(`document.querySelector(".rich-editor-content").focus()`);
   await app.pressChord([CTRL, "f"]);
   await app.waitFor(() => focused(".tl-find-bar input"), 10000, "the find box");
@@ -65,7 +53,7 @@ test("the find bar counts the matches and replaces them all", async () => {
 });
 
 test("find in files searches unsaved tabs and text files, and opens a match selected", async () => {
-  await openFile("draft.md");
+  await openFile(app, "draft.md");
   await typeAt(app, ".rich-editor-content", "start", "zebra ");
   await app.pressChord([CTRL, SHIFT, "f"]);
   await app.waitFor(() => focused('input[aria-label="Find in files"]'), 15000, "the find-in-files box");

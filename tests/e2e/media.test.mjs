@@ -4,7 +4,7 @@ import { createServer } from "node:http";
 import { join } from "node:path";
 import { after, before, test } from "node:test";
 import { startApp, tempDir } from "./harness.mjs";
-import { clickButton, openWorkspace, typeAt } from "./workspacePage.mjs";
+import { clickButton, openFile, openWorkspace, typeAt } from "./workspacePage.mjs";
 
 // Nothing here reaches past loopback: no frame is given an outside address, no card a favicon.
 const DATA = "data:text/plain;base64,aGVsbG8=";
@@ -23,20 +23,6 @@ let ws;
 
 const read = (name) => readFileSync(join(ws, name), "utf8");
 
-async function openFile(name) {
-  await app.waitFor(
-    () =>
-      app.exec(
-        `const row = [...document.querySelectorAll(".tl-tree-row")].find((r) => r.textContent.includes(arguments[0]));
-         row?.click();
-         return !!row;`,
-        [name],
-      ),
-    15000,
-    `the tree row of ${name}`,
-  );
-  await app.waitFor(() => app.exec(`return document.querySelector(".rich-editor-content p") !== null`), 15000, `the editor of ${name}`);
-}
 
 const inBlock = (type, script, args = []) =>
   app.exec(`const block = document.querySelector('.rich-editor-content [data-type="${type}"]'); ${script}`, args);
@@ -67,7 +53,7 @@ after(async () => {
 });
 
 test("the embed block refuses a plain page and a script address, and frames nothing", async () => {
-  await openFile("blank.md");
+  await openFile(app, "blank.md");
   for (const address of ["https://example.com/page", "javascript://codepen.io/%0aalert(1)"]) {
     await submitAddress("embed-block", address);
     const message = await app.waitFor(() => inBlock("embed-block", `return block.querySelector(".tl-media-error")?.textContent ?? null`), 10000, "the refusal");
@@ -77,7 +63,7 @@ test("the embed block refuses a plain page and a script address, and frames noth
 });
 
 test("a dropped file of 1,023 bytes reads 1023 B, and Download saves it twice under free names", async () => {
-  await openFile("blank.md");
+  await openFile(app, "blank.md");
   await inBlock(
     "file-attachment",
     `const zone = block.querySelector(".tl-attach-drop");
@@ -103,7 +89,7 @@ test("a dropped file of 1,023 bytes reads 1023 B, and Download saves it twice un
 });
 
 test("a bookmark of a local file goes through the host's fetcher and becomes a plain card", async () => {
-  await openFile("blank.md");
+  await openFile(app, "blank.md");
   await submitAddress("bookmark-block", "file:///etc/hostname");
   const card = await app.waitFor(
     () =>
@@ -121,7 +107,7 @@ test("a bookmark of a local file goes through the host's fetcher and becomes a p
 });
 
 test("recording uses the microphone, or says why not", async () => {
-  await openFile("blank.md");
+  await openFile(app, "blank.md");
   await inBlock("audio-recording", `block.querySelector("button.tl-record").click();`);
   const state = await app.waitFor(
     () => inBlock("audio-recording", `const error = block.querySelector(".tl-media-error")?.textContent; const stop = [...block.querySelectorAll("button")].some((b) => b.textContent === "Stop"); return error ? { error } : stop ? { recording: true } : null;`),
@@ -145,7 +131,7 @@ test("recording uses the microphone, or says why not", async () => {
 });
 
 test("a Markdown file with each block is saved and opened again whole", async () => {
-  await openFile("full.md");
+  await openFile(app, "full.md");
   await app.waitFor(() => app.exec(`return document.querySelectorAll(".rich-editor-content [data-type]").length === 6`), 15000, "the blocks");
   await typeAt(app, ".rich-editor-content", "start", "New. ");
   await clickButton(app, "Save");
@@ -165,7 +151,7 @@ test("a Markdown file with each block is saved and opened again whole", async ()
   }
 
   await openWorkspace(app, ws);
-  await openFile("full.md");
+  await openFile(app, "full.md");
   await app.waitFor(() => app.exec(`return document.querySelectorAll(".rich-editor-content [data-type]").length === 6`), 15000, "the reopened blocks");
   const shown = await app.exec(
     `const root = document.querySelector(".rich-editor-content");

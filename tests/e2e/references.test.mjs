@@ -3,7 +3,7 @@ import { readFileSync, rmSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { after, before, test } from "node:test";
 import { startApp, tempDir } from "./harness.mjs";
-import { clickButton, openWorkspace } from "./workspacePage.mjs";
+import { clickButton, openFile, openWorkspace } from "./workspacePage.mjs";
 
 const BIBTEX = `@article{a,
   title={Deep Sea Fish},
@@ -23,20 +23,6 @@ let ws;
 
 const fileText = () => readFileSync(join(ws, "refs.md"), "utf8");
 
-async function openFile(name) {
-  await app.waitFor(
-    () =>
-      app.exec(
-        `const row = [...document.querySelectorAll(".tl-tree-row")].find((r) => r.textContent.includes(arguments[0]));
-         row?.click();
-         return !!row;`,
-        [name],
-      ),
-    15000,
-    `the tree row of ${name}`,
-  );
-  await app.waitFor(() => app.exec(`return document.querySelector(".rich-editor-content p") !== null`), 15000, `the editor of ${name}`);
-}
 
 const dialogText = () => app.exec(`return document.querySelector('[role="dialog"][aria-label="Bibliography"]')?.textContent ?? null`);
 
@@ -62,7 +48,7 @@ after(async () => {
 });
 
 test("the citation manager imports BibTeX and inserts citations and a bibliography that are kept on saving", async () => {
-  await openFile("refs.md");
+  await openFile(app, "refs.md");
   await app.exec(`window.dispatchEvent(new CustomEvent("tindravel:open-bibliography"));`);
   await app.waitFor(async () => (await dialogText())?.includes("0 items"), 10000, "the citation manager");
 
@@ -98,7 +84,7 @@ test("the citation manager imports BibTeX and inserts citations and a bibliograp
 
   // Opened again from disk in a fresh page: both citations and the list are back.
   await openWorkspace(app, ws);
-  await openFile("refs.md");
+  await openFile(app, "refs.md");
   await app.waitFor(async () => (await editorState()).bibliography?.startsWith("References"), 15000, "the reopened bibliography");
   assert.deepEqual(await editorState(), {
     citations: ["(Smith et al., 2020)", "(Brown, 1999)"],

@@ -31,3 +31,29 @@ export const typeAt = (app, selector, where, value) =>
      document.execCommand("insertText", false, arguments[2]);`,
     [selector, where, value],
   );
+
+// Opens a file by its row in the tree and waits until its tab is the active one and `ready`
+// (a selector) is on the page.
+export async function openFile(app, name, ready = ".rich-editor-content p") {
+  await app.waitFor(
+    () =>
+      app.exec(
+        `const row = [...document.querySelectorAll(".tl-tree-row")].find((r) => r.textContent.includes(arguments[0]));
+         row?.click();
+         return !!row;`,
+        [name],
+      ),
+    15000,
+    `the tree row of ${name}`,
+  );
+  await app.waitFor(
+    () =>
+      app.exec(
+        `return !!document.querySelector(".editor-tab.is-active")?.textContent.includes(arguments[0]) &&
+           document.querySelector(arguments[1]) !== null`,
+        [name, ready],
+      ),
+    15000,
+    `the editor of ${name}`,
+  );
+}

@@ -4,7 +4,7 @@ import { readFileSync, rmSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { after, before, test } from "node:test";
 import { startApp, tempDir } from "./harness.mjs";
-import { clickButton, openWorkspace, typeAt } from "./workspacePage.mjs";
+import { clickButton, openFile, openWorkspace, typeAt } from "./workspacePage.mjs";
 
 let app;
 let ws;
@@ -13,14 +13,6 @@ const words = (count) => Array.from({ length: count }, (_, i) => `word${i}`).joi
 const bar = () => app.exec(`return document.querySelector("footer.tl-status-bar")?.textContent ?? ""`);
 const waitForBar = (check, what) => app.waitFor(async () => check(await bar()), 15000, what);
 
-async function openFile(name, selector) {
-  await app.exec(
-    `const row = [...document.querySelectorAll(".tl-tree-row")].find((r) => r.textContent.includes(arguments[0]));
-     row.click();`,
-    [name],
-  );
-  await app.waitFor(() => app.exec("return document.querySelector(arguments[0]) !== null", [selector]), 15000, `the editor of ${name}`);
-}
 
 // Puts the caret at the end of the rich editor's text, so real keys type there.
 const caretAtEnd = () => typeAt(app, ".rich-editor-content", "end", "");
@@ -44,7 +36,7 @@ after(async () => {
 });
 
 test("the readability item shows from 30 words", async () => {
-  await openFile("almost.md", ".rich-editor-content");
+  await openFile(app, "almost.md", ".rich-editor-content");
   await waitForBar((text) => text.includes("29 words") && text.includes("Saved"), "29 words");
   assert.ok(!(await bar()).includes("min read"));
   assert.match(await bar(), /Tindravel Note/);
@@ -60,7 +52,7 @@ test("the readability item shows from 30 words", async () => {
 });
 
 test("a goal of 500 against 250 words, then a goal reached", async () => {
-  await openFile("goal.md", ".rich-editor-content");
+  await openFile(app, "goal.md", ".rich-editor-content");
   await waitForBar((text) => text.includes("250 words"), "250 words");
   const trigger = () =>
     app.exec(`const t = document.getElementById("writing-goal-trigger"); return { text: t.textContent, label: t.getAttribute("aria-label"), title: t.title };`);
@@ -94,7 +86,7 @@ test("a goal of 500 against 250 words, then a goal reached", async () => {
 });
 
 test("converting CRLF to LF shows LF and Modified, and the file is saved with LF", async () => {
-  await openFile("crlf.py", ".workspace-editor");
+  await openFile(app, "crlf.py", ".workspace-editor");
   const lineButton = `footer.tl-status-bar button[aria-label^="Line endings"]`;
   await app.waitFor(() => app.exec(`return document.querySelector(arguments[0])?.textContent === "CRLF"`, [lineButton]), 15000, "CRLF");
   assert.match(await bar(), /Saved/);
@@ -114,7 +106,7 @@ test("converting CRLF to LF shows LF and Modified, and the file is saved with LF
 });
 
 test("misspelt words are underlined with spell checking on and not with it off", async () => {
-  await openFile("spell.md", ".rich-editor-content");
+  await openFile(app, "spell.md", ".rich-editor-content");
   await caretAtEnd();
   await app.pressKeys([..." Thiss sentense iss mispelled badlyy. "]);
   await app.waitFor(() => app.exec(`return document.querySelector(".rich-editor-content").textContent.includes("badlyy.")`), 10000, "the typed text");
@@ -159,7 +151,7 @@ test("misspelt words are underlined with spell checking on and not with it off",
 });
 
 test("a typo is corrected when Space follows it", async () => {
-  await openFile("typo.md", ".rich-editor-content");
+  await openFile(app, "typo.md", ".rich-editor-content");
   await caretAtEnd();
   await app.pressKeys([..." teh dont "]);
   await app.waitFor(

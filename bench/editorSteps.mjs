@@ -3,9 +3,23 @@
 export const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 export const percentile = (values, p) => [...values].sort((a, b) => a - b)[Math.min(values.length - 1, Math.ceil((p / 100) * values.length) - 1)];
 
+// Runs a script in the page with a `done` callback as its last argument and waits for what it
+// passes, however long that takes: the driver's script time limit would cut off a slow step.
+export async function inPage(app, script, args = []) {
+  await app.exec(
+    `window.__benchResult = undefined;
+     const done = (value) => (window.__benchResult = { value });
+     (function () { ${script} }).apply(null, [...arguments, done]);`,
+    args,
+  );
+  const result = await app.waitFor(() => app.exec("return window.__benchResult"), 60 * 60000, "the page's result");
+  return result.value;
+}
+
 // Click on the row to the first frame that shows the file's last paragraph.
 export const openFileTimed = (app, name, marker) =>
-  app.execAsync(
+  inPage(
+    app,
     `const [name, marker, done] = arguments;
      const row = [...document.querySelectorAll(".tl-tree-row")].find((r) => r.textContent.includes(name));
      const start = performance.now();
@@ -32,11 +46,14 @@ export const openFileTimed = (app, name, marker) =>
 // caret guard's check in the next frame, a redraw of the pages when their count changes, the
 // write-out when typing pauses.
 export const typeKeys = (app, keys, mode, selector = ".rich-editor-content") =>
-  app.execAsync(
+  inPage(
+    app,
     `const [keys, mode, selector, done] = arguments;
      const root = document.querySelector(selector);
      const children = [...root.children];
-     const middle = children.slice(Math.floor(children.length / 2)).find((child) => child.tagName === "P");
+     const half = Math.floor(children.length / 2);
+     // A paragraph in the document; any line in a code file.
+     const middle = children.slice(half).find((child) => child.tagName === "P") ?? children[half];
      (root.isContentEditable ? root : middle).focus();
      document.getSelection().collapse(middle.firstChild, 0);
      const samples = [];

@@ -7,7 +7,7 @@ import { rmSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { startApp, tempDir } from "../tests/e2e/harness.mjs";
 import { clickButton, openWorkspace } from "../tests/e2e/workspacePage.mjs";
-import { median, openFileTimed, percentile, typeKeys } from "./editorSteps.mjs";
+import { inPage, median, openFileTimed, percentile, typeKeys } from "./editorSteps.mjs";
 
 const RUNS = Number(process.env.RUNS ?? 5);
 const KEYS = Number(process.env.KEYS ?? 60);
@@ -76,19 +76,6 @@ const codeLine = "const value = compute(alpha, beta) + offset; // keep going\n";
 writeFileSync(join(ws, "big.js"), codeLine.repeat(Math.ceil(CODE_BYTES / codeLine.length)).slice(0, CODE_BYTES));
 const app = await startApp();
 
-// Runs a script in the page with a \`done\` callback as its last argument and waits for what it
-// passes, however long that takes: the driver's script time limit would cut off a slow step.
-async function inPage(script, args = []) {
-  await app.exec(
-    `window.__benchResult = undefined;
-     const done = (value) => (window.__benchResult = { value });
-     (function () { ${script} }).apply(null, [...arguments, done]);`,
-    args,
-  );
-  const result = await app.waitFor(() => app.exec("return window.__benchResult"), 60 * 60000, "the page's result");
-  return result.value;
-}
-
 try {
   await openWorkspace(app, ws);
 
@@ -106,7 +93,7 @@ try {
   // piece of HTML into an editable column with the editor's classes, width and font over the
   // page, to the first painted frame; no conversion and no editor script.
   const plainOpen = () =>
-    inPage(
+    inPage(app,
       `const done = arguments[0];
        const editor = document.querySelector(".rich-editor-content");
        const html = editor.innerHTML;
@@ -172,7 +159,7 @@ try {
   // that frame's rendering update: a size change made in the callback must have reached the
   // resize observers (which run after layout in the update) before the task runs.
   const renderedBeforeTask = () =>
-    inPage(
+    inPage(app,
       `const done = arguments[0];
        const probe = document.createElement("div");
        probe.style.cssText = "position:absolute;width:1px;height:1px";
@@ -235,14 +222,6 @@ try {
   };
   if (!(await app.exec(`return document.querySelector("footer.tl-status-bar") !== null`))) throw new Error("no status bar");
   console.log(`typing in the ${pages}-page document, key at the start of a frame: ${await barTyping(".rich-editor-content", KEYS / 2, 4)}`);
-  await app.exec(`[...document.querySelectorAll(".tl-tree-row")].find((r) => r.textContent.includes("big.js")).click();`);
-  await app.waitFor(
-    () => app.exec(`return (document.querySelector(".workspace-editor")?.textContent.length ?? 0) > arguments[0] * 0.9`, [CODE_BYTES]),
-    120000,
-    "the 5 MiB code file",
-  );
-  // A key in a code file this long takes far longer than in the document: few keys.
-  console.log(`typing in a 5 MiB code file, key at the start of a frame: ${await barTyping(".workspace-editor", 3, 2)}`);
   report("a 1-page document", small.next, small.start);
 
   // The document blocks beside the plain pages, in the same run: opening, and typing from the
@@ -273,6 +252,15 @@ try {
   await sideBySide("pages20.md", "blocks20.md", "Line 439", 19);
   await sideBySide("pages.md", "references.md", "Line 4399", 190);
   console.log("The typing goal is judged on the measure from the start of a frame.");
+
+  // Last, as each key there takes far longer than in the document: few keys.
+  await app.exec(`[...document.querySelectorAll(".tl-tree-row")].find((r) => r.textContent.includes("big.js")).click();`);
+  await app.waitFor(
+    () => app.exec(`return (document.querySelector(".workspace-editor")?.textContent.length ?? 0) > arguments[0] * 0.9`, [CODE_BYTES]),
+    120000,
+    "the 5 MiB code file",
+  );
+  console.log(`typing in a 5 MiB code file, key at the start of a frame: ${await barTyping(".workspace-editor", 3, 2)}`);
 } finally {
   await app.close();
   rmSync(ws, { recursive: true, force: true });

@@ -15,7 +15,7 @@ export interface OwnAttribute {
   renderHTML?: (attributes: Record<string, unknown>) => Record<string, unknown> | null;
 }
 
-export interface OwnNodeSpec {
+export interface OwnNodeShape {
   name: string;
   dataType: string;
   inline?: boolean;
@@ -36,68 +36,68 @@ export interface OwnViewProps extends ReactNodeViewProps {
 // An attribute as text; stored documents may hold numbers or booleans where text is meant.
 export const attrText = (value: unknown): string => (value === null || value === undefined ? "" : String(value));
 
-const readAs = (name: string, spec: OwnAttribute) =>
-  spec.parseHTML ??
+const readAs = (name: string, attribute: OwnAttribute) =>
+  attribute.parseHTML ??
   ((element: HTMLElement) => {
     const value = element.getAttribute(name);
-    return spec.typed ? fromString(value) : value;
+    return attribute.typed ? fromString(value) : value;
   });
 
-function wrapView(spec: OwnNodeSpec, View: ComponentType<OwnViewProps>) {
-  const tag = spec.inline ? "span" : "div";
+function wrapView(own: OwnNodeShape, View: ComponentType<OwnViewProps>) {
+  const tag = own.inline ? "span" : "div";
   function OwnNodeView(props: ReactNodeViewProps) {
     const ref = useRef<HTMLElement>(null);
     const { view } = props;
     // A block whose view changes its own height asks page layout to measure it again.
-    useLayoutEffect(() => (spec.inline || !ref.current ? undefined : watchBlockSize(view, ref.current)), [view]);
+    useLayoutEffect(() => (own.inline || !ref.current ? undefined : watchBlockSize(view, ref.current)), [view]);
     return (
-      <NodeViewWrapper as={tag} ref={ref} data-type={spec.dataType} className={spec.className}>
+      <NodeViewWrapper as={tag} ref={ref} data-type={own.dataType} className={own.className}>
         <View {...props} update={props.updateAttributes} />
       </NodeViewWrapper>
     );
   }
-  OwnNodeView.displayName = `${spec.name}View`;
+  OwnNodeView.displayName = `${own.name}View`;
   return OwnNodeView;
 }
 
 // One of the program's own nodes: a leaf unit whose data all lives in its attributes, written
 // to HTML as its element with `data-type` and read back from exactly that element.
-export function ownNode<Options = unknown, Storage = unknown>(spec: OwnNodeSpec, config: Partial<NodeConfig<Options, Storage>> = {}) {
-  const tag = spec.inline ? "span" : "div";
-  const names = [...Object.keys(spec.attributes), ...(spec.htmlAttributes ?? [])];
+export function ownNode<Options = unknown, Storage = unknown>(own: OwnNodeShape, config: Partial<NodeConfig<Options, Storage>> = {}) {
+  const tag = own.inline ? "span" : "div";
+  const names = [...Object.keys(own.attributes), ...(own.htmlAttributes ?? [])];
   registerOwnNodeForm({
-    name: spec.name,
+    name: own.name,
     tag,
-    dataType: spec.dataType,
-    inline: spec.inline ?? false,
+    dataType: own.dataType,
+    inline: own.inline ?? false,
     attributes: new Set(names.map((name) => name.toLowerCase())),
   });
-  const View = spec.view;
+  const View = own.view;
   return Node.create<Options, Storage>({
-    name: spec.name,
-    group: spec.inline ? "inline" : "block",
-    inline: spec.inline ?? false,
+    name: own.name,
+    group: own.inline ? "inline" : "block",
+    inline: own.inline ?? false,
     atom: true,
     selectable: true,
     draggable: false,
     addAttributes() {
       return Object.fromEntries(
-        Object.entries(spec.attributes).map(([name, attribute]) => [
+        Object.entries(own.attributes).map(([name, attribute]) => [
           name,
           { default: attribute.default, parseHTML: readAs(name, attribute), ...(attribute.renderHTML ? { renderHTML: attribute.renderHTML } : {}) },
         ]),
       );
     },
     parseHTML() {
-      return [{ tag: `${tag}[data-type="${spec.dataType}"]` }];
+      return [{ tag: `${tag}[data-type="${own.dataType}"]` }];
     },
     renderHTML({ node, HTMLAttributes }) {
-      const extras = spec.renderExtras?.(node);
-      const attributes = mergeAttributes({ "data-type": spec.dataType }, HTMLAttributes, extras?.attributes ?? {});
+      const extras = own.renderExtras?.(node);
+      const attributes = mergeAttributes({ "data-type": own.dataType }, HTMLAttributes, extras?.attributes ?? {});
       if (extras?.children) return [tag, attributes, ...extras.children];
       return extras?.text !== undefined ? [tag, attributes, extras.text] : [tag, attributes];
     },
-    ...(View ? { addNodeView: () => ReactNodeViewRenderer(wrapView(spec, View)) } : {}),
+    ...(View ? { addNodeView: () => ReactNodeViewRenderer(wrapView(own, View)) } : {}),
     ...config,
   });
 }

@@ -1,4 +1,5 @@
 import { useEffect, useLayoutEffect, useMemo, useRef, useState, type KeyboardEvent as ReactKeyboardEvent } from "react";
+import { Backdrop } from "./Backdrop";
 import { SearchCorpus, type SearchItem, type SearchOptions } from "../search/textSearch";
 import { IconSet } from "../theme/icons";
 import { DiskBridge, flattenFiles, type TreeEntry } from "../workspace";
@@ -162,12 +163,7 @@ export function FindInFilesPanel({ onClose, rootPath, tree, openTabs, onOpenResu
   const keepFocus = (event: React.MouseEvent) => event.preventDefault();
 
   return (
-    <div
-      className="fixed inset-0 z-50 flex justify-center bg-black/50 pt-[10vh] backdrop-blur-sm"
-      onMouseDown={(event) => {
-        if (event.target === event.currentTarget) onClose();
-      }}
-    >
+    <Backdrop className="pt-[10vh]" onClose={onClose}>
       <div role="dialog" aria-label="Find in files" className="flex h-fit max-h-[75vh] w-full max-w-[760px] flex-col overflow-hidden rounded-xl border border-tv-border bg-tv-surface shadow-2xl">
         <div className="flex items-center gap-3 border-b border-tv-border px-4 py-3">
           <FileSearchIcon className="flex-none text-tv-text-muted" />
@@ -204,6 +200,6 @@ export function FindInFilesPanel({ onClose, rootPath, tree, openTabs, onOpenResu
           </div>
         )}
       </div>
-    </div>
+    </Backdrop>
   );
 }

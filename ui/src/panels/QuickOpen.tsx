@@ -1,4 +1,5 @@
 import { useEffect, useMemo, useRef, useState } from "react";
+import { Backdrop } from "./Backdrop";
 import type { TreeEntry } from "../workspace";
 import { scoreQuickOpen } from "./quickOpenScore";
 
@@ -50,12 +51,7 @@ export function QuickOpen({ tree, rootPath, query, onQueryChange, onOpen, onClos
   };
 
   return (
-    <div
-      className="fixed inset-0 z-50 flex justify-center bg-black/50 pt-[12vh] backdrop-blur-sm"
-      onMouseDown={(event) => {
-        if (event.target === event.currentTarget) onClose();
-      }}
-    >
+    <Backdrop className="pt-[12vh]" onClose={onClose}>
       <div role="dialog" aria-label="Quick open" className="flex h-fit max-h-[70vh] w-full max-w-[672px] flex-col overflow-hidden rounded-xl border border-tv-border bg-tv-surface shadow-2xl">
         <div className="flex items-center gap-3 border-b border-tv-border px-4 py-3">
           <span className="text-lg text-tv-text-muted">⌕</span>
@@ -95,6 +91,6 @@ export function QuickOpen({ tree, rootPath, query, onQueryChange, onOpen, onClos
           </span>
         </div>
       </div>
-    </div>
+    </Backdrop>
   );
 }

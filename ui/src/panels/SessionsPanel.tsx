@@ -1,4 +1,5 @@
 import { useEffect, useRef, useState } from "react";
+import { Backdrop } from "./Backdrop";
 import { useShallow } from "zustand/react/shallow";
 import { IconSet } from "../theme/icons";
 import { useWorkspaceStore, type NamedSession } from "../workspace";
@@ -100,12 +101,7 @@ export function SessionsPanel({ onClose, run }: SessionsPanelProps) {
   };
 
   return (
-    <div
-      className="fixed inset-0 z-50 flex items-start justify-center bg-black/50 pt-[12vh] backdrop-blur-sm"
-      onMouseDown={(event) => {
-        if (event.target === event.currentTarget) onClose();
-      }}
-    >
+    <Backdrop className="items-start pt-[12vh]" onClose={onClose}>
       <div role="dialog" aria-label="Sessions" className="flex max-h-[70vh] w-full max-w-[520px] flex-col overflow-hidden rounded-xl border border-tv-border bg-tv-surface shadow-2xl">
         <div className="flex items-start gap-3 border-b border-tv-border px-5 py-4">
           <span className="mt-1 text-tv-accent">
@@ -181,6 +177,6 @@ export function SessionsPanel({ onClose, run }: SessionsPanelProps) {
           </span>
         </div>
       </div>
-    </div>
+    </Backdrop>
   );
 }

@@ -64,8 +64,9 @@ function pagesWithReferences(lines) {
 }
 
 // The slash menu in the 200-page document: "/" typed at the start of a frame to that frame painted
-// with the menu in it, and each key of the query to the frame painted with the filtered list. The
-// key goes through the editor's own key handling (a keydown event) before the browser types it.
+// with the menu in it, and each key of the query to the frame painted with the filtered list; beside
+// them, in turns under the same load, a plain letter typed at the same place. Each key goes through
+// the editor's own key handling (a keydown event) before the browser types it.
 async function slashMenuTimes(app, runs) {
   const samples = await inPage(
     app,
@@ -75,6 +76,7 @@ async function slashMenuTimes(app, runs) {
      const target = children.slice(Math.floor(children.length / 2)).find((child) => child.tagName === "P");
      const open = [];
      const query = [];
+     const plain = [];
      const shown = () => document.querySelectorAll(".tl-slash-menu [role=option]").length;
      const press = (key) => {
        root.dispatchEvent(new KeyboardEvent("keydown", { key, bubbles: true, cancelable: true }));
@@ -99,6 +101,9 @@ async function slashMenuTimes(app, runs) {
        for (let run = 0; run < runs; run++) {
          document.getSelection().collapse(target.firstChild, 0);
          await pause();
+         await step("x", plain, () => shown() === 0);
+         document.execCommand("delete");
+         await pause();
          await step("/", open, () => shown() === 42);
          for (const [key, count] of [["h", 19], ["e", 5], ["a", 4], ["d", 4]]) {
            await pause();
@@ -107,7 +112,7 @@ async function slashMenuTimes(app, runs) {
          document.dispatchEvent(new KeyboardEvent("keydown", { key: "Escape", bubbles: true, cancelable: true }));
          for (let i = 0; i < 5; i++) document.execCommand("delete");
        }
-       done({ open, query });
+       done({ open, query, plain });
      })().catch((error) => done({ error: String(error) }));`,
     [runs],
   );
@@ -116,6 +121,7 @@ async function slashMenuTimes(app, runs) {
   console.log("slash menu in the 200-page document, key at the start of a frame to that frame painted:");
   console.log(`  "/" to the painted menu: ${figures(samples.open)} (goal p95 < 16 ms)`);
   console.log(`  query key to the painted list: ${figures(samples.query)} (goal p95 < 16 ms)`);
+  console.log(`  a plain letter at the same place: ${figures(samples.plain)}`);
 }
 
 const ws = tempDir("tv-bench-editors-");

@@ -27,6 +27,8 @@ import { extractOutline } from "./outline";
 import { insertPlainText } from "./plainText";
 import { CitationManagerOnEvent } from "./references/CitationManagerOnEvent";
 import { DOCUMENT_PLACEHOLDER, NOTE_PLACEHOLDER, richExtensions } from "./richExtensions";
+import { SlashMenuHost } from "./slash/SlashMenu";
+import { SlashStore } from "./slash/slashState";
 import { dropSpellingMarks } from "./spelling";
 import { plainTextToHtml, WebClipper } from "./webClipper";
 import { listenToWindowEvents } from "./windowEvents";
@@ -204,6 +206,8 @@ export function RichEditor({ tabId, content, contentFormat = "json", initialLayo
     [live],
   );
 
+  const [slash] = useState(() => new SlashStore());
+
   const [options] = useState<UseEditorOptions>(() => ({
     extensions: richExtensions(initialLayout === "doc" ? DOCUMENT_PLACEHOLDER : NOTE_PLACEHOLDER),
     // The opened text follows once the view is in the page (below).
@@ -228,6 +232,7 @@ export function RichEditor({ tabId, content, contentFormat = "json", initialLayo
         return true;
       },
       handleKeyDown: (view, event) => {
+        slash.keyDown(view, event);
         if (event.key !== "Tab" || event.ctrlKey || event.altKey || event.metaKey) return false;
         event.preventDefault();
         const editor = editorRef.current;
@@ -249,7 +254,9 @@ export function RichEditor({ tabId, content, contentFormat = "json", initialLayo
         return false;
       },
     },
+    onTransaction: ({ transaction, appendedTransactions }) => slash.map([transaction, ...appendedTransactions]),
     onUpdate: ({ editor, transaction }) => {
+      slash.follow(editor.state);
       live.guardAfterChange = true;
       live.outlinePending = true;
       // Page layout's own cuts and joins leave the text as it is.
@@ -496,6 +503,7 @@ export function RichEditor({ tabId, content, contentFormat = "json", initialLayo
           </NotePaper>
         )}
       </div>
+      <SlashMenuHost editor={editor} store={slash} />
       {menu && <ContextMenu x={menu.x} y={menu.y} items={menu.items} onClose={closeMenu} />}
       <CitationManagerOnEvent editor={editor} />
     </div>

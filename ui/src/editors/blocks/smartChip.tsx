@@ -9,7 +9,7 @@ declare module "@tiptap/core" {
   }
 }
 
-const CHIP_ICONS = {
+export const CHIP_ICONS = {
   mention: createIcon("chip-mention", [<circle key="head" cx={12} cy={8} r={4} />, <path key="body" d="M4.5 20.5 C5.5 16 8.5 14 12 14 S18.5 16 19.5 20.5" />]),
   date: createIcon("chip-date", [
     <rect key="page" x={3.5} y={5} width={17} height={15.5} rx={2} />,

@@ -1,9 +1,12 @@
-import { useEffect, useRef, useState } from "react";
-import { useDocumentStore, type AppSettings, type DocumentTab } from "../documents";
+import { useEffect, useMemo, useRef, useState } from "react";
+import { isRichDocumentPath, useDocumentStore, type AppSettings, type DocumentTab } from "../documents";
+import { changedMembers, membersOf, membersOfFile, withMembers, type FileMembers } from "../documents/fileMembers";
+import { parseJsonObject } from "../support/json";
 import { useWorkspaceStore, writePendingText, type FileTab } from "../workspace";
 import { chooseFormat, chooseLayout, type Layout } from "./contentFormat";
 import type { EditorHandle } from "./editorHandle";
 import { RichEditor } from "./RichEditor";
+import { keepRecord, keptRecord } from "./tabRecords";
 
 export interface RichTabBridgeProps {
   tab: FileTab;
@@ -44,6 +47,16 @@ export function mirrorTabOf(tab: FileTab, layout: Layout, settings: AppSettings)
   };
 }
 
+// The record a tab's editor opens with: the one kept from its last showing, else the settings'
+// values with a rich document file's own page and typography values over them.
+export function openingRecord(tab: FileTab, layout: Layout, settings: AppSettings): DocumentTab {
+  const kept = keptRecord(tab.path);
+  if (kept) return { ...kept, content: tab.content, savedContent: tab.content };
+  const fresh = mirrorTabOf(tab, layout, settings);
+  const file = isRichDocumentPath(tab.path) ? parseJsonObject(tab.content) : null;
+  return file ? { ...fresh, ...membersOfFile(file) } : fresh;
+}
+
 // Joins a workspace file tab and the rich editor: while shown, the tab is mirrored into the
 // document store, and the mirror's text goes back to the file tab.
 export function RichTabBridge({ tab, onHandle }: RichTabBridgeProps) {
@@ -52,14 +65,27 @@ export function RichTabBridge({ tab, onHandle }: RichTabBridgeProps) {
   const [ready, setReady] = useState(false);
   const lastForwarded = useRef(tab.content);
   const opened = useRef(tab);
+  // The page and typography values the editor opened with: a rich document file is written with
+  // those changed since, and its other members as they were.
+  const openedMembers = useRef<FileMembers>({});
+  const changes = useDocumentStore((state) => {
+    const record = state.tabs.find((entry) => entry.id === opened.current.id);
+    return record ? JSON.stringify(changedMembers(openedMembers.current, membersOf(record))) : "{}";
+  });
+  const reviseFile = useMemo(() => {
+    if (!isRichDocumentPath(opened.current.path)) return undefined;
+    const changed = JSON.parse(changes) as FileMembers;
+    return (file: Record<string, unknown>) => withMembers(file, changed);
+  }, [changes]);
 
   useEffect(() => {
     if (!ready) return;
     const id = opened.current.id;
     const store = useDocumentStore;
     if (!store.getState().tabs.some((entry) => entry.id === id)) {
-      store.setState((state) => ({ tabs: [...state.tabs, mirrorTabOf(opened.current, opening.layout, state.settings)] }));
+      store.setState((state) => ({ tabs: [...state.tabs, openingRecord(opened.current, opening.layout, state.settings)] }));
     }
+    openedMembers.current = membersOf(store.getState().tabs.find((entry) => entry.id === id)!);
     const stop = store.subscribe((state) => {
       const mirror = state.tabs.find((entry) => entry.id === id);
       if (!mirror || mirror.content === lastForwarded.current) return;
@@ -70,6 +96,8 @@ export function RichTabBridge({ tab, onHandle }: RichTabBridgeProps) {
       // The editor's last edits reach the file tab before the forwarding stops.
       writePendingText(id);
       stop();
+      const record = store.getState().tabs.find((entry) => entry.id === id);
+      if (record) keepRecord(record);
       store.setState((state) => ({ tabs: state.tabs.filter((entry) => entry.id !== id) }));
     };
   }, [ready, opening.layout]);
@@ -80,6 +108,7 @@ export function RichTabBridge({ tab, onHandle }: RichTabBridgeProps) {
       content={tab.content}
       contentFormat={opening.format}
       initialLayout={opening.layout}
+      reviseFile={reviseFile}
       onReady={() => setReady(true)}
       onHandle={onHandle}
     />

@@ -168,6 +168,30 @@ describe("RichTabBridge", () => {
       expect(JSON.parse(fileTabNow(path).lastSavedContent)).toMatchObject({ margins: { top: 2, bottom: 6 }, typography: { lineHeight: 2 } });
     });
 
+    it("reach a tab not shown through Apply to All, and go into its file when it shows again", async () => {
+      const other = "/w/other.tgd";
+      useWorkspaceStore.setState({
+        tabs: [makeFileTab(path, JSON.stringify(own, null, 2)), makeFileTab(other, JSON.stringify({ ...own, typography: {} }, null, 2))],
+        activeTabId: path,
+      });
+      const first = render(<Harness id={path} />);
+      await waitFor(() => expect(mirror(path)).toBeTruthy());
+      first.unmount();
+      render(<Harness id={other} />);
+      await waitFor(() => expect(mirror(other)).toBeTruthy());
+      act(() => {
+        useDocumentStore.setState({ activeTabId: other });
+        useDocumentStore.getState().updateDocSettings(other, { noteFontSize: 30 });
+        useDocumentStore.getState().applyDocSettingsToAllTabs();
+      });
+      expect(useDocumentStore.getState().keptTabs.map((kept) => kept.record.noteFontSize)).toEqual([30]);
+      cleanup();
+      render(<Harness id={path} />);
+      await waitFor(() => expect(mirror(path)).toMatchObject({ noteFontSize: 30, marginTop: 6 }));
+      expect(written().typography).toEqual({ noteFontSize: 30, lineHeight: null, custom: "kept" });
+      expect(fileTabNow(path).dirty).toBe(true);
+    });
+
     it("are taken from the file again once its tab has closed", async () => {
       const { view } = await open(path, JSON.stringify(own, null, 2));
       act(() => useDocumentStore.getState().updateDocSettings(path, { marginTop: 2 }));

@@ -1,24 +1,30 @@
-import type { DocumentTab } from "../documents";
+import { useDocumentStore, type DocumentTab, type KeptTab } from "../documents";
 import { useWorkspaceStore } from "../workspace";
 
-// The document record of each rich tab whose editor is not shown, by path, so that a tab switch
-// keeps the values set for it. A record goes when its workspace tab closes.
-const kept = new Map<string, DocumentTab>();
+// The document records of rich tabs whose editor is not shown, so that a tab switch keeps the
+// values set for them. A record goes when its workspace tab closes.
 let watching = false;
 
 function watchClosing() {
   if (watching) return;
   watching = true;
   useWorkspaceStore.subscribe((state, previous) => {
-    if (state.tabs === previous.tabs || kept.size === 0) return;
+    if (state.tabs === previous.tabs || useDocumentStore.getState().keptTabs.length === 0) return;
     const open = new Set(state.tabs.map((tab) => tab.path));
-    for (const path of kept.keys()) if (!open.has(path)) kept.delete(path);
+    useDocumentStore.setState((documents) => ({ keptTabs: documents.keptTabs.filter((kept) => open.has(kept.record.filePath)) }));
   });
 }
 
-export function keepRecord(record: DocumentTab) {
+export function keepRecord(record: DocumentTab, opened: Partial<DocumentTab>) {
   watchClosing();
-  kept.set(record.filePath, record);
+  useDocumentStore.setState((state) => ({
+    keptTabs: [...state.keptTabs.filter((kept) => kept.record.filePath !== record.filePath), { record, opened }],
+  }));
 }
 
-export const keptRecord = (path: string): DocumentTab | undefined => kept.get(path);
+// The kept record of a path, which its editor takes back.
+export function takeKeptRecord(path: string): KeptTab | undefined {
+  const found = useDocumentStore.getState().keptTabs.find((kept) => kept.record.filePath === path);
+  if (found) useDocumentStore.setState((state) => ({ keptTabs: state.keptTabs.filter((kept) => kept !== found) }));
+  return found;
+}

@@ -60,8 +60,16 @@ interface KeptValues {
   workspaceProfiles: unknown[];
 }
 
+// The record of a rich tab whose editor is closed, kept while the program runs, with the page
+// and typography values its file opened with.
+export interface KeptTab {
+  record: DocumentTab;
+  opened: Partial<DocumentTab>;
+}
+
 export interface DocumentState extends KeptValues {
   tabs: DocumentTab[];
+  keptTabs: KeptTab[];
   activeTabId: string | null;
   settings: AppSettings;
   showFindReplace: boolean;
@@ -160,8 +168,17 @@ function backupText(state: DocumentState): string {
   });
 }
 
+// The typography keys a record holds; a null one counts as not held.
 const typographyOf = (source: Partial<TypographySettings>): Partial<TypographySettings> =>
-  Object.fromEntries(TYPOGRAPHY_KEYS.filter((key) => source[key] !== undefined).map((key) => [key, source[key]]));
+  Object.fromEntries(TYPOGRAPHY_KEYS.filter((key) => source[key] !== undefined && source[key] !== null).map((key) => [key, source[key]]));
+
+// A user template's id is its saving time; two saved within one millisecond take the next free one.
+function newTemplateId(templates: readonly DocumentTemplate[], now: number): string {
+  const taken = new Set(templates.map((template) => template.id));
+  let time = now;
+  while (taken.has(`tpl-user-${time}`)) time++;
+  return `tpl-user-${time}`;
+}
 
 const browserLanguage = () => (typeof navigator === "undefined" ? "en-US" : navigator.language || "en-US");
 
@@ -197,6 +214,7 @@ export function createDocumentStore() {
 
     return {
       tabs: [],
+      keptTabs: [],
       activeTabId: null,
       settings: defaultSettings(),
       recentFiles: [],
@@ -246,7 +264,11 @@ export function createDocumentStore() {
         const active = activeTab();
         if (!active) return;
         const typography = typographyOf(active);
-        set((state) => ({ tabs: state.tabs.map((tab) => (tab.language === "tindravel" ? { ...tab, ...typography } : tab)) }));
+        const typed = (tab: DocumentTab) => (tab.language === "tindravel" ? { ...tab, ...typography } : tab);
+        set((state) => ({
+          tabs: state.tabs.map(typed),
+          keptTabs: state.keptTabs.map((kept) => ({ ...kept, record: typed(kept.record) })),
+        }));
         persistTabs();
       },
 
@@ -261,7 +283,7 @@ export function createDocumentStore() {
         if (!active) return;
         const { settings } = get();
         const typography = Object.fromEntries(TYPOGRAPHY_KEYS.map((key) => [key, active[key] ?? settings[key]]));
-        const template = { id: `tpl-user-${Date.now()}`, name, builtIn: false, ...typography } as DocumentTemplate;
+        const template = { id: newTemplateId(settings.templates, Date.now()), name, builtIn: false, ...typography } as DocumentTemplate;
         get().updateSettings({ templates: [...settings.templates, template] });
       },
 

@@ -27,6 +27,7 @@ import { extractOutline } from "./outline";
 import { insertPlainText } from "./plainText";
 import { CitationManagerOnEvent } from "./references/CitationManagerOnEvent";
 import { DOCUMENT_PLACEHOLDER, NOTE_PLACEHOLDER, richExtensions } from "./richExtensions";
+import { startSpellChecking } from "../platform";
 import { dropSpellingMarks } from "./spelling";
 import { plainTextToHtml, WebClipper } from "./webClipper";
 import { listenToWindowEvents } from "./windowEvents";
@@ -351,6 +352,10 @@ export function RichEditor({ tabId, content, contentFormat = "json", initialLayo
     editor.view.updateState(editor.state);
     // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [editor, attributesKey, geometryKey, typographyKey, scale]);
+
+  useEffect(() => {
+    if (spellCheck) startSpellChecking();
+  }, [spellCheck]);
 
   // Switched off, the underlines already drawn go too.
   const spellCheckWas = useRef(spellCheck);

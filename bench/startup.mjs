@@ -68,6 +68,14 @@ async function measure(program, ready) {
     );
     const treeAt = () => [host, ...descendantsOf(host)].reduce((sum, pid) => sum + pssKiB(pid), 0);
     const paintPss = treeAt();
+    // Where the page's own time goes, from its navigation start: the HTML's arrival, the end of
+    // its scripts' run (DOMContentLoaded) and the first paint.
+    const phases = JSON.parse(
+      await app.exec(`const n = performance.getEntriesByType("navigation")[0];
+                      const p = performance.getEntriesByName("first-contentful-paint")[0] ||
+                                performance.getEntriesByName("first-paint")[0];
+                      return JSON.stringify({ response: n.responseEnd, scripts: n.domContentLoadedEventEnd, pagePaint: p.startTime })`),
+    );
     // Memory once start-up work is over (the page's deferred loads included): the processes
     // then use under 20 ms of CPU in half a second.
     let spent = cpuMs([host, ...descendantsOf(host)]);
@@ -80,7 +88,7 @@ async function measure(program, ready) {
     }, 60000, "the processes to go idle");
     const hostPss = pssKiB(host);
     const treePss = treeAt();
-    return { paint: paint - t0, hostPss, treePss, paintPss };
+    return { paint: paint - t0, ...phases, hostPss, treePss, paintPss };
   } finally {
     await app.close();
   }
@@ -111,6 +119,9 @@ const row = (label, key, show, goal) => {
 const ms = (v) => `${v.toFixed(0)} ms`;
 console.log(`medians of ${RUNS} runs each, alternating`);
 row("cold start to first paint", "paint", ms, "goal < 400 ms and ratio <= 1.2");
+row("  the page's HTML in, from its navigation start", "response", ms, "for comparison");
+row("  its scripts run (DOMContentLoaded)", "scripts", ms, "for comparison");
+row("  its first paint", "pagePaint", ms, "for comparison");
 row("host memory (PSS)", "hostPss", mib, "goal < 120 MiB");
 row("host and web view processes (PSS)", "treePss", mib, "goal ratio <= 1.2");
 row("the same at first paint, before the editors load", "paintPss", mib, "for comparison");

@@ -7,7 +7,8 @@ export default defineConfig({
   // The PDF writer's own optional renderer is the one the export already uses.
   resolve: { alias: { html2canvas: "html2canvas-pro" } },
   server: { port: 1423, strictPort: true },
-  build: { outDir: "dist", emptyOutDir: true, target: "es2021" },
+  // No module preload links: the web view fetches a preloaded chunk a second time for its import.
+  build: { outDir: "dist", emptyOutDir: true, target: "es2021", modulePreload: false },
   test: {
     environment: "jsdom",
     globals: true,

@@ -29,7 +29,8 @@ async function openBlocks() {
     `const row = [...document.querySelectorAll(".tl-tree-row")].find((r) => r.textContent.includes("blocks.md"));
      row.click();`,
   );
-  await app.waitFor(() => app.exec(`return document.querySelector(".rich-editor-content .equation-block") !== null`), 15000, "the blocks");
+  // The formula's typesetter loads with the first formula shown.
+  await app.waitFor(() => app.exec(`return document.querySelector(".rich-editor-content .equation-block .katex-html") !== null`), 15000, "the blocks");
 }
 
 // What the opened blocks show.

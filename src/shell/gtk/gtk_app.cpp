@@ -13,6 +13,7 @@
 #include "shell/gtk/bridge_script.hpp"
 #include "shell/gtk/downloads.hpp"
 #include "shell/gtk/page_policy.hpp"
+#include "shell/gtk/spelling.hpp"
 #include "shell/gtk/view_setup.hpp"
 #include "shell/web_view_painting.hpp"
 #include "support/app_info.hpp"
@@ -41,17 +42,6 @@ std::string random_key() {
 bool is_app_url(std::string_view uri) {
   const std::string prefix = std::string(kAppOrigin) + "/";
   return uri.substr(0, prefix.size()) == prefix;
-}
-
-// Spelling dictionaries to load: the user's locale (its "ll_CC" part), then US English. The web
-// view checks nothing until it is given a list.
-std::vector<std::string> spelling_languages() {
-  std::vector<std::string> languages;
-  std::string locale = g_get_language_names()[0];
-  locale = locale.substr(0, locale.find_first_of(".@"));
-  if (locale != "C" && locale != "POSIX" && !locale.empty()) languages.push_back(locale);
-  if (locale != "en_US") languages.emplace_back("en_US");
-  return languages;
 }
 
 class GtkApp;
@@ -176,6 +166,7 @@ class GtkApp : public AppHandle, public std::enable_shared_from_this<GtkApp> {
     webkit_user_script_unref(user_script);
     webkit_user_content_manager_register_script_message_handler_with_reply(content, "ipc", nullptr);
     g_signal_connect(content, "script-message-with-reply-received::ipc", G_CALLBACK(on_message), this);
+    check_spelling_on_request(content, web_context);
 
     view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context, "user-content-manager",
                                          content, "is-controlled-by-automation", options_.automation, nullptr));
@@ -231,12 +222,6 @@ class GtkApp : public AppHandle, public std::enable_shared_from_this<GtkApp> {
   WebKitWebContext* make_web_context() {
     WebKitWebContext* ctx = new_web_context(on_scheme_request, this);
     save_page_downloads(ctx);
-    const std::vector<std::string> languages = spelling_languages();
-    std::vector<const char*> language_list;
-    for (const auto& language : languages) language_list.push_back(language.c_str());
-    language_list.push_back(nullptr);
-    webkit_web_context_set_spell_checking_languages(ctx, language_list.data());
-    webkit_web_context_set_spell_checking_enabled(ctx, TRUE);
     if (options_.automation) allow_automation(ctx, &view_);
     return ctx;
   }

@@ -5,4 +5,3 @@ export { PresenceAvatars } from "./PresenceAvatars";
 export { collaboratorsFrom, type CollaboratorPresence } from "./presence";
 export { checkCollabHealth, LOCAL_RELAY, makeRoomId, relayAt, type RelayAddress } from "./relay";
 export { JOIN_UNAVAILABLE, START_UNAVAILABLE, useCollabSession, type CollabSession } from "./useCollabSession";
-export { COLLAB_FIELD } from "./sharedDocument";

@@ -2,10 +2,12 @@ import { useCallback, useEffect, useRef, useState } from "react";
 import type { WebsocketProvider } from "y-websocket";
 import type { Editor } from "@tiptap/core";
 import type * as Y from "yjs";
-import { bindEditor, sessionDocument, unbindEditor } from "./sharedDocument";
 import { AwarenessProxy } from "./AwarenessProxy";
 import { limitedSocket, tooLargeMessage } from "./frameLimit";
 import { checkCollabHealth, LOCAL_RELAY, makeRoomId, roomIdFromInput, type RelayAddress } from "./relay";
+
+// The shared document's code loads with the first session, with the connection's.
+type SharedDocument = typeof import("./sharedDocument");
 
 export const START_UNAVAILABLE = "Collaboration server is not available. Please wait for the app to finish loading and try again.";
 export const JOIN_UNAVAILABLE = "Collaboration server is not available.";
@@ -29,15 +31,15 @@ export function useCollabSession(editor: Editor | null, relay: RelayAddress = LO
   const [connected, setConnected] = useState(false);
   const [barShown, setBarShown] = useState(false);
   const [cardShown, setCardShown] = useState(false);
-  const session = useRef<{ socket: WebsocketProvider; doc: Y.Doc; editor: Editor } | null>(null);
+  const session = useRef<{ socket: WebsocketProvider; doc: Y.Doc; editor: Editor; shared: SharedDocument } | null>(null);
   const live = useRef(true);
 
   const dropSession = useCallback(() => {
     if (!session.current) return;
-    const { socket, doc, editor: bound } = session.current;
+    const { socket, doc, editor: bound, shared } = session.current;
     session.current = null;
     socket.destroy();
-    unbindEditor(bound);
+    shared.unbindEditor(bound);
     doc.destroy();
     AwarenessProxy.detach();
   }, []);
@@ -66,12 +68,12 @@ export function useCollabSession(editor: Editor | null, relay: RelayAddress = LO
           if (live.current) window.alert(unavailable);
           return;
         }
-        const { WebsocketProvider } = await import("y-websocket");
+        const [{ WebsocketProvider }, shared] = await Promise.all([import("y-websocket"), import("./sharedDocument")]);
         if (!live.current || !editor || editor.isDestroyed) return;
         // The latest attempt keeps the session; an earlier one's connection is closed here.
         dropSession();
-        const doc = sessionDocument(editor, room === null);
-        bindEditor(editor, doc);
+        const doc = shared.sessionDocument(editor, room === null);
+        shared.bindEditor(editor, doc);
         const id = room ?? makeRoomId();
         // Encoded so any typed id names exactly one room segment on the relay.
         // A document the relay cannot take stops being shared; the editor keeps its text.
@@ -82,7 +84,7 @@ export function useCollabSession(editor: Editor | null, relay: RelayAddress = LO
             if (live.current) window.alert(tooLargeMessage(bytes));
           });
         const socket = new WebsocketProvider(relay.serverUrl, encodeURIComponent(id), doc, { connect: true, WebSocketPolyfill: limitedSocket(tooLarge) });
-        const running = { socket, doc, editor };
+        const running = { socket, doc, editor, shared };
         socket.on("status", ({ status }: { status: string }) => {
           if (session.current === running) setConnected(status === "connected");
         });

@@ -12,6 +12,7 @@ import { NotePaper } from "../layout/NotePaper";
 import { leaveDocumentLayout, pageBreakKey, pageCuts, type PageBreakStorage } from "../layout/pageBreak";
 import { clearPageBreakMarks } from "../layout/pagination";
 import { joinSplitHalves } from "../layout/splitHalves";
+import { startSpellChecking } from "../platform";
 import { holdPendingText, useWorkspaceStore } from "../workspace";
 import { ContentCodec, type ContentFormat, type Layout } from "./contentFormat";
 import { ContextMenu, type ContextMenuItem } from "./ContextMenu";
@@ -373,6 +374,10 @@ export function RichEditor({ tabId, content, contentFormat = "json", initialLayo
     writeOut();
     // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [reviseFile]);
+
+  useEffect(() => {
+    if (spellCheck) startSpellChecking();
+  }, [spellCheck]);
 
   // Switched off, the underlines already drawn go too.
   const spellCheckWas = useRef(spellCheck);

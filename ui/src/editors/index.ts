@@ -1,4 +1,3 @@
-export { CodeTabEditor } from "./CodeTabEditor";
 export type { EditorHandle } from "./editorHandle";
 export { RichTabBridge } from "./RichTabBridge";
 export { selectNthMatch } from "./find/searchDocument";

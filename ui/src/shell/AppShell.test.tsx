@@ -10,7 +10,7 @@ import { AppShell, ONBOARDED_KEY } from "./AppShell";
 let host: FakeHost;
 
 // The modules the shell loads on demand are in before any test's clock starts.
-beforeAll(() => Promise.all([import("../editors"), import("../panels/SessionsPanel"), import("../panels/MacroPanel"), import("../macros/capture")]), 60000);
+beforeAll(() => Promise.all([import("../editors"), import("../editors/code"), import("../panels/SessionsPanel"), import("../panels/MacroPanel"), import("../macros/capture")]), 60000);
 
 const LONG = { timeout: 15000 };
 

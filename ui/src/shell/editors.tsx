@@ -17,37 +17,51 @@ export type EditorKind = "rich" | "code";
 
 export const editorKindOf = (tab: FileTab): EditorKind => (tab.kind === "code" ? "code" : "rich");
 
-// The editors carry most of the page's script, so the first paint does not wait for them.
-type Editors = typeof import("../editors");
-let editors: Editors | null = null;
-let loading: Promise<Editors> | null = null;
+interface LazyModule<T> {
+  current(): T | null;
+  load(): Promise<T>;
+}
 
-const loadEditors = () => (loading ??= import("../editors").then((module) => (editors = module)));
+// A module fetched on first use; once in, it is at hand without waiting.
+function lazyModule<T>(load: () => Promise<T>): LazyModule<T> {
+  let loaded: T | null = null;
+  let loading: Promise<T> | null = null;
+  return {
+    current: () => loaded,
+    load: () => (loading ??= load().then((module) => (loaded = module))),
+  };
+}
 
-// Fetches the editors ahead of the first opened file.
+// The editors carry most of the page's script, so the first paint does not wait for them. The
+// code editor's highlighting grammars come apart, with the first code tab.
+const richEditors = lazyModule(() => import("../editors"));
+const codeEditor = lazyModule(() => import("../editors/code"));
+
+// Fetches the document editors ahead of the first opened file.
 export function preloadEditors(): void {
-  loadEditors().catch((error: unknown) => console.error("Editors unavailable:", error));
+  richEditors.load().catch((error: unknown) => console.error("Editors unavailable:", error));
 }
 
 // Once loaded, the editor mounts directly; before that, it mounts as soon as its script is in.
-function deferredEditor(pick: (loaded: Editors) => ComponentType<TabEditorProps>) {
+function deferredEditor<T>(module: LazyModule<T>, pick: (loaded: T) => ComponentType<TabEditorProps>) {
   return function DeferredEditor(props: TabEditorProps) {
-    const [, setLoaded] = useState(editors !== null);
+    const [, setLoaded] = useState(module.current() !== null);
     useEffect(() => {
-      if (editors) return;
-      loadEditors().then(
+      if (module.current()) return;
+      module.load().then(
         () => setLoaded(true),
         (error: unknown) => console.error("Editors unavailable:", error),
       );
     }, []);
-    if (!editors) return null;
-    const Editor = pick(editors);
+    const loaded = module.current();
+    if (!loaded) return null;
+    const Editor = pick(loaded);
     return <Editor {...props} />;
   };
 }
 
 // One editor component per tab kind.
 export const EDITORS: Record<EditorKind, ComponentType<TabEditorProps>> = {
-  rich: deferredEditor((loaded) => loaded.RichTabBridge),
-  code: deferredEditor((loaded) => loaded.CodeTabEditor),
+  rich: deferredEditor(richEditors, (loaded) => loaded.RichTabBridge),
+  code: deferredEditor(codeEditor, (loaded) => loaded.CodeTabEditor),
 };

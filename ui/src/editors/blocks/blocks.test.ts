@@ -200,16 +200,16 @@ describe("equations are typeset", () => {
     ["a formula", "\\frac{a}{b}", ".katex-display .mfrac"],
     ["a syntax error inline", "\\frac{a", ".katex-error"],
     ["a number as source", "2", ".katex-display"],
-  ])("%s", (_name, latex, selector) => {
+  ])("%s", async (_name, latex, selector) => {
     const element = document.createElement("div");
-    typeset(element, latex);
+    await typeset(element, latex);
     expect(element.querySelector(selector)).not.toBeNull();
     expect(element.querySelector(".katex-mathml")).toBeNull();
   });
 
-  it("without trusting commands that make links", () => {
+  it("without trusting commands that make links", async () => {
     const element = document.createElement("div");
-    typeset(element, "\\href{javascript:alert(1)}{x} \\url{https://a.example}");
+    await typeset(element, "\\href{javascript:alert(1)}{x} \\url{https://a.example}");
     expect(element.querySelector("a")).toBeNull();
   });
 });

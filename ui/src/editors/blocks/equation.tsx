@@ -1,4 +1,3 @@
-import katex from "katex";
 import "katex/dist/katex.min.css";
 import { useEffect, useLayoutEffect, useRef, useState, type KeyboardEvent } from "react";
 import { attrText, ownNode, type OwnViewProps } from "./ownNode";
@@ -13,10 +12,22 @@ declare module "@tiptap/core" {
   }
 }
 
+// The typesetter is a large script that most documents never need: it loads with the first formula.
+type Katex = typeof import("katex").default;
+let loading: Promise<Katex> | null = null;
+const loadKatex = () =>
+  (loading ??= import("katex").then(
+    (module) => module.default,
+    (error: unknown) => {
+      loading = null;
+      throw error;
+    },
+  ));
+
 // Typesets into `element`; should the typesetter fail outright, the source shows as text.
-export function typeset(element: HTMLElement, latex: string) {
+export async function typeset(element: HTMLElement, latex: string) {
   try {
-    katex.render(latex, element, { displayMode: true, throwOnError: false, output: "html", trust: false });
+    (await loadKatex()).render(latex, element, { displayMode: true, throwOnError: false, output: "html", trust: false });
   } catch {
     element.textContent = latex || "Empty equation";
   }
@@ -32,7 +43,7 @@ function EquationView({ node, update }: OwnViewProps) {
   const closing = useRef(false);
 
   useLayoutEffect(() => {
-    if (!editing && formula.current) typeset(formula.current, latex);
+    if (!editing && formula.current) void typeset(formula.current, latex);
   }, [editing, latex]);
 
   useEffect(() => {

@@ -105,7 +105,7 @@ test("converting CRLF to LF shows LF and Modified, and the file is saved with LF
   await waitForBar((text) => text.includes("Saved"), "Saved");
 });
 
-test("misspelt words are underlined with spell checking on and not with it off", async () => {
+test("misspelt words are underlined with spell checking on, not with it off, and again once it is back on", async () => {
   await openFile(app, "spell.md", ".rich-editor-content");
   await caretAtEnd();
   await app.pressKeys([..." Thiss sentense iss mispelled badlyy. "]);
@@ -145,6 +145,12 @@ test("misspelt words are underlined with spell checking on and not with it off",
     const off = await picture("off.png");
     assert.ok(!on.equals(off), "the underlines are gone with spell checking off");
     assert.equal(await app.exec(`return document.querySelector(".rich-editor-content").textContent.includes("Thiss sentense")`), true);
+    // Switched on again, the words on screen are checked anew without the caret passing them.
+    // The check moves the selection through the words and ends by giving the focus back (here to
+    // nothing): a picture taken meanwhile would clear the selection under it.
+    await toggle(true);
+    await app.waitFor(() => app.exec(`return !document.querySelector(".rich-editor-content").contains(document.activeElement)`), 30000, "the check to end");
+    await app.waitFor(async () => (await picture("on-again.png")).equals(on), 30000, "the underlines back");
   } finally {
     rmSync(shots, { recursive: true, force: true });
   }

@@ -1,3 +1,4 @@
+import { Selection } from "@tiptap/pm/state";
 import type { EditorView } from "@tiptap/pm/view";
 
 interface ObservedView {
@@ -47,10 +48,12 @@ export function recheckSpelling(view: EditorView): () => void {
   if (spots.length === 0) return () => {};
   const selection = document.getSelection();
   if (!selection) return () => {};
-  const saved = selection.rangeCount > 0 ? selection.getRangeAt(0).cloneRange() : null;
-  const backward = selection.anchorNode !== null && selection.anchorNode === selection.focusNode ? selection.anchorOffset > selection.focusOffset : false;
+  const { anchorNode, anchorOffset, focusNode, focusOffset } = selection;
   // Moving the selection into the editor focuses it; the body means nothing had the focus.
   const focused = document.activeElement instanceof HTMLElement && document.activeElement !== document.body ? document.activeElement : null;
+  // The editor follows the moves while it has the focus; its own selection is put back too, before
+  // a key the user presses meanwhile acts on it.
+  const { doc, selection: editorSelection } = view.state;
   let next = 0;
   let timer = 0;
   let finished = false;
@@ -60,9 +63,13 @@ export function recheckSpelling(view: EditorView): () => void {
     finished = true;
     window.clearTimeout(timer);
     for (const type of USER_INPUT) window.removeEventListener(type, finish, true);
-    if (!saved) selection.removeAllRanges();
-    else if (backward) selection.setBaseAndExtent(saved.endContainer, saved.endOffset, saved.startContainer, saved.startOffset);
-    else selection.setBaseAndExtent(saved.startContainer, saved.startOffset, saved.endContainer, saved.endOffset);
+    if (anchorNode?.isConnected && focusNode?.isConnected) selection.setBaseAndExtent(anchorNode, anchorOffset, focusNode, focusOffset);
+    else selection.removeAllRanges();
+    if (!view.isDestroyed) {
+      const { state } = view;
+      const wanted = state.doc === doc ? editorSelection : Selection.near(state.doc.resolve(Math.min(editorSelection.head, state.doc.content.size)));
+      if (!state.selection.eq(wanted)) view.dispatch(state.tr.setSelection(wanted));
+    }
     if (focused) {
       if (document.activeElement !== focused) focused.focus({ preventScroll: true });
     } else if (document.activeElement instanceof HTMLElement && view.dom.contains(document.activeElement)) {

@@ -19,7 +19,7 @@ const ROW_HEIGHT = 28;
 const SPARE_ROWS = 8;
 const UNMEASURED_HEIGHT = 480;
 
-// Texts counted at most for each text read.
+// At most this many texts are counted for each text that comes in.
 const COUNT_AHEAD = 16;
 
 const FileSearchIcon = IconSet["file-search"];

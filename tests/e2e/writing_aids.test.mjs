@@ -24,7 +24,8 @@ before(async () => {
   writeFileSync(join(ws, "almost.md"), `${words(29)}\n`);
   writeFileSync(join(ws, "goal.md"), `${words(250)}\n`);
   writeFileSync(join(ws, "crlf.py"), "a = 1\r\nb = 2\r\n");
-  writeFileSync(join(ws, "spell.md"), "Start.\n");
+  // Enough words for checking them again to take a while.
+  writeFileSync(join(ws, "spell.md"), `Start. ${Array.from({ length: 40 }, () => "some plain words to check").join(" ")}\n`);
   writeFileSync(join(ws, "typo.md"), "Typed:\n");
   app = await startApp();
   await openWorkspace(app, ws);
@@ -105,7 +106,7 @@ test("converting CRLF to LF shows LF and Modified, and the file is saved with LF
   await waitForBar((text) => text.includes("Saved"), "Saved");
 });
 
-test("misspelt words are underlined with spell checking on and not with it off", async () => {
+test("misspelt words are underlined with spell checking on, not with it off, and again once it is back on", async () => {
   await openFile(app, "spell.md", ".rich-editor-content");
   await caretAtEnd();
   await app.pressKeys([..." Thiss sentense iss mispelled badlyy. "]);
@@ -145,6 +146,23 @@ test("misspelt words are underlined with spell checking on and not with it off",
     const off = await picture("off.png");
     assert.ok(!on.equals(off), "the underlines are gone with spell checking off");
     assert.equal(await app.exec(`return document.querySelector(".rich-editor-content").textContent.includes("Thiss sentense")`), true);
+    // Switched on again, the words on screen are checked anew without the caret passing them.
+    // The check moves the selection through the words and ends by giving the focus back (here to
+    // nothing): a picture taken meanwhile would clear the selection under it.
+    await toggle(true);
+    await app.waitFor(() => app.exec(`return !document.querySelector(".rich-editor-content").contains(document.activeElement)`), 30000, "the check to end");
+    await app.waitFor(async () => (await picture("on-again.png")).equals(on), 30000, "the underlines back");
+
+    // Keys pressed while the words are being checked act where the user left the caret: the
+    // selection is put back first, the editor's own too (Enter splits by it).
+    await caretAtEnd();
+    await toggle(false);
+    await toggle(true);
+    await app.pressKeys(["X", "\uE007", "Y"]);
+    const paragraphs = () => app.exec(`return [...document.querySelectorAll(".rich-editor-content p")].map((p) => p.textContent.replace(/\\s+/g, " ").trim())`);
+    await app.waitFor(async () => (await paragraphs()).at(-1) === "Y", 10000, "the new paragraph");
+    const text = await paragraphs();
+    assert.match(text.at(-2), /^Start\. .* Thiss sentense iss mispelled badlyy\. X$/);
   } finally {
     rmSync(shots, { recursive: true, force: true });
   }

@@ -30,7 +30,7 @@ import { CitationManagerOnEvent } from "./references/CitationManagerOnEvent";
 import { DOCUMENT_PLACEHOLDER, NOTE_PLACEHOLDER, richExtensions } from "./richExtensions";
 import { SlashMenuHost } from "./slash/SlashMenu";
 import { SlashStore } from "./slash/slashState";
-import { dropSpellingMarks } from "./spelling";
+import { dropSpellingMarks, recheckSpelling } from "./spelling";
 import { plainTextToHtml, WebClipper } from "./webClipper";
 import { listenToWindowEvents } from "./windowEvents";
 
@@ -379,12 +379,14 @@ export function RichEditor({ tabId, content, contentFormat = "json", initialLayo
     if (spellCheck) startSpellChecking();
   }, [spellCheck]);
 
-  // Switched off, the underlines already drawn go too.
+  // Switched off, the underlines already drawn go too; switched on, the words on screen are checked.
   const spellCheckWas = useRef(spellCheck);
   useEffect(() => {
     if (spellCheckWas.current === spellCheck) return;
     spellCheckWas.current = spellCheck;
-    if (editor && !editor.isDestroyed && !spellCheck) dropSpellingMarks(editor.view);
+    if (!editor || editor.isDestroyed) return;
+    if (!spellCheck) dropSpellingMarks(editor.view);
+    else return recheckSpelling(editor.view);
   }, [editor, spellCheck]);
 
   // A new text from outside (automation) replaces the document; nothing is written back.

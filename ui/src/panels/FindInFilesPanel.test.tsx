@@ -60,6 +60,18 @@ describe("FindInFilesPanel", { timeout: 60_000 }, () => {
     expect(screen.getByText("No matches in the workspace.")).toBeTruthy();
   });
 
+  it("counts a query typed while the files are still being read", async () => {
+    host.writeText("/w/a.md", "cat");
+    host.writeText("/w/b.md", "a cat and a cat");
+    const release = host.hold("fs_read_file_capped");
+    mount(["/w/a.md", "/w/b.md"], [{ path: "/w/c.md", content: "cat" }]);
+    fireEvent.change(box(), { target: { value: "ca" } });
+    fireEvent.change(box(), { target: { value: "cat" } });
+    expect(summary()).toBe("Indexing workspace…");
+    release();
+    await waitFor(() => expect(summary()).toBe("4 matches in 3 files"), WAIT);
+  });
+
   it("moves the selection with wrapping keys and opens it with its match number and options", async () => {
     host.writeText("/w/a.md", "one Cat\ncat");
     host.writeText("/w/b.md", "cat");

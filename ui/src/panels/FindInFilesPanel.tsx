@@ -19,6 +19,9 @@ const ROW_HEIGHT = 28;
 const SPARE_ROWS = 8;
 const UNMEASURED_HEIGHT = 480;
 
+// At most this many texts are counted for each text that comes in.
+const COUNT_AHEAD = 16;
+
 const FileSearchIcon = IconSet["file-search"];
 
 const counted = (count: number, one: string, many: string) => `${count} ${count === 1 ? one : many}`;
@@ -55,11 +58,22 @@ export function FindInFilesPanel({ onClose, rootPath, tree, openTabs, onOpenResu
 
   useEffect(() => field.current?.focus(), []);
 
+  // The query in the box while the texts come in.
+  const typed = useRef({ query, options: { caseSensitive, wholeWord } });
+  typed.current = { query, options: { caseSensitive, wholeWord } };
+
   useEffect(() => {
     let open = true;
     const read = (path: string) => DiskBridge.readTextFileCapped(path, SEARCH_CAP);
-    void indexTexts(opening.files, opening.openTabs, read, () => open).then((items) => {
-      if (open) setCorpus(new SearchCorpus(items));
+    const growing = new SearchCorpus();
+    // Each text is folded and counted between reads, so the count is ready with the last one; a
+    // query typed meanwhile catches up a few texts at a time, never holding up the reads for long.
+    const add = (item: SearchItem) => {
+      growing.add(item);
+      growing.countAhead(typed.current.query, typed.current.options, COUNT_AHEAD);
+    };
+    void indexTexts(opening.files, opening.openTabs, read, add, () => open).then(() => {
+      if (open) setCorpus(growing);
     });
     return () => {
       open = false;

@@ -70,6 +70,20 @@ describe("searchFiles and the corpus", () => {
     expect(rebuilt).toEqual(searchFiles(items, "cat", options));
     expect(search.total).toBe(rebuilt.reduce((sum, file) => sum + file.matches.length, 0));
   });
+
+  it.each([plain, whole, exact])("a search carried on while texts are added, its query changing, ends as a fresh one (%o)", (options) => {
+    const growing = new SearchCorpus();
+    // "cat" counted, then "ca" for one text, then "cat" again left behind with one text looked at.
+    ["cat", "ca", "cat"].forEach((query, i) => {
+      growing.add(items[i]);
+      growing.countAhead(query, options, 1);
+    });
+    const found = (search: ReturnType<SearchCorpus["search"]>) => ({
+      total: search.total,
+      files: search.files.map((file, f) => [file.path, file.count, search.match(f, file.count - 1).start]),
+    });
+    expect(found(growing.search("cat", options))).toEqual(found(new SearchCorpus(items).search("cat", options)));
+  });
 });
 
 describe("isBinaryPath", () => {

@@ -42,8 +42,9 @@ export function isBinaryPath(path: string): boolean {
 }
 
 // Lower-casing a whole text is not length-preserving ("İ" becomes two units) and is
-// context-dependent (a final "Σ"); only these two characters need the slow path.
-const UNEVEN_CASE = /[\u0130\u03a3]/;
+// context-dependent (a final "Σ"); only these two characters need the slow path. Two plain
+// look-ups are several times quicker than one character-class pattern over a long text.
+const hasUnevenCase = (text: string) => text.includes("\u0130") || text.includes("\u03a3");
 
 function foldChar(char: string): string {
   const lower = char.toLowerCase();
@@ -55,7 +56,7 @@ function foldChar(char: string): string {
 // Lower-cases character by character, each keeping its length, so that an offset into the folded
 // text is the same offset into the original.
 export function foldCase(text: string): string {
-  if (!UNEVEN_CASE.test(text)) return text.toLowerCase();
+  if (!hasUnevenCase(text)) return text.toLowerCase();
   const parts: string[] = [];
   for (const char of text) parts.push(foldChar(char));
   return parts.join("");
@@ -128,20 +129,46 @@ export function searchFiles(items: readonly SearchItem[], query: string, options
   return found;
 }
 
-// Texts searched again and again while a query is typed: each is folded once, a search only
-// counts, and the offsets and lines of a file's matches are found when they are shown.
+// Texts searched again and again while a query is typed: each is folded once, as it is added; a
+// search only counts, and the offsets and lines of a file's matches are found when they are shown.
 export class SearchCorpus {
-  private readonly folded: (string | undefined)[] = [];
+  readonly items: SearchItem[] = [];
+  private readonly folded: string[] = [];
   private readonly lines: (number[] | undefined)[] = [];
+  private last: CorpusSearch | null = null;
 
-  constructor(readonly items: readonly SearchItem[]) {}
+  constructor(items: readonly SearchItem[] = []) {
+    for (const item of items) this.add(item);
+  }
 
+  add(item: SearchItem): void {
+    this.items.push(item);
+    this.folded.push(foldCase(item.content));
+  }
+
+  // The search over every text added so far. The last search is kept and carried on, so a query
+  // counted while the texts came in is not counted again.
   search(query: string, options: SearchOptions): CorpusSearch {
-    return new CorpusSearch(this, needleOf(query, options), options);
+    const search = this.lastSearch(query, options);
+    search.advance(Infinity);
+    return search;
+  }
+
+  // Counts the query over at most `texts` more of the texts added so far, for a later `search`.
+  countAhead(query: string, options: SearchOptions, texts: number): void {
+    this.lastSearch(query, options).advance(texts);
+  }
+
+  private lastSearch(query: string, options: SearchOptions): CorpusSearch {
+    const needle = needleOf(query, options);
+    const last = this.last;
+    if (last && last.needle === needle && last.options.caseSensitive === options.caseSensitive && last.options.wholeWord === options.wholeWord)
+      return last;
+    return (this.last = new CorpusSearch(this, needle, { ...options }));
   }
 
   haystack(item: number, options: SearchOptions): string {
-    return options.caseSensitive ? this.items[item].content : (this.folded[item] ??= foldCase(this.items[item].content));
+    return options.caseSensitive ? this.items[item].content : this.folded[item];
   }
 
   match(item: number, start: number, length: number, index: number): FindMatch {
@@ -154,20 +181,27 @@ export class SearchCorpus {
 export class CorpusSearch {
   readonly files: { item: number; path: string; count: number }[] = [];
   total = 0;
+  private looked = 0;
   private readonly starts = new Map<number, number[]>();
 
   constructor(
     private readonly corpus: SearchCorpus,
     readonly needle: string,
-    private readonly options: SearchOptions,
-  ) {
-    if (needle === "") return;
-    corpus.items.forEach((item, i) => {
-      const count = scanHits(item.content, corpus.haystack(i, options), needle, options.wholeWord, null);
-      if (count === 0) return;
-      this.files.push({ item: i, path: item.path, count });
+    readonly options: SearchOptions,
+  ) {}
+
+  // Looks through up to `texts` more of the corpus's texts.
+  advance(texts: number): void {
+    const { items } = this.corpus;
+    const end = Math.min(items.length, this.looked + texts);
+    if (this.needle === "") this.looked = end;
+    for (; this.looked < end; this.looked++) {
+      const i = this.looked;
+      const count = scanHits(items[i].content, this.corpus.haystack(i, this.options), this.needle, this.options.wholeWord, null);
+      if (count === 0) continue;
+      this.files.push({ item: i, path: items[i].path, count });
       this.total += count;
-    });
+    }
   }
 
   // Match `index` of the `file`-th file with matches.

@@ -70,7 +70,7 @@ class EquationView implements NodeView {
     private readonly view: EditorView,
     private readonly getPos: () => number | undefined,
   ) {
-    const wrapper = element("");
+    const wrapper = document.createElement("div");
     wrapper.setAttribute("data-node-view-wrapper", "");
     wrapper.setAttribute("data-type", "equation");
     wrapper.style.whiteSpace = "normal";

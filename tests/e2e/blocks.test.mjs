@@ -29,7 +29,7 @@ async function openBlocks() {
     `const row = [...document.querySelectorAll(".tl-tree-row")].find((r) => r.textContent.includes("blocks.md"));
      row.click();`,
   );
-  // The formula's typesetter loads with the first formula shown.
+  // Formulas are typeset just after the document is first shown.
   await app.waitFor(() => app.exec(`return document.querySelector(".rich-editor-content .equation-block .katex-html") !== null`), 15000, "the blocks");
 }
 

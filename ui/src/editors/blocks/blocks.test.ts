@@ -213,3 +213,52 @@ describe("equations are typeset", () => {
     expect(element.querySelector("a")).toBeNull();
   });
 });
+
+describe("equation blocks", () => {
+  const WAIT = { timeout: 30_000 };
+  const equation = (latex: string): JSONContent => ({ type: "equation", attrs: { latex } });
+  const block = (editor: Editor, index = 0) => editor.view.dom.querySelectorAll<HTMLElement>(".equation-block")[index];
+  const field = (editor: Editor) => editor.view.dom.querySelector("textarea")!;
+  const latexes = (editor: Editor) => nodesOf(editor, "equation").map((node) => node.attrs!.latex);
+
+  it("are typeset after the view is shown, each with its own source", async () => {
+    const editor = makeEditor([equation("\\frac{a}{b}"), paragraph(text("between")), equation("x^2")]);
+    await vi.waitFor(() => expect(editor.view.dom.querySelectorAll(".equation-formula .katex-display")).toHaveLength(2), WAIT);
+    expect(block(editor, 0).querySelector(".mfrac")).not.toBeNull();
+    expect(block(editor, 1).querySelector(".msupsub")).not.toBeNull();
+    expect(block(editor).title).toBe("Double-click to edit equation");
+  });
+
+  it.each([
+    ["Enter writes the source", (area: HTMLTextAreaElement) => area.dispatchEvent(new KeyboardEvent("keydown", { key: "Enter", bubbles: true })), ["y"]],
+    ["leaving the field writes it", (area: HTMLTextAreaElement) => area.dispatchEvent(new FocusEvent("blur")), ["y"]],
+    ["Escape keeps the old one", (area: HTMLTextAreaElement) => area.dispatchEvent(new KeyboardEvent("keydown", { key: "Escape", bubbles: true })), ["x"]],
+  ])("a double-click opens the source; %s", async (_name, finish, expected) => {
+    const editor = makeEditor([equation("x")]);
+    await vi.waitFor(() => expect(block(editor).querySelector(".katex")).not.toBeNull(), WAIT);
+    block(editor).dispatchEvent(new MouseEvent("dblclick", { bubbles: true }));
+    expect(field(editor).value).toBe("x");
+    field(editor).value = "y";
+    // Shift+Enter is a new line in the source, not the end of the edit.
+    field(editor).dispatchEvent(new KeyboardEvent("keydown", { key: "Enter", shiftKey: true, bubbles: true }));
+    expect(field(editor)).not.toBeNull();
+    finish(field(editor));
+    expect(latexes(editor)).toEqual(expected);
+    expect(editor.view.dom.querySelector("textarea")).toBeNull();
+    expect(block(editor).querySelector(".katex-html")!.textContent).toBe(expected[0]);
+    editor.commands.undo();
+    expect(latexes(editor)).toEqual(["x"]);
+  });
+
+  it("an empty one opens with its field in focus, and a source set from outside is typeset at once", async () => {
+    const editor = makeEditor([paragraph(text("a")), equation("")]);
+    await vi.waitFor(() => expect(document.activeElement).toBe(field(editor)), WAIT);
+    field(editor).dispatchEvent(new KeyboardEvent("keydown", { key: "Escape", bubbles: true }));
+    await vi.waitFor(() => expect(block(editor).querySelector(".katex-error, .katex")).not.toBeNull(), WAIT);
+    editor.commands.command(({ tr }) => {
+      tr.setNodeMarkup(3, undefined, { latex: "z" });
+      return true;
+    });
+    expect(block(editor).querySelector(".katex-html")!.textContent).toBe("z");
+  });
+});

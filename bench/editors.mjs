@@ -267,28 +267,45 @@ try {
   await sideBySide("pages20.md", "blocks20.md", "Line 439", 19);
   await sideBySide("pages.md", "references.md", "Line 4399", 190);
 
-  // Typing with the suggestions panel open and closed, in turns in the same document, each turn
-  // starting with the other one (goal: p95 with the panel at most 10 % above without it).
+  // Typing with the suggestions panel open, closed, and closed with an empty box of its width in
+  // its place (what the narrower page costs by itself), in turns in the same document, each turn
+  // starting with another one (goal: p95 with the panel at most 10 % above without it).
   const suggestionsPanelTyping = async (turns) => {
     await inLayout("suggestions.md", "Line 4399", 190);
     const showPanel = async (on) => {
       await withDocumentStore(app, `if (store.getState().showSuggestingPanel !== args[0]) store.getState().toggleSuggestingPanel();`, [on]);
       await app.waitFor(() => app.exec(`return !!document.querySelector('aside[aria-label="Suggested Edits"]') === arguments[0]`, [on]), 30000, "the panel");
     };
-    const keys = { open: [], closed: [] };
+    const showSpace = (on) =>
+      app.exec(
+        `document.getElementById("bench-panel-space")?.remove();
+         if (!arguments[0]) return;
+         const space = document.createElement("div");
+         space.id = "bench-panel-space";
+         space.style.cssText = "width:256px;flex-shrink:0";
+         document.querySelector(".rich-editor-scroll").after(space);`,
+        [on],
+      );
+    const kinds = ["open", "closed", "space"];
+    const keys = { open: [], closed: [], space: [] };
     for (let turn = 0; turn < turns; turn++) {
-      for (const on of turn % 2 === 0 ? [true, false] : [false, true]) {
-        await showPanel(on);
-        keys[on ? "open" : "closed"].push(...(await typing("start", ".rich-editor-content", KEYS / 2)));
+      for (let k = 0; k < kinds.length; k++) {
+        const kind = kinds[(turn + k) % kinds.length];
+        await showSpace(false);
+        await showPanel(kind === "open");
+        await showSpace(kind === "space");
+        keys[kind].push(...(await typing("start", ".rich-editor-content", KEYS / 2)));
       }
     }
+    await showSpace(false);
     await showPanel(false);
     const pages = await app.exec(`return document.querySelectorAll(".tl-doc-sheet").length`);
     const p95 = (kind) => percentile(keys[kind], 95);
     console.log(`typing in a ${pages}-page document with 200 suggested edits, key at the start of a frame:`);
     console.log(`  suggestions panel open ${figures(keys.open)}, closed ${figures(keys.closed)} (p95 x${(p95("open") / p95("closed")).toFixed(2)}, goal <= x1.10)`);
+    console.log(`  closed with an empty box of the panel's width: ${figures(keys.space)} (panel open p95 x${(p95("open") / p95("space")).toFixed(2)} of it)`);
   };
-  await suggestionsPanelTyping(4);
+  await suggestionsPanelTyping(6);
   console.log("The typing goal is judged on the measure from the start of a frame.");
 
   // Last, as each key there takes far longer than in the document: few keys.

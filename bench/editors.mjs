@@ -2,8 +2,7 @@
 // (key to the painted frame that shows it) in a 200-page document in document layout and in a
 // 1-page document; and the same 200 pages, and 20 of them, holding footnotes, equations and a
 // table of contents beside the plain ones; and the 200 pages with citations and a bibliography;
-// typing with the status bar shown and hidden, there and in a 5 MiB code file; typing in the 200
-// pages holding suggested edits with the suggestions panel open and closed.
+// typing with the status bar shown and hidden, there and in a 5 MiB code file.
 import { rmSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { startApp, tempDir } from "../tests/e2e/harness.mjs";
@@ -35,6 +34,19 @@ function bigMarkdown(bytes) {
 const pagesOfText = (lines) =>
   Array.from({ length: lines }, (_, i) => `Line ${i} of a long document, typed in page layout.`).join("\n\n") + "\n";
 
+// The same lines with 200 suggested edits of two authors among them.
+function pagesWithSuggestions(lines) {
+  const parts = [];
+  for (let i = 0; i < lines; i++) {
+    const edit =
+      i % 22 === 5
+        ? ` <span data-edit-id="edit-${i}" data-edit-type="${i % 44 === 5 ? "insert" : "delete"}" data-edit-author="${i % 3 === 0 ? "Ann" : "Bob"}">suggested words</span>`
+        : "";
+    parts.push(`Line ${i} of a long document, typed in page layout.${edit}`);
+  }
+  return parts.join("\n\n") + "\n";
+}
+
 // The same lines with the document blocks among them: a table of contents, a heading every 44
 // lines, an equation every 44 lines and a footnote every 15 lines (300 and 100 in 4400 lines).
 function pagesWithBlocks(lines) {
@@ -59,19 +71,6 @@ function pagesWithReferences(lines) {
         : "";
     if (i === lines - 1) parts.push('<div data-type="bibliography" class="bibliography-block"></div>');
     parts.push(`Line ${i} of a long document, typed in page layout.${cite}`);
-  }
-  return parts.join("\n\n") + "\n";
-}
-
-// The same lines with 200 suggested edits of two authors among them.
-function pagesWithSuggestions(lines) {
-  const parts = [];
-  for (let i = 0; i < lines; i++) {
-    const edit =
-      i % 22 === 5
-        ? ` <span data-edit-id="edit-${i}" data-edit-type="${i % 44 === 5 ? "insert" : "delete"}" data-edit-author="${i % 3 === 0 ? "Ann" : "Bob"}">suggested words</span>`
-        : "";
-    parts.push(`Line ${i} of a long document, typed in page layout.${edit}`);
   }
   return parts.join("\n\n") + "\n";
 }

@@ -1,0 +1,26 @@
+import type { Editor } from "@tiptap/core";
+import { useEffect } from "react";
+import { useDocumentStore } from "../../documents";
+import { commentsFromMarks } from "./reviewLists";
+
+// Comments live in their marks: each time the tab's record appears in the document store (the
+// tab is shown again, or opened anew), its comment records are read back from the marks.
+export function useCommentRecords(editor: Editor | null, tabId: string) {
+  useEffect(() => {
+    if (!editor) return;
+    const store = useDocumentStore;
+    const present = () => store.getState().tabs.some((tab) => tab.id === tabId);
+    const fill = () => {
+      if (editor.isDestroyed) return;
+      const comments = commentsFromMarks(editor.state.doc);
+      store.setState((state) => ({ tabs: state.tabs.map((tab) => (tab.id === tabId ? { ...tab, comments } : tab)) }));
+    };
+    let shown = present();
+    if (shown) fill();
+    return store.subscribe(() => {
+      const appeared = !shown && present();
+      shown = present();
+      if (appeared) fill();
+    });
+  }, [editor, tabId]);
+}

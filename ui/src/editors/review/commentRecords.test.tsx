@@ -1,7 +1,7 @@
 import type { Editor } from "@tiptap/core";
 import { act, cleanup, render, waitFor } from "@testing-library/react";
 import { afterEach, beforeEach, expect, it, vi } from "vitest";
-import { useDocumentStore } from "../../documents";
+import { useDocumentStore, type DocumentTab } from "../../documents";
 import { makeFileTab, useWorkspaceStore, writePendingTexts } from "../../workspace";
 import type { EditorHandle } from "../editorHandle";
 import { RichTabBridge } from "../RichTabBridge";
@@ -68,4 +68,16 @@ it("a comment's record comes back from its mark when the tab is shown again, and
   const reopened = await show(saved);
   expect(record()!.comments).toEqual([added]);
   expect(reopened.editor.getHTML()).toContain(`<span data-comment-id="${added.id}" data-comment-text="Say more"`);
+});
+
+it("a record the tab came with keeps what its comments hold besides, for comments whose marks remain", async () => {
+  const marked = { type: "text", text: "two", marks: [{ type: "commentMark", attrs: { commentId: "c1", text: "Why?", author: "Author", createdAt: 7 } }] };
+  const file = JSON.stringify({ type: "doc", content: [{ type: "paragraph", content: [{ type: "text", text: "one " }, marked] }] });
+  useDocumentStore.setState({
+    tabs: [{ id: PATH, comments: [{ id: "gone", text: "Old" }, { id: "c1", resolved: true, replies: [{ id: "r1" }] }] } as DocumentTab],
+  });
+  await show(file);
+  expect(record()!.comments).toEqual([
+    { id: "c1", text: "Why?", author: "Author", createdAt: 7, resolved: true, replies: [{ id: "r1" }], range: { from: 5, to: 8 } },
+  ]);
 });

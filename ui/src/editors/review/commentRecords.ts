@@ -4,7 +4,8 @@ import { useDocumentStore } from "../../documents";
 import { commentsFromMarks } from "./reviewLists";
 
 // Comments live in their marks: each time the tab's record appears in the document store (the
-// tab is shown again, or opened anew), its comment records are read back from the marks.
+// tab is shown again, or opened anew), its comment records are read back from the marks; what a
+// record it came with holds besides (resolved, replies) stays.
 export function useCommentRecords(editor: Editor | null, tabId: string) {
   useEffect(() => {
     if (!editor) return;
@@ -12,8 +13,14 @@ export function useCommentRecords(editor: Editor | null, tabId: string) {
     const present = () => store.getState().tabs.some((tab) => tab.id === tabId);
     const fill = () => {
       if (editor.isDestroyed) return;
-      const comments = commentsFromMarks(editor.state.doc);
-      store.setState((state) => ({ tabs: state.tabs.map((tab) => (tab.id === tabId ? { ...tab, comments } : tab)) }));
+      const marked = commentsFromMarks(editor.state.doc);
+      store.setState((state) => ({
+        tabs: state.tabs.map((tab) => {
+          if (tab.id !== tabId) return tab;
+          const comments = marked.map((comment) => ({ ...comment, ...tab.comments?.find((known) => known.id === comment.id) }));
+          return { ...tab, comments };
+        }),
+      }));
     };
     let shown = present();
     if (shown) fill();

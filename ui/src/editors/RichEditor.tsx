@@ -25,9 +25,9 @@ import { NoteHeader } from "./NoteHeader";
 import { showOpenedDocument } from "./openedDocument";
 import { extractOutline } from "./outline";
 import { insertPlainText } from "./plainText";
-import { CitationManagerOnEvent } from "./references/CitationManagerOnEvent";
 import { DOCUMENT_PLACEHOLDER, NOTE_PLACEHOLDER, richExtensions } from "./richExtensions";
 import { dropSpellingMarks } from "./spelling";
+import { EditorToolbar } from "./toolbar/EditorToolbar";
 import { plainTextToHtml, WebClipper } from "./webClipper";
 import { listenToWindowEvents } from "./windowEvents";
 
@@ -456,6 +456,7 @@ export function RichEditor({ tabId, content, contentFormat = "json", initialLayo
 
   return (
     <div className="flex h-full min-h-0 flex-col">
+      <EditorToolbar editor={editor} />
       <Collaboration editor={editor} />
       {findShown && <FindReplaceBar editor={editor} onClose={() => documents().toggleFindReplace()} />}
       <div
@@ -497,7 +498,6 @@ export function RichEditor({ tabId, content, contentFormat = "json", initialLayo
         )}
       </div>
       {menu && <ContextMenu x={menu.x} y={menu.y} items={menu.items} onClose={closeMenu} />}
-      <CitationManagerOnEvent editor={editor} />
     </div>
   );
 }

@@ -16,6 +16,7 @@ import { isAllowedLink } from "./linkGuard";
 import { Bibliography } from "./references/bibliographyNode";
 import { Citation } from "./references/citationNode";
 import { AlignedTableCell, AlignedTableHeader } from "./tableCells";
+import { CommentKey } from "./toolbar/commentKey";
 
 export const NOTE_PLACEHOLDER = "Start writing your note...";
 export const DOCUMENT_PLACEHOLDER = "Start writing your document...";
@@ -47,5 +48,6 @@ export function richExtensions(placeholder: string): AnyExtension[] {
     AlignedTableHeader,
     AlignedTableCell,
     Image.configure({ inline: false, allowBase64: true }),
+    CommentKey,
   ];
 }

@@ -62,6 +62,30 @@ function pagesWithReferences(lines) {
   return parts.join("\n\n") + "\n";
 }
 
+// The formatting toolbar off the keystroke: typing with it shown and with it taken out of the
+// rendering, in turns, in the 200-page document (goal: p95 within 10 %), and in 20 pages (goal
+// p95 < 16 ms). Its selector still runs while it is hidden, so the difference is its drawing.
+async function toolbarSteps(app, { typing, inLayout, figures }) {
+  const showToolbar = (on) => app.exec(`document.querySelector(".tl-ruler").style.display = arguments[0] ? "" : "none"`, [on]);
+  const p95 = (samples) => percentile(samples, 95);
+  for (const [name, marker, sheets] of [["pages.md", "Line 4399", 190], ["pages20.md", "Line 439", 19]]) {
+    await inLayout(name, marker, sheets);
+    if (!(await app.exec(`return document.querySelector(".tl-ruler") !== null`))) throw new Error("no toolbar");
+    const shown = [];
+    const hidden = [];
+    for (let turn = 0; turn < 4; turn++) {
+      for (const on of turn % 2 === 0 ? [true, false] : [false, true]) {
+        await showToolbar(on);
+        (on ? shown : hidden).push(...(await typing("start", ".rich-editor-content", KEYS / 2)));
+      }
+    }
+    await showToolbar(true);
+    const pages = await app.exec(`return document.querySelectorAll(".tl-doc-sheet").length`);
+    console.log(`typing in ${name} (${pages} pages) with the toolbar, key at the start of a frame:`);
+    console.log(`  shown ${figures(shown)}, hidden ${figures(hidden)} (p95 x${(p95(shown) / p95(hidden)).toFixed(2)}, goal <= x1.10; p95 goal < 16 ms in 20 pages)`);
+  }
+}
+
 const ws = tempDir("tv-bench-editors-");
 const BIG_BYTES = Number(process.env.BIG_BYTES ?? 1 << 20);
 writeFileSync(join(ws, "big.md"), bigMarkdown(BIG_BYTES));
@@ -252,6 +276,7 @@ try {
   await sideBySide("pages20.md", "blocks20.md", "Line 439", 19);
   await sideBySide("pages.md", "references.md", "Line 4399", 190);
   console.log("The typing goal is judged on the measure from the start of a frame.");
+  await toolbarSteps(app, { typing, inLayout, figures });
 
   // Last, as each key there takes far longer than in the document: few keys.
   await app.exec(`[...document.querySelectorAll(".tl-tree-row")].find((r) => r.textContent.includes("big.js")).click();`);

@@ -25,6 +25,7 @@ import { NoteHeader } from "./NoteHeader";
 import { showOpenedDocument } from "./openedDocument";
 import { extractOutline } from "./outline";
 import { insertPlainText } from "./plainText";
+import { ReviewPanels } from "./review/ReviewPanels";
 import { DOCUMENT_PLACEHOLDER, NOTE_PLACEHOLDER, richExtensions } from "./richExtensions";
 import { dropSpellingMarks } from "./spelling";
 import { EditorToolbar } from "./toolbar/EditorToolbar";
@@ -305,7 +306,7 @@ export function RichEditor({ tabId, content, contentFormat = "json", initialLayo
       scale: () => live.scale,
       onPageCount: (count) => setPages((current) => (current === count ? current : count)),
     };
-    const stopListening = listenToWindowEvents(editor);
+    const stopListening = listenToWindowEvents(editor, live.tabId);
     const releaseText = holdPendingText(live.tabId, writeOut);
     // The first write-out of a long document would convert every block at once, so blocks are
     // converted ahead of it in short slices that leave the page free between them.
@@ -459,43 +460,46 @@ export function RichEditor({ tabId, content, contentFormat = "json", initialLayo
       <EditorToolbar editor={editor} />
       <Collaboration editor={editor} />
       {findShown && <FindReplaceBar editor={editor} onClose={() => documents().toggleFindReplace()} />}
-      <div
-        ref={scrollRef}
-        className="rich-editor-scroll min-h-0 flex-1 overflow-auto"
-        dir={look.textDirection === "auto" ? undefined : look.textDirection}
-        onContextMenu={openMenu}
-        onDragOver={acceptFiles}
-        onDrop={dropBeside}
-      >
-        {look.docLayout ? (
-          <DocumentStage
-            geometry={look.geometry}
-            pages={pages}
-            scale={scale}
-            running={look.running}
-            textStyle={look.textStyle}
-            stageRef={stageRef}
-          >
-            {body}
-          </DocumentStage>
-        ) : (
-          <NotePaper pageWidth={look.pageWidth} paddingX={look.pagePaddingX} paddingY={look.pagePaddingY}>
-            <NoteHeader tabId={tabId} mirror={mirrorTab} />
-            <div className="tl-manuscript">
-              <div className="tl-manuscript-rail" aria-hidden="true">
-                <span className="tl-rail-folio">№ {folio}</span>
-                <span className="tl-rail-note">draft</span>
-                <span className="tl-rail-note tl-rail-note--alt">↳ revise</span>
-                <svg className="tl-rail-doodle" viewBox="0 0 46 90">
-                  <path d="M23 4 C8 24 38 40 23 60 S 12 84 30 86" fill="none" stroke="currentColor" strokeDasharray="2 4" />
-                </svg>
+      <div className="flex min-h-0 flex-1">
+        <div
+          ref={scrollRef}
+          className="rich-editor-scroll min-h-0 min-w-0 flex-1 overflow-auto"
+          dir={look.textDirection === "auto" ? undefined : look.textDirection}
+          onContextMenu={openMenu}
+          onDragOver={acceptFiles}
+          onDrop={dropBeside}
+        >
+          {look.docLayout ? (
+            <DocumentStage
+              geometry={look.geometry}
+              pages={pages}
+              scale={scale}
+              running={look.running}
+              textStyle={look.textStyle}
+              stageRef={stageRef}
+            >
+              {body}
+            </DocumentStage>
+          ) : (
+            <NotePaper pageWidth={look.pageWidth} paddingX={look.pagePaddingX} paddingY={look.pagePaddingY}>
+              <NoteHeader tabId={tabId} mirror={mirrorTab} />
+              <div className="tl-manuscript">
+                <div className="tl-manuscript-rail" aria-hidden="true">
+                  <span className="tl-rail-folio">№ {folio}</span>
+                  <span className="tl-rail-note">draft</span>
+                  <span className="tl-rail-note tl-rail-note--alt">↳ revise</span>
+                  <svg className="tl-rail-doodle" viewBox="0 0 46 90">
+                    <path d="M23 4 C8 24 38 40 23 60 S 12 84 30 86" fill="none" stroke="currentColor" strokeDasharray="2 4" />
+                  </svg>
+                </div>
+                <div className="tl-manuscript-body" style={look.textStyle}>
+                  {body}
+                </div>
               </div>
-              <div className="tl-manuscript-body" style={look.textStyle}>
-                {body}
-              </div>
-            </div>
-          </NotePaper>
-        )}
+            </NotePaper>
+          )}
+        </div>
+        <ReviewPanels editor={editor} tabId={tabId} />
       </div>
       {menu && <ContextMenu x={menu.x} y={menu.y} items={menu.items} onClose={closeMenu} />}
     </div>

@@ -3,6 +3,7 @@ import { useDocumentStore, type AppSettings, type DocumentTab } from "../documen
 import { useWorkspaceStore, writePendingText, type FileTab } from "../workspace";
 import { chooseFormat, chooseLayout, type Layout } from "./contentFormat";
 import type { EditorHandle } from "./editorHandle";
+import { commentsFromMarks } from "./review/reviewLists";
 import { RichEditor } from "./RichEditor";
 
 export interface RichTabBridgeProps {
@@ -52,13 +53,17 @@ export function RichTabBridge({ tab, onHandle }: RichTabBridgeProps) {
   const [ready, setReady] = useState(false);
   const lastForwarded = useRef(tab.content);
   const opened = useRef(tab);
+  const shown = useRef<EditorHandle | null>(null);
 
   useEffect(() => {
     if (!ready) return;
     const id = opened.current.id;
     const store = useDocumentStore;
     if (!store.getState().tabs.some((entry) => entry.id === id)) {
-      store.setState((state) => ({ tabs: [...state.tabs, mirrorTabOf(opened.current, opening.layout, state.settings)] }));
+      // Comments live in their marks; the mirror's records are read back from them.
+      const doc = shown.current?.getEditor()?.state.doc;
+      const comments = doc ? commentsFromMarks(doc) : [];
+      store.setState((state) => ({ tabs: [...state.tabs, { ...mirrorTabOf(opened.current, opening.layout, state.settings), comments }] }));
     }
     const stop = store.subscribe((state) => {
       const mirror = state.tabs.find((entry) => entry.id === id);
@@ -81,7 +86,10 @@ export function RichTabBridge({ tab, onHandle }: RichTabBridgeProps) {
       contentFormat={opening.format}
       initialLayout={opening.layout}
       onReady={() => setReady(true)}
-      onHandle={onHandle}
+      onHandle={(handle) => {
+        shown.current = handle;
+        onHandle?.(handle);
+      }}
     />
   );
 }

@@ -10,11 +10,12 @@ import { Placeholder } from "@tiptap/extensions";
 import StarterKit from "@tiptap/starter-kit";
 import { PageBreak } from "../layout/pageBreak";
 import { Autocorrect } from "./autocorrect";
-import { documentBlocks } from "./blocks";
+import { blocksBeforeReview, blocksAfterReview } from "./blocks";
 import { mediaBlocks } from "./blocks/mediaBlocks";
 import { isAllowedLink } from "./linkGuard";
 import { Bibliography } from "./references/bibliographyNode";
 import { Citation } from "./references/citationNode";
+import { reviewMarks } from "./review/marks";
 import { AlignedTableCell, AlignedTableHeader } from "./tableCells";
 import { CommentKey } from "./toolbar/commentKey";
 
@@ -39,7 +40,9 @@ export function richExtensions(placeholder: string): AnyExtension[] {
     TaskItem.configure({ nested: true }),
     FontSize,
     PageBreak,
-    ...documentBlocks,
+    ...blocksBeforeReview,
+    ...reviewMarks,
+    ...blocksAfterReview,
     Citation,
     Bibliography,
     ...mediaBlocks,

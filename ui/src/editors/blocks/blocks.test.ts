@@ -186,7 +186,7 @@ describe("table of contents", () => {
 
   it("is inserted by the tindravel:insert-toc event, which carries no detail", () => {
     const editor = makeEditor();
-    const stop = listenToWindowEvents(editor);
+    const stop = listenToWindowEvents(editor, "t");
     window.dispatchEvent(new CustomEvent("tindravel:insert-toc"));
     window.dispatchEvent(new CustomEvent("tindravel:insert-text"));
     stop();

@@ -8,5 +8,6 @@ import { SmartChip } from "./smartChip";
 import { TableOfContents } from "./tableOfContents";
 import { Toggle } from "./toggle";
 
-// The text and layout blocks, in the editor's order.
-export const documentBlocks = [Equation, Columns, Callout, Toggle, SmartChip, MergeField, Footnote, TableOfContents, OwnNodePaste];
+// The text and layout blocks, in the editor's order, which puts the review marks between them.
+export const blocksBeforeReview = [Equation, Columns, Callout, Toggle, SmartChip, MergeField];
+export const blocksAfterReview = [Footnote, TableOfContents, OwnNodePaste];

@@ -27,6 +27,8 @@ import { extractOutline } from "./outline";
 import { insertPlainText } from "./plainText";
 import { ReviewPanels } from "./review/ReviewPanels";
 import { DOCUMENT_PLACEHOLDER, NOTE_PLACEHOLDER, richExtensions } from "./richExtensions";
+import { SlashMenuHost } from "./slash/SlashMenu";
+import { SlashStore } from "./slash/slashState";
 import { dropSpellingMarks } from "./spelling";
 import { EditorToolbar } from "./toolbar/EditorToolbar";
 import { plainTextToHtml, WebClipper } from "./webClipper";
@@ -205,6 +207,8 @@ export function RichEditor({ tabId, content, contentFormat = "json", initialLayo
     [live],
   );
 
+  const [slash] = useState(() => new SlashStore());
+
   const [options] = useState<UseEditorOptions>(() => ({
     extensions: richExtensions(initialLayout === "doc" ? DOCUMENT_PLACEHOLDER : NOTE_PLACEHOLDER),
     // The opened text follows once the view is in the page (below).
@@ -229,6 +233,7 @@ export function RichEditor({ tabId, content, contentFormat = "json", initialLayo
         return true;
       },
       handleKeyDown: (view, event) => {
+        slash.keyDown(view, event);
         if (event.key !== "Tab" || event.ctrlKey || event.altKey || event.metaKey) return false;
         event.preventDefault();
         const editor = editorRef.current;
@@ -250,7 +255,9 @@ export function RichEditor({ tabId, content, contentFormat = "json", initialLayo
         return false;
       },
     },
+    onTransaction: ({ transaction, appendedTransactions }) => slash.map([transaction, ...appendedTransactions]),
     onUpdate: ({ editor, transaction }) => {
+      slash.follow(editor.state);
       live.guardAfterChange = true;
       live.outlinePending = true;
       // Page layout's own cuts and joins leave the text as it is.
@@ -501,6 +508,7 @@ export function RichEditor({ tabId, content, contentFormat = "json", initialLayo
         </div>
         <ReviewPanels editor={editor} tabId={tabId} />
       </div>
+      <SlashMenuHost editor={editor} store={slash} />
       {menu && <ContextMenu x={menu.x} y={menu.y} items={menu.items} onClose={closeMenu} />}
     </div>
   );

@@ -30,6 +30,7 @@ beforeEach(() => {
 
 afterEach(() => {
   vi.useRealTimers();
+  vi.restoreAllMocks();
   delete window.__TINDRAVEL_IPC__;
 });
 
@@ -109,6 +110,26 @@ describe("changes", () => {
     const before = store.getState().tabs;
     store.getState().applyTemplate("/b.md", "tpl-nothing");
     expect(store.getState().tabs).toEqual(before);
+  });
+
+  it("keeps two templates saved in one millisecond apart", () => {
+    vi.spyOn(Date, "now").mockReturnValue(1_700_000_000_000);
+    store.getState().saveDocAsTemplate("Same");
+    store.getState().saveDocAsTemplate("Same");
+    store.getState().saveDocAsTemplate("Same");
+    expect(store.getState().settings.templates.map((template) => template.id)).toEqual([
+      "tpl-user-1700000000000",
+      "tpl-user-1700000000001",
+      "tpl-user-1700000000002",
+    ]);
+  });
+
+  it("takes only the typography keys the active entry holds, null ones left out", () => {
+    store.setState({ tabs: [entry("/a.md", { noteFontSize: 20, lineHeight: null as unknown as number }), entry("/b.md", { lineHeight: 3 })] });
+    store.getState().saveDocAsDefault();
+    expect(store.getState().settings).toMatchObject({ noteFontSize: 20, lineHeight: 1.7 });
+    store.getState().applyDocSettingsToAllTabs();
+    expect(store.getState().tabs[1]).toMatchObject({ noteFontSize: 20, lineHeight: 3 });
   });
 
   it("copies the active entry's typography to every rich entry only", () => {

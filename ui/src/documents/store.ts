@@ -160,8 +160,17 @@ function backupText(state: DocumentState): string {
   });
 }
 
+// The typography keys a record holds; a null one counts as not held.
 const typographyOf = (source: Partial<TypographySettings>): Partial<TypographySettings> =>
-  Object.fromEntries(TYPOGRAPHY_KEYS.filter((key) => source[key] !== undefined).map((key) => [key, source[key]]));
+  Object.fromEntries(TYPOGRAPHY_KEYS.filter((key) => source[key] !== undefined && source[key] !== null).map((key) => [key, source[key]]));
+
+// A user template's id is its saving time; two saved within one millisecond take the next free one.
+function newTemplateId(templates: readonly DocumentTemplate[], now: number): string {
+  const taken = new Set(templates.map((template) => template.id));
+  let time = now;
+  while (taken.has(`tpl-user-${time}`)) time++;
+  return `tpl-user-${time}`;
+}
 
 const browserLanguage = () => (typeof navigator === "undefined" ? "en-US" : navigator.language || "en-US");
 
@@ -261,7 +270,7 @@ export function createDocumentStore() {
         if (!active) return;
         const { settings } = get();
         const typography = Object.fromEntries(TYPOGRAPHY_KEYS.map((key) => [key, active[key] ?? settings[key]]));
-        const template = { id: `tpl-user-${Date.now()}`, name, builtIn: false, ...typography } as DocumentTemplate;
+        const template = { id: newTemplateId(settings.templates, Date.now()), name, builtIn: false, ...typography } as DocumentTemplate;
         get().updateSettings({ templates: [...settings.templates, template] });
       },
 

@@ -86,3 +86,18 @@ describe("geometry", () => {
     expect(rectsPath(textAreas(letter, 2))).toBe('path("M96 96h624v864h-624ZM96 1176h624v864h-624Z")');
   });
 });
+
+describe("margins too wide for the page", () => {
+  it.each([
+    ["Top and Bottom 6 in on Letter", { pageSize: "letter", marginTop: 6, marginBottom: 6, marginLeft: 1, marginRight: 1 }, [480, 480, 96, 96]],
+    ["uneven, shrunk in proportion", { pageSize: "letter", marginTop: 9, marginBottom: 3, marginLeft: 1, marginRight: 1 }, [720, 240, 96, 96]],
+    ["Left and Right 5 in on A5", { pageSize: "a5", marginTop: 1, marginBottom: 1, marginLeft: 5, marginRight: 5 }, [96, 96, 232, 232]],
+    ["everything 20 in on Tabloid", { pageSize: "tabloid", marginTop: 20, marginBottom: 20, marginLeft: 20, marginRight: 20 }, [768, 768, 480, 480]],
+    ["one inch left exactly stays", { pageSize: "letter", marginTop: 5, marginBottom: 5, marginLeft: 1, marginRight: 1 }, [480, 480, 96, 96]],
+  ])("%s", (_name, setup, [top, bottom, left, right]) => {
+    const g = pageGeometry(setup);
+    expect([g.marginTop, g.marginBottom, g.marginLeft, g.marginRight]).toEqual([top, bottom, left, right]);
+    expect(g.contentHeight).toBeGreaterThanOrEqual(96);
+    expect(textAreas(g, 1)[0].width).toBeGreaterThanOrEqual(96);
+  });
+});

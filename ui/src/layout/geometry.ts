@@ -22,18 +22,32 @@ export interface PageSetup {
   marginRight: number;
 }
 
+// The least text area a page keeps, however wide the margins are set.
+export const MIN_TEXT_EXTENT = 96;
+
+// Two opposing margins that would leave less than the least text extent on a side of `extent`
+// px shrink in proportion until it fits; the stored values stay as they are.
+export function fitMargins(extent: number, first: number, second: number): [number, number] {
+  const room = extent - MIN_TEXT_EXTENT;
+  const total = first + second;
+  if (total <= room) return [first, second];
+  const kept = Math.round((first * room) / total);
+  return [kept, room - kept];
+}
+
 export function pageGeometry(setup: PageSetup): PageGeometry {
   const size = pageSizeOf(setup.pageSize);
+  const width = inchesToPixels(size.widthIn);
   const height = inchesToPixels(size.heightIn);
-  const marginTop = inchesToPixels(setup.marginTop);
-  const marginBottom = inchesToPixels(setup.marginBottom);
+  const [marginTop, marginBottom] = fitMargins(height, inchesToPixels(setup.marginTop), inchesToPixels(setup.marginBottom));
+  const [marginLeft, marginRight] = fitMargins(width, inchesToPixels(setup.marginLeft), inchesToPixels(setup.marginRight));
   return {
-    width: inchesToPixels(size.widthIn),
+    width,
     height,
     marginTop,
     marginBottom,
-    marginLeft: inchesToPixels(setup.marginLeft),
-    marginRight: inchesToPixels(setup.marginRight),
+    marginLeft,
+    marginRight,
     contentHeight: height - marginTop - marginBottom,
     pitch: height + PAGE_GAP,
     breakGap: marginBottom + PAGE_GAP + marginTop,

@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { assignPageBreaks, clearPageBreakMarks, findStraddlingBlock, lineStartBelow, pageBreakMargin } from "./pagination";
+import { assignPageBreaks, clearPageBreakMarks, findStraddlingBlock, lineStartBelow, pageBreakMargin, pageBreaksOf } from "./pagination";
 
 // jsdom has no layout: each block gets the height and margins it would have. The column is in
 // the page, where computed styles follow style changes.
@@ -55,6 +55,22 @@ describe("findStraddlingBlock", () => {
     assignPageBreaks(root, 864, 216);
     const found = findStraddlingBlock(root, 864);
     expect(found && { index: Array.from(root.children).indexOf(found.block), fit: found.fit }).toEqual(expected);
+  });
+});
+
+describe("passes over a text area of any height end", () => {
+  const boxes = [{ top: 0, bottom: 0, height: 300 }, { top: 10, bottom: 10, height: 5000 }, { top: 0, bottom: 0, height: 20 }];
+
+  it.each([0, -96, 0.5, 1e-9])("text height %s", (height) => {
+    const { pages } = pageBreaksOf(boxes, height, 216);
+    expect(Number.isFinite(pages)).toBe(true);
+    const root = column(boxes);
+    assignPageBreaks(root, height, 216);
+    expect(() => findStraddlingBlock(root, height)).not.toThrow();
+  });
+
+  it("counts the pages a tall block fills without stepping through them", () => {
+    expect(pageBreaksOf([{ top: 0, bottom: 0, height: 864 * 5 + 1 }], 864, 216).pages).toBe(6);
   });
 });
 

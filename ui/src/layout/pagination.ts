@@ -32,6 +32,13 @@ export const measureBlock = (block: HTMLElement): BlockBox => {
 
 const blocksOf = (root: HTMLElement) => Array.from(root.children) as HTMLElement[];
 
+// How many whole text areas of `height` the run `used` fills before its last page: counted, not
+// stepped, so that a tiny or empty text area cannot stall a pass.
+export function pagesPassed(used: number, height: number): number {
+  if (!(height > 0)) return 0;
+  return Math.max(0, Math.ceil(used / height) - 1);
+}
+
 // The extra top margin of every block the pages push to the next page, and the page count.
 export function pageBreaksOf(boxes: readonly BlockBox[], contentHeight: number, breakGap: number) {
   const extras = new Map<number, number>();
@@ -46,10 +53,9 @@ export function pageBreaksOf(boxes: readonly BlockBox[], contentHeight: number, 
     } else {
       used += size;
     }
-    while (used > contentHeight) {
-      used -= contentHeight;
-      pages++;
-    }
+    const passed = pagesPassed(used, contentHeight);
+    used -= passed * contentHeight;
+    pages += passed;
   });
   return { extras, pages };
 }
@@ -99,7 +105,7 @@ export function findStraddlingBlock(root: HTMLElement, contentHeight: number, bo
       const room = contentHeight - (used - size);
       const fit = Math.max(room - box.top, 0);
       if (fit > SPLIT_TOLERANCE && fit < box.height - SPLIT_TOLERANCE) return { block, fit };
-      while (used > contentHeight) used -= contentHeight;
+      used -= pagesPassed(used, contentHeight) * contentHeight;
     }
   }
   return null;

@@ -1,7 +1,8 @@
-import { useState } from "react";
+import { useCallback, useState } from "react";
 import type { DocumentTab } from "../documents";
 import { useDocumentStore } from "../documents";
 import { folioNumber } from "./folio";
+import { PageIconPicker } from "./toolbar/PageIconPicker";
 
 export interface NoteHeaderProps {
   tabId: string;
@@ -14,8 +15,11 @@ const documents = () => useDocumentStore.getState();
 export function NoteHeader({ tabId, mirror }: NoteHeaderProps) {
   const folders = useDocumentStore((state) => state.folders);
   const [tagInput, setTagInput] = useState<string | null>(null);
+  const [pickingIcon, setPickingIcon] = useState(false);
+  const closeIconPicker = useCallback(() => setPickingIcon(false), []);
   const tags = mirror?.tags ?? [];
   const cover = mirror?.coverImage;
+  const iconTitle = mirror?.pageIcon ? "Change icon" : "Add icon";
   const change = (changes: Partial<DocumentTab>) => documents().updateDocSettings(tabId, changes);
 
   const askCover = (question: string, current: string) => {
@@ -51,11 +55,27 @@ export function NoteHeader({ tabId, mirror }: NoteHeaderProps) {
         </div>
       )}
       <div className="flex flex-wrap items-center gap-2">
-        <span
-          className={`text-[40px] leading-none ${mirror?.pageIcon ? "" : "opacity-0 group-hover:opacity-30"}`}
-          title={mirror?.pageIcon ? "Change icon" : "Add icon"}
-        >
-          {mirror?.pageIcon ?? "\u{1F600}"}
+        <span className="relative">
+          <button
+            type="button"
+            className={`text-[40px] leading-none ${mirror?.pageIcon ? "" : "opacity-0 group-hover:opacity-30"}`}
+            title={iconTitle}
+            aria-label={iconTitle}
+            aria-expanded={pickingIcon}
+            onClick={() => setPickingIcon(!pickingIcon)}
+          >
+            {mirror?.pageIcon ?? "\u{1F600}"}
+          </button>
+          {pickingIcon && (
+            <PageIconPicker
+              currentIcon={mirror?.pageIcon}
+              onSelect={(icon) => {
+                change({ pageIcon: icon ?? undefined });
+                closeIconPicker();
+              }}
+              onClose={closeIconPicker}
+            />
+          )}
         </span>
         {!cover && (
           <button

@@ -18,6 +18,8 @@ import { below } from "./popup";
 import { shownValues, styleName, type ActiveName } from "./shownValues";
 import { PageSetupPanel } from "./PageSetupPanel";
 import { ToolButton } from "./ToolButton";
+import { speechRecognitionSupported } from "./voice";
+import { VoiceTool } from "./VoiceTool";
 import "./toolbar.css";
 
 export const OPEN_BIBLIOGRAPHY_EVENT = "tindravel:open-bibliography";
@@ -82,6 +84,8 @@ function Toolbar({ editor }: { editor: Editor }) {
   const suggesting = useDocumentStore((state) => state.tabs.find((tab) => tab.id === state.activeTabId)?.suggestingMode ?? false);
   const suggestionsShown = useDocumentStore((state) => state.showSuggestingPanel);
 
+  // Read once: the web view's recogniser does not come and go.
+  const [voiceSupported] = useState(speechRecognitionSupported);
   const [open, setOpen] = useState<Set<Popup>>(() => new Set());
   const anchors = useRef<Partial<Record<Popup, HTMLElement | null>>>({}).current;
 
@@ -269,6 +273,7 @@ function Toolbar({ editor }: { editor: Editor }) {
             Page
           </ToolButton>
         </span>
+        {voiceSupported && <VoiceTool editor={editor} />}
         {isOpen("pageSetup") && <PageSetupPanel anchor={anchors.pageSetup?.getBoundingClientRect() ?? null} onClose={closePageSetup} />}
       </Tray>
     </div>

@@ -30,8 +30,11 @@ export function ColorPicker({ value, onChange, onReset, presets, onClose }: Colo
     typed.current = false;
     onChange(color);
   };
+  // Applying gives the editor the focus: the Enter must not go on to it and replace the selection.
   const applyOnEnter = (event: KeyboardEvent) => {
-    if (event.key === "Enter") apply();
+    if (event.key !== "Enter") return;
+    event.preventDefault();
+    apply();
   };
   // The system chooser edits the same hex text and every change there applies at once.
   const chosen = (color: string) => {

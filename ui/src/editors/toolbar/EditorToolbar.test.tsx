@@ -65,7 +65,8 @@ describe("text colour picker", () => {
     expect(editor.getAttributes("textStyle").color).toBeUndefined();
     expect(hexField().value).toBe("12345");
     fireEvent.change(hexField(), { target: { value: "12345A" } });
-    fireEvent.keyDown(hexField(), { key: "Enter" });
+    // The Enter that applies does not go on to the editor, which has the focus by then.
+    expect(fireEvent.keyDown(hexField(), { key: "Enter" })).toBe(false);
     expect(editor.getAttributes("textStyle").color).toBe("#12345A");
 
     // Opening the highlight picker closes this one; Escape closes that one.

@@ -89,6 +89,7 @@ test("the text colour's hex field keeps only hex digits and six of them colour t
   assert.equal(await app.exec(`return document.querySelector(".rich-editor-content span[style]")`), null);
   await app.pressKeys([..."3eb"]);
   assert.equal(await app.exec(`return document.querySelector(arguments[0]).value`, [field]), "2563eb");
+  if (process.env.TV_SHOTS) await app.screenshot(join(process.env.TV_SHOTS, "color-picker.png"));
   await app.pressKeys(["x", "\uE007"]);
   await app.waitFor(() => app.exec(`return !!document.querySelector(".rich-editor-content span[style]")`), 15000, "the coloured word");
   assert.deepEqual(

@@ -1,6 +1,6 @@
 import type { Editor } from "@tiptap/core";
 import { useEditorState } from "@tiptap/react";
-import { useCallback, useEffect, useRef, useState, type ReactNode } from "react";
+import { useCallback, useEffect, useMemo, useRef, useState, type ReactNode } from "react";
 import { useDocumentStore } from "../../documents";
 import { pageCuts } from "../../layout/pageBreak";
 import { joinSplitHalves } from "../../layout/splitHalves";
@@ -24,7 +24,8 @@ import "./toolbar.css";
 
 export const OPEN_BIBLIOGRAPHY_EVENT = "tindravel:open-bibliography";
 
-type Popup = "style" | "textColor" | "highlight" | "columns" | "table" | "pageSetup" | "citations";
+const POPUPS = ["style", "textColor", "highlight", "columns", "table", "pageSetup", "citations"] as const;
+type Popup = (typeof POPUPS)[number];
 type Chain = ReturnType<Editor["chain"]>;
 
 interface Toggle {
@@ -100,13 +101,7 @@ function Toolbar({ editor }: { editor: Editor }) {
     });
   }, []);
   const toggle = (popup: Popup) => change(popup, !open.has(popup));
-  const closeStyle = useCallback(() => change("style", false), [change]);
-  const closeColumns = useCallback(() => change("columns", false), [change]);
-  const closeTable = useCallback(() => change("table", false), [change]);
-  const closeTextColor = useCallback(() => change("textColor", false), [change]);
-  const closeHighlight = useCallback(() => change("highlight", false), [change]);
-  const closeCitations = useCallback(() => change("citations", false), [change]);
-  const closePageSetup = useCallback(() => change("pageSetup", false), [change]);
+  const close = useMemo(() => Object.fromEntries(POPUPS.map((popup) => [popup, () => change(popup, false)])) as Record<Popup, () => void>, [change]);
   // The panel closes itself on a press outside it, the press on this tool included; that press
   // must not open it again.
   const pageSetupWasOpen = useRef<boolean | null>(null);
@@ -148,136 +143,136 @@ function Toolbar({ editor }: { editor: Editor }) {
 
   return (
     <>
-    <div className="tl-ruler" role="toolbar" aria-label="Formatting">
-      <Tray label="Style">
-        <span className="tl-anchor">
-          <button
-            ref={anchor("style")}
-            type="button"
-            title="Paragraph style"
-            aria-label="Paragraph style"
-            aria-expanded={isOpen("style")}
-            className="tl-style-trigger"
-            onClick={() => toggle("style")}
+      <div className="tl-ruler" role="toolbar" aria-label="Formatting">
+        <Tray label="Style">
+          <span className="tl-anchor">
+            <button
+              ref={anchor("style")}
+              type="button"
+              title="Paragraph style"
+              aria-label="Paragraph style"
+              aria-expanded={isOpen("style")}
+              className="tl-style-trigger"
+              onClick={() => toggle("style")}
+            >
+              {styleName(shown.headingLevel)} <span className="tl-style-caret">▾</span>
+            </button>
+            {isOpen("style") && <StyleMenu editor={editor} current={shown.headingLevel} anchor={anchors.style ?? null} onClose={close.style} />}
+          </span>
+          <FontFamilyList editor={editor} value={fontFamily} />
+          <FontSizeList editor={editor} value={fontSize} />
+        </Tray>
+
+        <Tray label="Text">
+          {MARKS.map(tool)}
+          <ToolButton ref={anchor("textColor")} title="Text Color" onClick={() => change("textColor", true, "highlight")}>
+            <span className="tl-color-face" style={{ color: textColor }}>
+              <b>A</b>
+              <span className="tl-color-bar" style={{ background: textColor }} />
+            </span>
+          </ToolButton>
+          <ToolButton
+            ref={anchor("highlight")}
+            title="Highlight"
+            active={shown.highlight !== null}
+            onClick={() => run((chain) => chain.toggleHighlight({ color: highlightColor }))}
           >
-            {styleName(shown.headingLevel)} <span className="tl-style-caret">▾</span>
+            <span className="tl-color-face">
+              <MarkerIcon size={14} />
+              <span className="tl-color-bar" style={{ background: highlightColor === "transparent" ? "var(--tv-border)" : highlightColor }} />
+            </span>
+          </ToolButton>
+          <button type="button" title="Highlight color" aria-label="Highlight color" className="tl-tool tl-tool--narrow" onClick={() => change("highlight", true, "textColor")}>
+            ▾
           </button>
-          {isOpen("style") && <StyleMenu editor={editor} current={shown.headingLevel} anchor={anchors.style ?? null} onClose={closeStyle} />}
-        </span>
-        <FontFamilyList editor={editor} value={fontFamily} />
-        <FontSizeList editor={editor} value={fontSize} />
-      </Tray>
+          {BLOCKS.map(tool)}
+          {isOpen("textColor") && (
+            <div style={below(anchors.textColor ?? null)}>
+              <ColorPicker
+                value={shown.color ?? "#000000"}
+                presets={TEXT_COLORS}
+                onChange={(color) => run((chain) => chain.setColor(color))}
+                onReset={() => run((chain) => chain.unsetColor())}
+                onClose={close.textColor}
+              />
+            </div>
+          )}
+          {isOpen("highlight") && (
+            <div style={below(anchors.highlight ?? null)}>
+              <ColorPicker
+                value={highlightColor}
+                presets={HIGHLIGHT_COLORS}
+                onChange={(color) => run((chain) => chain.toggleHighlight({ color }))}
+                onReset={() => run((chain) => chain.unsetHighlight())}
+                onClose={close.highlight}
+              />
+            </div>
+          )}
+        </Tray>
 
-      <Tray label="Text">
-        {MARKS.map(tool)}
-        <ToolButton ref={anchor("textColor")} title="Text Color" onClick={() => change("textColor", true, "highlight")}>
-          <span className="tl-color-face" style={{ color: textColor }}>
-            <b>A</b>
-            <span className="tl-color-bar" style={{ background: textColor }} />
-          </span>
-        </ToolButton>
-        <ToolButton
-          ref={anchor("highlight")}
-          title="Highlight"
-          active={shown.highlight !== null}
-          onClick={() => run((chain) => chain.toggleHighlight({ color: highlightColor }))}
-        >
-          <span className="tl-color-face">
-            <MarkerIcon size={14} />
-            <span className="tl-color-bar" style={{ background: highlightColor === "transparent" ? "var(--tv-border)" : highlightColor }} />
-          </span>
-        </ToolButton>
-        <button type="button" title="Highlight color" aria-label="Highlight color" className="tl-tool tl-tool--narrow" onClick={() => change("highlight", true, "textColor")}>
-          ▾
-        </button>
-        {BLOCKS.map(tool)}
-        {isOpen("textColor") && (
-          <div style={below(anchors.textColor ?? null)}>
-            <ColorPicker
-              value={shown.color ?? "#000000"}
-              presets={TEXT_COLORS}
-              onChange={(color) => run((chain) => chain.setColor(color))}
-              onReset={() => run((chain) => chain.unsetColor())}
-              onClose={closeTextColor}
-            />
-          </div>
-        )}
-        {isOpen("highlight") && (
-          <div style={below(anchors.highlight ?? null)}>
-            <ColorPicker
-              value={highlightColor}
-              presets={HIGHLIGHT_COLORS}
-              onChange={(color) => run((chain) => chain.toggleHighlight({ color }))}
-              onReset={() => run((chain) => chain.unsetHighlight())}
-              onClose={closeHighlight}
-            />
-          </div>
-        )}
-      </Tray>
-
-      <Tray label="Insert">
-        {CODE.map(tool)}
-        <ToolButton title="Horizontal Rule" onClick={() => run((chain) => chain.setHorizontalRule())}>
-          <span className="tl-tool-glyph">—</span>
-        </ToolButton>
-        <ToolButton title="Insert Section Break (Page Break)" onClick={() => run((chain) => chain.insertContent(SECTION_BREAK_HTML))}>
-          <SectionBreakIcon />
-        </ToolButton>
-        <ToolButton title="Insert Equation (LaTeX)" onClick={() => run((chain) => chain.insertEquation())}>
-          {icon("calculator")}
-        </ToolButton>
-        <span className="tl-anchor">
-          <ToolButton ref={anchor("columns")} title="Insert Columns" active={isOpen("columns")} onClick={() => toggle("columns")}>
-            {icon("columns-3")}
+        <Tray label="Insert">
+          {CODE.map(tool)}
+          <ToolButton title="Horizontal Rule" onClick={() => run((chain) => chain.setHorizontalRule())}>
+            <span className="tl-tool-glyph">—</span>
           </ToolButton>
-          {isOpen("columns") && <ColumnsMenu editor={editor} anchor={anchors.columns ?? null} onClose={closeColumns} />}
-        </span>
-        <ToolButton ref={anchor("table")} title="Table" active={isOpen("table") || shown.active.table} onClick={() => toggle("table")}>
-          {icon("table-2")}
-        </ToolButton>
-        {isOpen("table") && <TableMenu editor={editor} inTable={shown.active.table} anchor={anchors.table ?? null} onClose={closeTable} />}
-        <SmartChipPicker editor={editor} />
-      </Tray>
-
-      <Tray label="Cite">
-        <ToolButton title="Insert Table of Contents" onClick={insertContents}>
-          {icon("list")}
-        </ToolButton>
-        <ToolButton title="Open Bibliography" onClick={() => change("citations", true)}>
-          {icon("library")}
-        </ToolButton>
-        <ToolButton title="Insert Merge Field" onClick={insertMergeField}>
-          <span className="tl-tool-glyph">{"{ }"}</span>
-        </ToolButton>
-        <ToolButton title="Insert Footnote" onClick={() => run((chain) => chain.insertFootnote())}>
-          <span className="tl-tool-glyph">¹</span>
-        </ToolButton>
-      </Tray>
-
-      <Tray label="Review">
-        <ToolButton title="Toggle Suggesting Mode" active={suggesting} onClick={focused(() => useDocumentStore.getState().toggleSuggestingMode())}>
-          {icon("git-compare-arrows")}
-        </ToolButton>
-        <ToolButton title="Toggle Suggestions Panel" active={suggestionsShown} onClick={focused(() => useDocumentStore.getState().toggleSuggestingPanel())}>
-          {icon("check-check")}
-        </ToolButton>
-        <ToolButton title="Add Comment (Ctrl+Alt+M)" onClick={focused(addComment)}>
-          <CommentIcon />
-        </ToolButton>
-      </Tray>
-
-      <Tray right>
-        <span className="tl-anchor" onMouseDown={() => (pageSetupWasOpen.current = isOpen("pageSetup"))}>
-          <ToolButton ref={anchor("pageSetup")} title="Page Setup" wide active={isOpen("pageSetup")} onClick={togglePageSetup}>
-            <PageIcon size={14} />
-            Page
+          <ToolButton title="Insert Section Break (Page Break)" onClick={() => run((chain) => chain.insertContent(SECTION_BREAK_HTML))}>
+            <SectionBreakIcon />
           </ToolButton>
-        </span>
-        {voiceSupported && <VoiceTool editor={editor} />}
-        {isOpen("pageSetup") && <PageSetupPanel anchor={anchors.pageSetup?.getBoundingClientRect() ?? null} onClose={closePageSetup} />}
-      </Tray>
-    </div>
-    {isOpen("citations") && <CitationManager editor={editor} onClose={closeCitations} />}
+          <ToolButton title="Insert Equation (LaTeX)" onClick={() => run((chain) => chain.insertEquation())}>
+            {icon("calculator")}
+          </ToolButton>
+          <span className="tl-anchor">
+            <ToolButton ref={anchor("columns")} title="Insert Columns" active={isOpen("columns")} onClick={() => toggle("columns")}>
+              {icon("columns-3")}
+            </ToolButton>
+            {isOpen("columns") && <ColumnsMenu editor={editor} anchor={anchors.columns ?? null} onClose={close.columns} />}
+          </span>
+          <ToolButton ref={anchor("table")} title="Table" active={isOpen("table") || shown.active.table} onClick={() => toggle("table")}>
+            {icon("table-2")}
+          </ToolButton>
+          {isOpen("table") && <TableMenu editor={editor} inTable={shown.active.table} anchor={anchors.table ?? null} onClose={close.table} />}
+          <SmartChipPicker editor={editor} />
+        </Tray>
+
+        <Tray label="Cite">
+          <ToolButton title="Insert Table of Contents" onClick={insertContents}>
+            {icon("list")}
+          </ToolButton>
+          <ToolButton title="Open Bibliography" onClick={() => change("citations", true)}>
+            {icon("library")}
+          </ToolButton>
+          <ToolButton title="Insert Merge Field" onClick={insertMergeField}>
+            <span className="tl-tool-glyph">{"{ }"}</span>
+          </ToolButton>
+          <ToolButton title="Insert Footnote" onClick={() => run((chain) => chain.insertFootnote())}>
+            <span className="tl-tool-glyph">¹</span>
+          </ToolButton>
+        </Tray>
+
+        <Tray label="Review">
+          <ToolButton title="Toggle Suggesting Mode" active={suggesting} onClick={focused(() => useDocumentStore.getState().toggleSuggestingMode())}>
+            {icon("git-compare-arrows")}
+          </ToolButton>
+          <ToolButton title="Toggle Suggestions Panel" active={suggestionsShown} onClick={focused(() => useDocumentStore.getState().toggleSuggestingPanel())}>
+            {icon("check-check")}
+          </ToolButton>
+          <ToolButton title="Add Comment (Ctrl+Alt+M)" onClick={focused(addComment)}>
+            <CommentIcon />
+          </ToolButton>
+        </Tray>
+
+        <Tray right>
+          <span className="tl-anchor" onMouseDown={() => (pageSetupWasOpen.current = isOpen("pageSetup"))}>
+            <ToolButton ref={anchor("pageSetup")} title="Page Setup" wide active={isOpen("pageSetup")} onClick={togglePageSetup}>
+              <PageIcon size={14} />
+              Page
+            </ToolButton>
+          </span>
+          {voiceSupported && <VoiceTool editor={editor} />}
+          {isOpen("pageSetup") && <PageSetupPanel anchor={anchors.pageSetup?.getBoundingClientRect() ?? null} onClose={close.pageSetup} />}
+        </Tray>
+      </div>
+      {isOpen("citations") && <CitationManager editor={editor} onClose={close.citations} />}
     </>
   );
 }

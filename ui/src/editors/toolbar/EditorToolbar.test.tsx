@@ -1,5 +1,6 @@
 import { Editor } from "@tiptap/core";
 import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
+import { Profiler } from "react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { NOTE_PLACEHOLDER, richExtensions } from "../richExtensions";
 import { ADD_COMMENT_EVENT } from "./commentKey";
@@ -147,5 +148,24 @@ describe("tools", () => {
     expect(screen.getAllByRole("menuitem")).toHaveLength(10);
     act(() => screen.getByRole("menuitem", { name: "Delete Table" }).click());
     expect(editor.getHTML()).not.toContain("<table");
+  });
+});
+
+describe("redrawing", () => {
+  it("typing plain text leaves the toolbar as drawn; a change it shows redraws it", () => {
+    editor = new Editor({ extensions: richExtensions(NOTE_PLACEHOLDER), content: "<p>word</p>" });
+    const drawn = vi.fn();
+    render(
+      <Profiler id="toolbar" onRender={drawn}>
+        <EditorToolbar editor={editor} />
+      </Profiler>,
+    );
+    act(() => void editor.commands.setTextSelection(5));
+    drawn.mockClear();
+    for (const letter of "more") act(() => void editor.commands.insertContent(letter));
+    expect(drawn).not.toHaveBeenCalled();
+    act(() => void editor.commands.toggleBold());
+    expect(drawn).toHaveBeenCalled();
+    expect(tool("Bold (Ctrl+B)").getAttribute("aria-pressed")).toBe("true");
   });
 });

@@ -2,11 +2,12 @@
 // (key to the painted frame that shows it) in a 200-page document in document layout and in a
 // 1-page document; and the same 200 pages, and 20 of them, holding footnotes, equations and a
 // table of contents beside the plain ones; and the 200 pages with citations and a bibliography;
-// typing with the status bar shown and hidden, there and in a 5 MiB code file.
+// typing with the status bar shown and hidden, there and in a 5 MiB code file; typing in the 200
+// pages holding suggested edits with the suggestions panel open and closed.
 import { rmSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { startApp, tempDir } from "../tests/e2e/harness.mjs";
-import { clickButton, openWorkspace } from "../tests/e2e/workspacePage.mjs";
+import { clickButton, openWorkspace, withDocumentStore } from "../tests/e2e/workspacePage.mjs";
 import { inPage, median, openFileTimed, percentile, typeKeys } from "./editorSteps.mjs";
 
 const RUNS = Number(process.env.RUNS ?? 5);
@@ -86,6 +87,19 @@ async function toolbarSteps(app, { typing, inLayout, figures }) {
   }
 }
 
+// The same lines with 200 suggested edits of two authors among them.
+function pagesWithSuggestions(lines) {
+  const parts = [];
+  for (let i = 0; i < lines; i++) {
+    const edit =
+      i % 22 === 5
+        ? ` <span data-edit-id="edit-${i}" data-edit-type="${i % 44 === 5 ? "insert" : "delete"}" data-edit-author="${i % 3 === 0 ? "Ann" : "Bob"}">suggested words</span>`
+        : "";
+    parts.push(`Line ${i} of a long document, typed in page layout.${edit}`);
+  }
+  return parts.join("\n\n") + "\n";
+}
+
 const ws = tempDir("tv-bench-editors-");
 const BIG_BYTES = Number(process.env.BIG_BYTES ?? 1 << 20);
 writeFileSync(join(ws, "big.md"), bigMarkdown(BIG_BYTES));
@@ -95,6 +109,7 @@ writeFileSync(join(ws, "blocks.md"), pagesWithBlocks(4400));
 writeFileSync(join(ws, "pages20.md"), pagesOfText(440));
 writeFileSync(join(ws, "blocks20.md"), pagesWithBlocks(440));
 writeFileSync(join(ws, "references.md"), pagesWithReferences(4400));
+writeFileSync(join(ws, "suggestions.md"), pagesWithSuggestions(4400));
 const CODE_BYTES = 5 * 1024 * 1024;
 const codeLine = "const value = compute(alpha, beta) + offset; // keep going\n";
 writeFileSync(join(ws, "big.js"), codeLine.repeat(Math.ceil(CODE_BYTES / codeLine.length)).slice(0, CODE_BYTES));
@@ -275,6 +290,46 @@ try {
   await sideBySide("pages.md", "blocks.md", "Line 4399", 190);
   await sideBySide("pages20.md", "blocks20.md", "Line 439", 19);
   await sideBySide("pages.md", "references.md", "Line 4399", 190);
+
+  // Typing with the suggestions panel open, closed, and closed with an empty box of its width in
+  // its place (what the narrower page costs by itself), in turns in the same document, each turn
+  // starting with another one (goal: p95 with the panel at most 10 % above without it).
+  const suggestionsPanelTyping = async (turns) => {
+    await inLayout("suggestions.md", "Line 4399", 190);
+    const showPanel = async (on) => {
+      await withDocumentStore(app, `if (store.getState().showSuggestingPanel !== args[0]) store.getState().toggleSuggestingPanel();`, [on]);
+      await app.waitFor(() => app.exec(`return !!document.querySelector('aside[aria-label="Suggested Edits"]') === arguments[0]`, [on]), 30000, "the panel");
+    };
+    const showSpace = (on) =>
+      app.exec(
+        `document.getElementById("bench-panel-space")?.remove();
+         if (!arguments[0]) return;
+         const space = document.createElement("div");
+         space.id = "bench-panel-space";
+         space.style.cssText = "width:256px;flex-shrink:0";
+         document.querySelector(".rich-editor-scroll").after(space);`,
+        [on],
+      );
+    const kinds = ["open", "closed", "space"];
+    const keys = { open: [], closed: [], space: [] };
+    for (let turn = 0; turn < turns; turn++) {
+      for (let k = 0; k < kinds.length; k++) {
+        const kind = kinds[(turn + k) % kinds.length];
+        await showSpace(false);
+        await showPanel(kind === "open");
+        await showSpace(kind === "space");
+        keys[kind].push(...(await typing("start", ".rich-editor-content", KEYS / 2)));
+      }
+    }
+    await showSpace(false);
+    await showPanel(false);
+    const pages = await app.exec(`return document.querySelectorAll(".tl-doc-sheet").length`);
+    const p95 = (kind) => percentile(keys[kind], 95);
+    console.log(`typing in a ${pages}-page document with 200 suggested edits, key at the start of a frame:`);
+    console.log(`  suggestions panel open ${figures(keys.open)}, closed ${figures(keys.closed)} (p95 x${(p95("open") / p95("closed")).toFixed(2)}, goal <= x1.10)`);
+    console.log(`  closed with an empty box of the panel's width: ${figures(keys.space)} (panel open p95 x${(p95("open") / p95("space")).toFixed(2)} of it)`);
+  };
+  await suggestionsPanelTyping(6);
   console.log("The typing goal is judged on the measure from the start of a frame.");
   await toolbarSteps(app, { typing, inLayout, figures });
 

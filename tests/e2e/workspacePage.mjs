@@ -57,3 +57,23 @@ export async function openFile(app, name, ready = ".rich-editor-content p") {
     `the editor of ${name}`,
   );
 }
+
+// Runs `body` in the page with the page's document store, found among the main script's exports,
+// as `store` and the given values as `args`; answers what `body` returns.
+export async function withDocumentStore(app, body, args = []) {
+  const result = await app.execAsync(
+    `const done = arguments[arguments.length - 1];
+     const args = [...arguments].slice(0, -1);
+     (async () => {
+       for (const script of document.querySelectorAll('script[type="module"][src]')) {
+         const exported = Object.values(await import(script.src));
+         const store = exported.find((value) => typeof value?.getState === "function" && "showSuggestingPanel" in (value.getState() ?? {}));
+         if (store) return (function (store, args) { ${body} })(store, args);
+       }
+       throw new Error("no document store");
+     })().then((value) => done({ value }), (error) => done({ error: String(error) }));`,
+    args,
+  );
+  if ("error" in result) throw new Error(result.error);
+  return result.value;
+}

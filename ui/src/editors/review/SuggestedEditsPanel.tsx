@@ -15,8 +15,9 @@ export function SuggestedEditsPanel({ editor }: { editor: Editor }) {
   };
   const allIds = entries.map((entry) => entry.editId);
 
+  // Contained: typing beside the panel then leaves its cards out of layout and paint.
   return (
-    <aside aria-label="Suggested Edits" className="tl-suggestions-panel flex w-64 shrink-0 flex-col border-l border-tv-border bg-tv-bg-secondary text-tv-text">
+    <aside aria-label="Suggested Edits" className="tl-suggestions-panel flex [contain:strict] w-64 shrink-0 flex-col border-l border-tv-border bg-tv-bg-secondary text-tv-text">
       <div className="flex items-center gap-2 border-b border-tv-border px-3 py-2">
         <span className="text-sm font-semibold">Suggested Edits</span>
         <span className="rounded-full bg-tv-surface px-1.5 text-xs text-tv-text-muted">{entries.length}</span>

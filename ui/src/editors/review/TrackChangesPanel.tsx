@@ -69,8 +69,9 @@ export function TrackChangesPanel({ editor, tabId }: { editor: Editor; tabId: st
   const allIds = changes.map((change) => change.id);
   const Compare = IconSet["git-compare-arrows"];
 
+  // Contained: typing beside the panel then leaves its cards out of layout and paint.
   return (
-    <aside aria-label="Track Changes" className="tl-track-changes-panel flex w-72 shrink-0 flex-col border-l border-gray-200 bg-white text-gray-800">
+    <aside aria-label="Track Changes" className="tl-track-changes-panel flex [contain:strict] w-72 shrink-0 flex-col border-l border-gray-200 bg-white text-gray-800">
       <div className="flex items-center gap-2 border-b border-gray-200 px-3 py-2">
         <Compare />
         <span className="text-sm font-semibold">Track Changes</span>

@@ -3,7 +3,8 @@
 // 1-page document; and the same 200 pages, and 20 of them, holding footnotes, equations and a
 // table of contents beside the plain ones; and the 200 pages with citations and a bibliography;
 // typing with the status bar shown and hidden, there and in a 5 MiB code file; typing in the 200
-// pages holding suggested edits with the suggestions panel open and closed.
+// pages holding suggested edits with the suggestions panel open and closed; the slash menu's
+// opening and filtering in the 200 pages; typing with the formatting toolbar shown and hidden.
 import { rmSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { startApp, tempDir } from "../tests/e2e/harness.mjs";
@@ -98,6 +99,67 @@ function pagesWithSuggestions(lines) {
     parts.push(`Line ${i} of a long document, typed in page layout.${edit}`);
   }
   return parts.join("\n\n") + "\n";
+}
+
+// The slash menu in the 200-page document: "/" typed at the start of a frame to that frame painted
+// with the menu in it, and each key of the query to the frame painted with the filtered list; beside
+// them, in turns under the same load, a plain letter typed at the same place. Each key goes through
+// the editor's own key handling (a keydown event) before the browser types it.
+async function slashMenuTimes(app, runs) {
+  const samples = await inPage(
+    app,
+    `const [runs, done] = arguments;
+     const root = document.querySelector(".rich-editor-content");
+     const children = [...root.children];
+     const target = children.slice(Math.floor(children.length / 2)).find((child) => child.tagName === "P");
+     const open = [];
+     const query = [];
+     const plain = [];
+     const shown = () => document.querySelectorAll(".tl-slash-menu [role=option]").length;
+     const press = (key) => {
+       root.dispatchEvent(new KeyboardEvent("keydown", { key, bubbles: true, cancelable: true }));
+       document.execCommand("insertText", false, key);
+     };
+     // Each key at the start of a frame; "check" tells whether that frame shows what it should.
+     const step = (key, into, check) =>
+       new Promise((resolve, reject) =>
+         requestAnimationFrame(() => {
+           const start = performance.now();
+           press(key);
+           setTimeout(() => {
+             if (!check()) return reject(new Error("the frame after " + key + " did not show the menu as expected"));
+             into.push(performance.now() - start);
+             resolve();
+           }, 0);
+         }),
+       );
+     const pause = () => new Promise((resolve) => setTimeout(resolve, 20));
+     (async () => {
+       root.focus();
+       for (let run = 0; run < runs; run++) {
+         document.getSelection().collapse(target.firstChild, 0);
+         await pause();
+         await step("x", plain, () => shown() === 0);
+         document.execCommand("delete");
+         await pause();
+         await step("/", open, () => shown() === 42);
+         for (const [key, count] of [["h", 19], ["e", 5], ["a", 4], ["d", 4]]) {
+           await pause();
+           await step(key, query, () => shown() === count);
+         }
+         document.dispatchEvent(new KeyboardEvent("keydown", { key: "Escape", bubbles: true, cancelable: true }));
+         for (let i = 0; i < 5; i++) document.execCommand("delete");
+       }
+       done({ open, query, plain });
+     })().catch((error) => done({ error: String(error) }));`,
+    [runs],
+  );
+  if (samples.error) throw new Error(samples.error);
+  const figures = (values) => `p50 ${median(values).toFixed(1)} ms, p95 ${percentile(values, 95).toFixed(1)} ms`;
+  console.log("slash menu in the 200-page document, key at the start of a frame to that frame painted:");
+  console.log(`  "/" to the painted menu: ${figures(samples.open)} (goal p95 < 16 ms)`);
+  console.log(`  query key to the painted list: ${figures(samples.query)} (goal p95 < 16 ms)`);
+  console.log(`  a plain letter at the same place: ${figures(samples.plain)}`);
 }
 
 const ws = tempDir("tv-bench-editors-");
@@ -262,6 +324,7 @@ try {
   if (!(await app.exec(`return document.querySelector("footer.tl-status-bar") !== null`))) throw new Error("no status bar");
   console.log(`typing in the ${pages}-page document, key at the start of a frame: ${await barTyping(".rich-editor-content", KEYS / 2, 4)}`);
   report("a 1-page document", small.next, small.start);
+  await slashMenuTimes(app, Math.max(10, RUNS * 4));
 
   // The document blocks beside the plain pages, in the same run: opening, and typing from the
   // start of a frame (goals: opening at most 25 % and typing p95 at most 10 % above the plain pages).

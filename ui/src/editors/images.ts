@@ -13,7 +13,8 @@ export function readAsDataUrl(file: File): Promise<string> {
   });
 }
 
-// Reads the image and puts it at the place given when the reading ends; a failed read inserts nothing.
+// Reads the image and puts it at the place given when the reading ends; a failed read, or an
+// editor gone by then, inserts nothing.
 export function insertImage(view: EditorView, file: File, place: () => { from: number; to: number } | null): Promise<void> {
   return readAsDataUrl(file)
     .then((src) => {

@@ -165,6 +165,23 @@ describe("running an entry", () => {
     expect(open()).toBe(false);
   });
 
+  it.each([
+    ["/eq", "equation", {}],
+    ["/warning", "callout", { type: "warning" }],
+    ["/three", "columns", { count: 3 }],
+    ["/toc", "tableOfContents", {}],
+    ["/table", "table", {}],
+    ["/divider", "horizontalRule", {}],
+  ])("%s puts its block where the slash was", (typed, name, attrs) => {
+    setUp("<p></p>");
+    type(typed);
+    press("Enter");
+    const block = editor.state.doc.firstChild!;
+    expect(block.type.name).toBe(name);
+    expect(block.attrs).toMatchObject(attrs);
+    expect(editor.state.doc.textContent).not.toContain(typed.slice(1));
+  });
+
   it("runs nothing and deletes nothing when the caret has left the query", () => {
     setUp("<p>tail</p>", 1);
     type("/he");

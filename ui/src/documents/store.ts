@@ -60,8 +60,16 @@ interface KeptValues {
   workspaceProfiles: unknown[];
 }
 
+// The record of a rich tab whose editor is closed, kept while the program runs, with the page
+// and typography values its file opened with.
+export interface KeptTab {
+  record: DocumentTab;
+  opened: Partial<DocumentTab>;
+}
+
 export interface DocumentState extends KeptValues {
   tabs: DocumentTab[];
+  keptTabs: KeptTab[];
   activeTabId: string | null;
   settings: AppSettings;
   showFindReplace: boolean;
@@ -206,6 +214,7 @@ export function createDocumentStore() {
 
     return {
       tabs: [],
+      keptTabs: [],
       activeTabId: null,
       settings: defaultSettings(),
       recentFiles: [],
@@ -255,7 +264,11 @@ export function createDocumentStore() {
         const active = activeTab();
         if (!active) return;
         const typography = typographyOf(active);
-        set((state) => ({ tabs: state.tabs.map((tab) => (tab.language === "tindravel" ? { ...tab, ...typography } : tab)) }));
+        const typed = (tab: DocumentTab) => (tab.language === "tindravel" ? { ...tab, ...typography } : tab);
+        set((state) => ({
+          tabs: state.tabs.map(typed),
+          keptTabs: state.keptTabs.map((kept) => ({ ...kept, record: typed(kept.record) })),
+        }));
         persistTabs();
       },
 

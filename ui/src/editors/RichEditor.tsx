@@ -39,6 +39,8 @@ export interface RichEditorProps {
   content: string;
   contentFormat?: ContentFormat;
   initialLayout: Layout;
+  // Rewrites a rich document file's members around its content; a new one rewrites the file.
+  reviseFile?(file: Record<string, unknown>): Record<string, unknown>;
   onReady?(): void;
   onHandle?(handle: EditorHandle | null): void;
 }
@@ -85,7 +87,7 @@ async function readClipboardHtml(): Promise<string | null> {
   return null;
 }
 
-export function RichEditor({ tabId, content, contentFormat = "json", initialLayout, onReady, onHandle }: RichEditorProps) {
+export function RichEditor({ tabId, content, contentFormat = "json", initialLayout, reviseFile, onReady, onHandle }: RichEditorProps) {
   const mirror = useDocumentStore(
     useShallow((state): MirrorLook | Record<string, never> => {
       const tab = state.tabs.find((candidate) => candidate.id === tabId);
@@ -359,6 +361,19 @@ export function RichEditor({ tabId, content, contentFormat = "json", initialLayo
     editor.view.updateState(editor.state);
     // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [editor, attributesKey, geometryKey, typographyKey, scale]);
+
+  // Changed page values change the file as an edit does; its text as opened no longer holds them.
+  const revisedWith = useRef(reviseFile);
+  useEffect(() => {
+    if (!reviseFile || revisedWith.current === reviseFile) return;
+    revisedWith.current = reviseFile;
+    codec.revise = reviseFile;
+    live.baseline = null;
+    live.saved = null;
+    live.textPending = true;
+    writeOut();
+    // eslint-disable-next-line react-hooks/exhaustive-deps
+  }, [reviseFile]);
 
   // Switched off, the underlines already drawn go too.
   const spellCheckWas = useRef(spellCheck);

@@ -152,6 +152,77 @@ describe("RichTabBridge", () => {
     expect(again.editor.getHTML()).toContain(`<span data-comment-id="${added.id}" data-comment-text="Say more"`);
   });
 
+  describe("a rich document file's own page and typography values", () => {
+    const own = {
+      tindravel: 3,
+      docMode: "doc",
+      pageSize: "legal",
+      margins: { top: 6, bottom: 6, left: 1, right: 1 },
+      typography: { noteFontSize: 20, lineHeight: null, custom: "kept" },
+      content: { type: "doc", content: [{ type: "paragraph", content: [{ type: "text", text: "Body" }] }] },
+    };
+    const path = "/w/own.tgd";
+    const written = () => JSON.parse(fileTab(path).content);
+
+    it("are applied on open, null ones falling back, and written back as they were", async () => {
+      const { editor } = await open(path, JSON.stringify(own, null, 2));
+      expect(mirror(path)).toMatchObject({ docMode: "doc", pageSize: "legal", marginTop: 6, marginBottom: 6, noteFontSize: 20, lineHeight: 1.7 });
+      act(() => {
+        editor.commands.insertContentAt(1, "New ");
+      });
+      expect(written()).toMatchObject({ pageSize: "legal", margins: own.margins, typography: own.typography });
+      expect(Object.keys(written())).toEqual(Object.keys(own));
+    });
+
+    it("changed by the user are written at once, and survive a tab switch", async () => {
+      createFakeHost().install();
+      const { view } = await open(path, JSON.stringify(own, null, 2));
+      act(() => useDocumentStore.getState().updateDocSettings(path, { marginTop: 2, lineHeight: 2 }));
+      expect(fileTabNow(path).dirty).toBe(true);
+      expect(written()).toMatchObject({ margins: { top: 2, bottom: 6, left: 1, right: 1 }, typography: { noteFontSize: 20, lineHeight: 2, custom: "kept" } });
+      view.unmount();
+      expect(mirror(path)).toBeUndefined();
+      render(<Harness id={path} />);
+      await waitFor(() => expect(mirror(path)).toMatchObject({ marginTop: 2, lineHeight: 2, marginBottom: 6 }));
+      await act(() => useWorkspaceStore.getState().saveActiveTab());
+      expect(fileTabNow(path).dirty).toBe(false);
+      expect(JSON.parse(fileTabNow(path).lastSavedContent)).toMatchObject({ margins: { top: 2, bottom: 6 }, typography: { lineHeight: 2 } });
+    });
+
+    it("reach a tab not shown through Apply to All, and go into its file when it shows again", async () => {
+      const other = "/w/other.tgd";
+      useWorkspaceStore.setState({
+        tabs: [makeFileTab(path, JSON.stringify(own, null, 2)), makeFileTab(other, JSON.stringify({ ...own, typography: {} }, null, 2))],
+        activeTabId: path,
+      });
+      const first = render(<Harness id={path} />);
+      await waitFor(() => expect(mirror(path)).toBeTruthy());
+      first.unmount();
+      render(<Harness id={other} />);
+      await waitFor(() => expect(mirror(other)).toBeTruthy());
+      act(() => {
+        useDocumentStore.setState({ activeTabId: other });
+        useDocumentStore.getState().updateDocSettings(other, { noteFontSize: 30 });
+        useDocumentStore.getState().applyDocSettingsToAllTabs();
+      });
+      expect(useDocumentStore.getState().keptTabs.map((kept) => kept.record.noteFontSize)).toEqual([30]);
+      cleanup();
+      render(<Harness id={path} />);
+      await waitFor(() => expect(mirror(path)).toMatchObject({ noteFontSize: 30, marginTop: 6 }));
+      expect(written().typography).toEqual({ noteFontSize: 30, lineHeight: null, custom: "kept" });
+      expect(fileTabNow(path).dirty).toBe(true);
+    });
+
+    it("are taken from the file again once its tab has closed", async () => {
+      const { view } = await open(path, JSON.stringify(own, null, 2));
+      act(() => useDocumentStore.getState().updateDocSettings(path, { marginTop: 2 }));
+      view.unmount();
+      act(() => useWorkspaceStore.getState().closeTab(path));
+      await open(path, JSON.stringify(own, null, 2));
+      expect(mirror(path)).toMatchObject({ marginTop: 6 });
+    });
+  });
+
   it("drops the mirror when it goes", async () => {
     const { view } = await open("/w/a.md", "a");
     view.unmount();

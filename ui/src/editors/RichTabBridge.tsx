@@ -1,10 +1,13 @@
-import { useEffect, useRef, useState } from "react";
-import { useDocumentStore, type AppSettings, type DocumentTab } from "../documents";
+import { useEffect, useMemo, useRef, useState } from "react";
+import { isRichDocumentPath, useDocumentStore, type AppSettings, type DocumentTab, type KeptTab } from "../documents";
+import { changedMembers, membersOf, membersOfFile, withMembers, type FileMembers } from "../documents/fileMembers";
+import { parseJsonObject } from "../support/json";
 import { useWorkspaceStore, writePendingText, type FileTab } from "../workspace";
 import { chooseFormat, chooseLayout, type Layout } from "./contentFormat";
 import type { EditorHandle } from "./editorHandle";
 import { commentsFromMarks } from "./review/reviewLists";
 import { RichEditor } from "./RichEditor";
+import { keepRecord, takeKeptRecord } from "./tabRecords";
 
 export interface RichTabBridgeProps {
   tab: FileTab;
@@ -45,6 +48,18 @@ export function mirrorTabOf(tab: FileTab, layout: Layout, settings: AppSettings)
   };
 }
 
+// The record a tab's editor opens with, and the page and typography values its file opened with:
+// those kept from its last showing, else the settings' values with a rich document file's own
+// values over them.
+export function openingRecord(tab: FileTab, layout: Layout, settings: AppSettings): KeptTab {
+  const kept = takeKeptRecord(tab.path);
+  if (kept) return { record: { ...kept.record, content: tab.content, savedContent: tab.content }, opened: kept.opened };
+  const fresh = mirrorTabOf(tab, layout, settings);
+  const file = isRichDocumentPath(tab.path) ? parseJsonObject(tab.content) : null;
+  const record = file ? { ...fresh, ...membersOfFile(file) } : fresh;
+  return { record, opened: membersOf(record) };
+}
+
 // Joins a workspace file tab and the rich editor: while shown, the tab is mirrored into the
 // document store, and the mirror's text goes back to the file tab.
 export function RichTabBridge({ tab, onHandle }: RichTabBridgeProps) {
@@ -52,18 +67,35 @@ export function RichTabBridge({ tab, onHandle }: RichTabBridgeProps) {
   const [opening] = useState(() => ({ format: chooseFormat(tab.kind, tab.content), layout: chooseLayout(tab.content) }));
   const [ready, setReady] = useState(false);
   const lastForwarded = useRef(tab.content);
-  const opened = useRef(tab);
+  const openedTab = useRef(tab);
   const shown = useRef<EditorHandle | null>(null);
+  // The page and typography values the editor opened with: a rich document file is written with
+  // those changed since, and its other members as they were.
+  const openedMembers = useRef<FileMembers>({});
+  const changes = useDocumentStore((state) => {
+    const record = state.tabs.find((entry) => entry.id === openedTab.current.id);
+    return record ? JSON.stringify(changedMembers(openedMembers.current, membersOf(record))) : "{}";
+  });
+  const reviseFile = useMemo(() => {
+    if (!isRichDocumentPath(openedTab.current.path)) return undefined;
+    const changed = JSON.parse(changes) as FileMembers;
+    return (file: Record<string, unknown>) => withMembers(file, changed);
+  }, [changes]);
 
   useEffect(() => {
     if (!ready) return;
-    const id = opened.current.id;
+    const id = openedTab.current.id;
     const store = useDocumentStore;
-    if (!store.getState().tabs.some((entry) => entry.id === id)) {
+    const existing = store.getState().tabs.find((entry) => entry.id === id);
+    if (existing) {
+      openedMembers.current = membersOf(existing);
+    } else {
+      const { record, opened: openedWith } = openingRecord(openedTab.current, opening.layout, store.getState().settings);
+      openedMembers.current = openedWith;
       // Comments live in their marks; the mirror's records are read back from them.
       const doc = shown.current?.getEditor()?.state.doc;
       const comments = doc ? commentsFromMarks(doc) : [];
-      store.setState((state) => ({ tabs: [...state.tabs, { ...mirrorTabOf(opened.current, opening.layout, state.settings), comments }] }));
+      store.setState((state) => ({ tabs: [...state.tabs, { ...record, comments }] }));
     }
     const stop = store.subscribe((state) => {
       const mirror = state.tabs.find((entry) => entry.id === id);
@@ -75,6 +107,8 @@ export function RichTabBridge({ tab, onHandle }: RichTabBridgeProps) {
       // The editor's last edits reach the file tab before the forwarding stops.
       writePendingText(id);
       stop();
+      const record = store.getState().tabs.find((entry) => entry.id === id);
+      if (record) keepRecord(record, openedMembers.current);
       store.setState((state) => ({ tabs: state.tabs.filter((entry) => entry.id !== id) }));
     };
   }, [ready, opening.layout]);
@@ -85,6 +119,7 @@ export function RichTabBridge({ tab, onHandle }: RichTabBridgeProps) {
       content={tab.content}
       contentFormat={opening.format}
       initialLayout={opening.layout}
+      reviseFile={reviseFile}
       onReady={() => setReady(true)}
       onHandle={(handle) => {
         shown.current = handle;

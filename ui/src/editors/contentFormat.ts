@@ -47,6 +47,9 @@ export class ContentCodec {
   private blocks = new WeakMap<PMNode, string>();
   private inert: Document | null = null;
 
+  // Rewrites the wrapper's other members on writing: the page values changed since opening.
+  revise = (wrapper: Record<string, unknown>) => wrapper;
+
   constructor(readonly format: ContentFormat) {}
 
   // The editor document for a file text.
@@ -77,7 +80,7 @@ export class ContentCodec {
     if (this.format === "text") {
       return getText(doc, { blockSeparator: "\n\n", textSerializers: getTextSerializersFromSchema(doc.type.schema) });
     }
-    if (this.wrapper) return JSON.stringify({ ...this.wrapper, content: doc.toJSON() }, null, 2);
+    if (this.wrapper) return JSON.stringify({ ...this.revise(this.wrapper), content: doc.toJSON() }, null, 2);
     return JSON.stringify(doc.toJSON());
   }
 

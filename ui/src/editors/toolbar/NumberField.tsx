@@ -1,4 +1,4 @@
-import { useState } from "react";
+import { useRef, useState } from "react";
 import { readNumber, shownNumber, wheelStep } from "./numberInput";
 
 export interface NumberFieldProps {
@@ -13,11 +13,18 @@ export interface NumberFieldProps {
 // A value on a button: a click edits it as text, the wheel steps it. No upper limit.
 export function NumberField({ value, min, step, decimals = 0, label, onChange }: NumberFieldProps) {
   const [draft, setDraft] = useState<string | null>(null);
+  // The field may report leaving it once it is gone, after Enter or Escape: nothing is left to do then.
+  const editing = useRef(false);
   const shown = shownNumber(value, decimals);
 
-  const commit = () => {
-    if (draft === null) return;
-    const typed = readNumber(draft);
+  const begin = () => {
+    editing.current = true;
+    setDraft(shown);
+  };
+  const finish = (write: boolean) => {
+    if (!editing.current) return;
+    editing.current = false;
+    const typed = write && draft !== null ? readNumber(draft) : null;
     setDraft(null);
     if (typed !== null) onChange(Math.max(typed, min));
   };
@@ -31,13 +38,13 @@ export function NumberField({ value, min, step, decimals = 0, label, onChange }:
         value={draft}
         onFocus={(event) => event.currentTarget.select()}
         onChange={(event) => setDraft(event.target.value)}
-        onBlur={commit}
+        onBlur={() => finish(true)}
         onKeyDown={(event) => {
-          if (event.key === "Enter") commit();
+          if (event.key === "Enter") finish(true);
           else if (event.key === "Escape") {
             // The field takes this Escape; the dialog stays open.
             event.stopPropagation();
-            setDraft(null);
+            finish(false);
           }
         }}
       />
@@ -49,7 +56,7 @@ export function NumberField({ value, min, step, decimals = 0, label, onChange }:
       className="editor-btn h-7 w-16 justify-end px-1 tabular-nums"
       title="Click to edit, scroll to adjust"
       aria-label={label}
-      onClick={() => setDraft(shown)}
+      onClick={begin}
       onWheel={(event) => {
         if (event.deltaY !== 0) onChange(wheelStep(value, event.deltaY, step, decimals, min));
       }}

@@ -17,12 +17,15 @@ const select = (name: string) => screen.getByRole("combobox", { name }) as HTMLS
 const slider = (name: string) => screen.getByRole("slider", { name }) as HTMLInputElement;
 
 // Clicks the value's button, types into the field that replaces it and ends with `key`.
+// The field also reports leaving it as it goes, as a web view may: that changes nothing more.
 function typeInto(name: string, text: string, key: "Enter" | "Escape" | "blur" = "Enter") {
   fireEvent.click(screen.getByRole("button", { name }));
   const field = screen.getByRole("textbox", { name });
   fireEvent.change(field, { target: { value: text } });
-  if (key === "blur") fireEvent.blur(field);
-  else fireEvent.keyDown(field, { key });
+  act(() => {
+    if (key !== "blur") fireEvent.keyDown(field, { key });
+    fireEvent.blur(field);
+  });
 }
 
 beforeEach(() => useDocumentStore.setState(useDocumentStore.getInitialState(), true));
@@ -56,8 +59,7 @@ describe("NumberField", () => {
   ] as const)("writes %s as %s", (_name, text, key, written) => {
     const onChange = field({ value: 17, min: 8, step: 1 });
     typeInto("Value", text, key);
-    if (written === null) expect(onChange).not.toHaveBeenCalled();
-    else expect(onChange).toHaveBeenCalledWith(written);
+    expect(onChange.mock.calls).toEqual(written === null ? [] : [[written]]);
     expect(screen.getByRole("button", { name: "Value" }).textContent).toBe("17");
   });
 

@@ -1,4 +1,5 @@
 import { useRef, useState, type ReactNode } from "react";
+import { useShallow } from "zustand/react/shallow";
 import { BUILT_IN_TEMPLATES, useDocumentStore, type Align, type AppSettings, type DocumentTab } from "../../documents";
 import { fontPickerOptions } from "../../documents/fonts";
 import { PAGE_SIZES } from "../../layout/pageSize";
@@ -12,6 +13,8 @@ export interface PageSetupPanelProps {
   onClose: () => void;
   anchor: DOMRect | null;
 }
+
+type ShownTab = Omit<DocumentTab, "content" | "savedContent">;
 
 const LINE_HEIGHTS = [1, 1.15, 1.5, 1.75, 2];
 const MARGINS = [
@@ -51,7 +54,15 @@ function Field({ label, children }: { label: ReactNode; children: ReactNode }) {
 
 // The typography and page values of the active rich document, each written as it changes.
 export function PageSetupPanel({ onClose, anchor }: PageSetupPanelProps) {
-  const tab = useDocumentStore((state) => state.tabs.find((entry) => entry.id === state.activeTabId) ?? null);
+  // Without its text, so that typing does not redraw the dialog.
+  const tab = useDocumentStore(
+    useShallow((state): ShownTab | null => {
+      const found = state.tabs.find((entry) => entry.id === state.activeTabId);
+      if (!found) return null;
+      const { content: _content, savedContent: _saved, ...rest } = found;
+      return rest;
+    }),
+  );
   const settings = useDocumentStore((state) => state.settings);
   const panel = useRef<HTMLDivElement>(null);
   useDismiss(() => panel.current, onClose);
@@ -77,7 +88,7 @@ export function PageSetupPanel({ onClose, anchor }: PageSetupPanelProps) {
   );
 }
 
-function PageSetupBody({ tab, settings }: { tab: DocumentTab; settings: AppSettings }) {
+function PageSetupBody({ tab, settings }: { tab: ShownTab; settings: AppSettings }) {
   const store = useDocumentStore.getState;
   const write = (changes: Partial<DocumentTab>) => store().updateDocSettings(tab.id, changes);
   const [template, setTemplate] = useState("");
@@ -192,7 +203,7 @@ function PageSetupBody({ tab, settings }: { tab: DocumentTab; settings: AppSetti
 }
 
 interface SectionProps {
-  tab: DocumentTab;
+  tab: ShownTab;
   settings: AppSettings;
   write(changes: Partial<DocumentTab>): void;
 }

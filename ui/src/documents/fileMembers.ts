@@ -1,0 +1,74 @@
+import { isPlainObject } from "../support/json";
+import { TYPOGRAPHY_KEYS } from "./settings";
+import type { DocumentTab } from "./store";
+
+// The page and typography values a rich document file keeps beside its content, and where each
+// sits in the file: at the top, or inside one of its member objects.
+
+type Kind = "text" | "number" | "align" | "layout";
+type Place = [key: keyof DocumentTab, group: string | null, name: string, kind: Kind];
+
+const PLACES: Place[] = [
+  ["docMode", null, "docMode", "layout"],
+  ["pageSize", null, "pageSize", "text"],
+  ["marginTop", "margins", "top", "number"],
+  ["marginBottom", "margins", "bottom", "number"],
+  ["marginLeft", "margins", "left", "number"],
+  ["marginRight", "margins", "right", "number"],
+  ["headerText", "headerFooter", "headerText", "text"],
+  ["footerText", "headerFooter", "footerText", "text"],
+  ["headerAlign", "headerFooter", "headerAlign", "align"],
+  ["footerAlign", "headerFooter", "footerAlign", "align"],
+  ...TYPOGRAPHY_KEYS.map((key): Place => [key, "typography", key, key === "noteFontFamily" ? "text" : "number"]),
+];
+
+// Only the keys listed above.
+export type FileMembers = Partial<DocumentTab>;
+
+const fits: Record<Kind, (value: unknown) => boolean> = {
+  text: (value) => typeof value === "string",
+  number: (value) => typeof value === "number" && Number.isFinite(value),
+  align: (value) => value === "left" || value === "center" || value === "right",
+  layout: (value) => value === "note" || value === "doc",
+};
+
+const holderOf = (file: Record<string, unknown>, group: string | null) => {
+  if (group === null) return file;
+  const holder = file[group];
+  return isPlainObject(holder) ? holder : null;
+};
+
+// The values a file holds in a usable form; a null, missing or misshapen one is left out.
+export function membersOfFile(file: Record<string, unknown>): FileMembers {
+  const members: Record<string, unknown> = {};
+  for (const [key, group, name, kind] of PLACES) {
+    const value = holderOf(file, group)?.[name];
+    if (fits[kind](value)) members[key] = value;
+  }
+  return members as FileMembers;
+}
+
+const entriesOf = (values: object) => values as Record<string, unknown>;
+
+export function membersOf(record: Partial<DocumentTab>): FileMembers {
+  const values = entriesOf(record);
+  return Object.fromEntries(PLACES.filter(([key]) => values[key] !== undefined).map(([key]) => [key, values[key]]));
+}
+
+// The values that differ from those the document opened with.
+export function changedMembers(opened: FileMembers, now: FileMembers): FileMembers {
+  const [before, after] = [entriesOf(opened), entriesOf(now)];
+  return Object.fromEntries(PLACES.filter(([key]) => after[key] !== undefined && after[key] !== before[key]).map(([key]) => [key, after[key]]));
+}
+
+// The file with `changes` written in their places; every other member stays as it was.
+export function withMembers(file: Record<string, unknown>, changes: FileMembers): Record<string, unknown> {
+  const out: Record<string, unknown> = { ...file };
+  for (const [key, group, name] of PLACES) {
+    const value = entriesOf(changes)[key];
+    if (value === undefined) continue;
+    if (group === null) out[name] = value;
+    else out[group] = { ...(isPlainObject(out[group]) ? out[group] : {}), [name]: value };
+  }
+  return out;
+}

@@ -1,0 +1,30 @@
+import { useDocumentStore, type DocumentTab, type KeptTab } from "../documents";
+import { useWorkspaceStore } from "../workspace";
+
+// The document records of rich tabs whose editor is not shown, so that a tab switch keeps the
+// values set for them. A record goes when its workspace tab closes.
+let watching = false;
+
+function watchClosing() {
+  if (watching) return;
+  watching = true;
+  useWorkspaceStore.subscribe((state, previous) => {
+    if (state.tabs === previous.tabs || useDocumentStore.getState().keptTabs.length === 0) return;
+    const open = new Set(state.tabs.map((tab) => tab.path));
+    useDocumentStore.setState((documents) => ({ keptTabs: documents.keptTabs.filter((kept) => open.has(kept.record.filePath)) }));
+  });
+}
+
+export function keepRecord(record: DocumentTab, opened: Partial<DocumentTab>) {
+  watchClosing();
+  useDocumentStore.setState((state) => ({
+    keptTabs: [...state.keptTabs.filter((kept) => kept.record.filePath !== record.filePath), { record, opened }],
+  }));
+}
+
+// The kept record of a path, which its editor takes back.
+export function takeKeptRecord(path: string): KeptTab | undefined {
+  const found = useDocumentStore.getState().keptTabs.find((kept) => kept.record.filePath === path);
+  if (found) useDocumentStore.setState((state) => ({ keptTabs: state.keptTabs.filter((kept) => kept !== found) }));
+  return found;
+}

@@ -44,6 +44,7 @@ describe("voice tool", () => {
     [["bold"], [""]],
     [["one", "new paragraph", "two"], ["One ", "Two "]],
     [["one", "undo"], [""]],
+    [["one", "undo", "redo", "new line", "two"], ["One ", "Two "]],
     [["<b>loud</b> &amp; clear", "open quote"], ["<b>loud</b> &amp; clear \u201C"]],
   ])("dictating %j gives %j", (phrases, expected) => {
     startDictation();

@@ -11,13 +11,21 @@ function typeAtCaret(editor: Editor, text: string) {
   insertPlainText(editor, text);
 }
 
-// What a spoken command does in the editor; false ends the dictation.
+// What a spoken command does in the editor; false ends the dictation. Formatting and the other
+// controls are recognised (their words are not typed) but do nothing.
 function runCommand(editor: Editor, command: VoiceCommand): boolean {
-  if (command.type === "punctuation") typeAtCaret(editor, command.char);
-  else if (command.type === "navigation" && (command.action === "newLine" || command.action === "newParagraph")) editor.chain().focus().splitBlock().run();
-  else if (command.type === "navigation" && command.action === "undo") editor.chain().focus().undo().run();
-  else if (command.type === "navigation" && command.action === "redo") editor.chain().focus().redo().run();
-  else if (command.type === "control" && command.action === "stop") return false;
+  switch (command.type) {
+    case "punctuation":
+      typeAtCaret(editor, command.char);
+      break;
+    case "navigation":
+      if (command.action === "newLine" || command.action === "newParagraph") editor.chain().focus().splitBlock().run();
+      else if (command.action === "undo") editor.chain().focus().undo().run();
+      else if (command.action === "redo") editor.chain().focus().redo().run();
+      break;
+    case "control":
+      return command.action !== "stop";
+  }
   return true;
 }
 

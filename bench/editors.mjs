@@ -36,6 +36,19 @@ function bigMarkdown(bytes) {
 const pagesOfText = (lines) =>
   Array.from({ length: lines }, (_, i) => `Line ${i} of a long document, typed in page layout.`).join("\n\n") + "\n";
 
+// The same lines with 200 suggested edits of two authors among them.
+function pagesWithSuggestions(lines) {
+  const parts = [];
+  for (let i = 0; i < lines; i++) {
+    const edit =
+      i % 22 === 5
+        ? ` <span data-edit-id="edit-${i}" data-edit-type="${i % 44 === 5 ? "insert" : "delete"}" data-edit-author="${i % 3 === 0 ? "Ann" : "Bob"}">suggested words</span>`
+        : "";
+    parts.push(`Line ${i} of a long document, typed in page layout.${edit}`);
+  }
+  return parts.join("\n\n") + "\n";
+}
+
 // The same lines with the document blocks among them: a table of contents, a heading every 44
 // lines, an equation every 44 lines and a footnote every 15 lines (300 and 100 in 4400 lines).
 function pagesWithBlocks(lines) {
@@ -86,19 +99,6 @@ async function toolbarSteps(app, { typing, inLayout, figures }) {
     console.log(`typing in ${name} (${pages} pages) with the toolbar, key at the start of a frame:`);
     console.log(`  shown ${figures(shown)}, hidden ${figures(hidden)} (p95 x${(p95(shown) / p95(hidden)).toFixed(2)}, goal <= x1.10; p95 goal < 16 ms in 20 pages)`);
   }
-}
-
-// The same lines with 200 suggested edits of two authors among them.
-function pagesWithSuggestions(lines) {
-  const parts = [];
-  for (let i = 0; i < lines; i++) {
-    const edit =
-      i % 22 === 5
-        ? ` <span data-edit-id="edit-${i}" data-edit-type="${i % 44 === 5 ? "insert" : "delete"}" data-edit-author="${i % 3 === 0 ? "Ann" : "Bob"}">suggested words</span>`
-        : "";
-    parts.push(`Line ${i} of a long document, typed in page layout.${edit}`);
-  }
-  return parts.join("\n\n") + "\n";
 }
 
 // The slash menu in the 200-page document: "/" typed at the start of a frame to that frame painted

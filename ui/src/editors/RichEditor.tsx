@@ -25,6 +25,7 @@ import { NoteHeader } from "./NoteHeader";
 import { showOpenedDocument } from "./openedDocument";
 import { extractOutline } from "./outline";
 import { insertPlainText } from "./plainText";
+import { useCommentRecords } from "./review/commentRecords";
 import { ReviewPanels } from "./review/ReviewPanels";
 import { DOCUMENT_PLACEHOLDER, NOTE_PLACEHOLDER, richExtensions } from "./richExtensions";
 import { SlashMenuHost } from "./slash/SlashMenu";
@@ -291,6 +292,7 @@ export function RichEditor({ tabId, content, contentFormat = "json", initialLayo
 
   const editor = useEditor(options, []);
   editorRef.current = editor;
+  useCommentRecords(editor, tabId);
 
   // The opened text goes in once the view is in the page with its final node views, before the
   // first paint: installing node views builds the whole view again, which on a long document costs

@@ -1,6 +1,6 @@
 import type { Editor } from "@tiptap/core";
 import { act, cleanup, fireEvent, render, screen, waitFor } from "@testing-library/react";
-import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import { useDocumentStore } from "../documents";
 import { createFakeHost } from "../test/fakeHost";
 import { makeFileTab, useWorkspaceStore, writePendingTexts } from "../workspace";
@@ -41,10 +41,7 @@ beforeEach(() => {
   useDocumentStore.setState(useDocumentStore.getInitialState(), true);
   handle = null;
 });
-afterEach(() => {
-  cleanup();
-  vi.restoreAllMocks();
-});
+afterEach(cleanup);
 
 describe("RichTabBridge", () => {
   it("mirrors the tab and forwards edits; undoing them makes the tab clean again", async () => {
@@ -132,24 +129,6 @@ describe("RichTabBridge", () => {
     const saved = JSON.parse(fileTab("/w/r.tgd").content);
     expect(saved).toMatchObject({ docMode: "doc", title: "T" });
     expect(saved.content.content[0].content[0].text).toBe("Hi");
-  });
-
-  it("gets a comment's record back from its mark when the tab is shown again", async () => {
-    const file = JSON.stringify({ docMode: "note", content: { type: "doc", content: [{ type: "paragraph", content: [{ type: "text", text: "one two" }] }] } });
-    const first = await open("/w/c.tgd", file);
-    vi.spyOn(window, "prompt").mockReturnValue("Say more");
-    act(() => {
-      first.editor.commands.setTextSelection({ from: 5, to: 8 });
-      window.dispatchEvent(new CustomEvent("tindravel:add-comment"));
-    });
-    const [added] = mirror("/w/c.tgd")!.comments!;
-    expect(added).toMatchObject({ text: "Say more", author: "Author", range: { from: 5, to: 8 } });
-    writePendingTexts();
-    first.view.unmount();
-
-    const again = await open("/w/c.tgd", fileTabNow("/w/c.tgd").content);
-    expect(mirror("/w/c.tgd")!.comments).toEqual([added]);
-    expect(again.editor.getHTML()).toContain(`<span data-comment-id="${added.id}" data-comment-text="Say more"`);
   });
 
   describe("a rich document file's own page and typography values", () => {

@@ -5,7 +5,6 @@ import { parseJsonObject } from "../support/json";
 import { useWorkspaceStore, writePendingText, type FileTab } from "../workspace";
 import { chooseFormat, chooseLayout, type Layout } from "./contentFormat";
 import type { EditorHandle } from "./editorHandle";
-import { commentsFromMarks } from "./review/reviewLists";
 import { RichEditor } from "./RichEditor";
 import { keepRecord, takeKeptRecord } from "./tabRecords";
 
@@ -68,7 +67,6 @@ export function RichTabBridge({ tab, onHandle }: RichTabBridgeProps) {
   const [ready, setReady] = useState(false);
   const lastForwarded = useRef(tab.content);
   const openedTab = useRef(tab);
-  const shown = useRef<EditorHandle | null>(null);
   // The page and typography values the editor opened with: a rich document file is written with
   // those changed since, and its other members as they were.
   const openedMembers = useRef<FileMembers>({});
@@ -92,10 +90,7 @@ export function RichTabBridge({ tab, onHandle }: RichTabBridgeProps) {
     } else {
       const { record, opened: openedWith } = openingRecord(openedTab.current, opening.layout, store.getState().settings);
       openedMembers.current = openedWith;
-      // Comments live in their marks; the mirror's records are read back from them.
-      const doc = shown.current?.getEditor()?.state.doc;
-      const comments = doc ? commentsFromMarks(doc) : [];
-      store.setState((state) => ({ tabs: [...state.tabs, { ...record, comments }] }));
+      store.setState((state) => ({ tabs: [...state.tabs, record] }));
     }
     const stop = store.subscribe((state) => {
       const mirror = state.tabs.find((entry) => entry.id === id);
@@ -121,10 +116,7 @@ export function RichTabBridge({ tab, onHandle }: RichTabBridgeProps) {
       initialLayout={opening.layout}
       reviseFile={reviseFile}
       onReady={() => setReady(true)}
-      onHandle={(handle) => {
-        shown.current = handle;
-        onHandle?.(handle);
-      }}
+      onHandle={onHandle}
     />
   );
 }

@@ -2,8 +2,9 @@
 // (key to the painted frame that shows it) in a 200-page document in document layout and in a
 // 1-page document; and the same 200 pages, and 20 of them, holding footnotes, equations and a
 // table of contents beside the plain ones; and the 200 pages with citations and a bibliography;
-// typing with the status bar shown and hidden, there and in a 5 MiB code file; the slash menu's
-// opening and filtering in the 200 pages.
+// typing with the status bar shown and hidden, there and in a 5 MiB code file; typing in the 200
+// pages holding suggested edits with the suggestions panel open and closed; the slash menu's
+// opening and filtering in the 200 pages; typing with the formatting toolbar shown and hidden.
 import { rmSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { startApp, tempDir } from "../tests/e2e/harness.mjs";
@@ -74,6 +75,30 @@ function pagesWithReferences(lines) {
     parts.push(`Line ${i} of a long document, typed in page layout.${cite}`);
   }
   return parts.join("\n\n") + "\n";
+}
+
+// The formatting toolbar off the keystroke: typing with it shown and with it taken out of the
+// rendering, in turns, in the 200-page document (goal: p95 within 10 %), and in 20 pages (goal
+// p95 < 16 ms). Its selector still runs while it is hidden, so the difference is its drawing.
+async function toolbarSteps(app, { typing, inLayout, figures }) {
+  const showToolbar = (on) => app.exec(`document.querySelector(".tl-ruler").style.display = arguments[0] ? "" : "none"`, [on]);
+  const p95 = (samples) => percentile(samples, 95);
+  for (const [name, marker, sheets] of [["pages.md", "Line 4399", 190], ["pages20.md", "Line 439", 19]]) {
+    await inLayout(name, marker, sheets);
+    if (!(await app.exec(`return document.querySelector(".tl-ruler") !== null`))) throw new Error("no toolbar");
+    const shown = [];
+    const hidden = [];
+    for (let turn = 0; turn < 4; turn++) {
+      for (const on of turn % 2 === 0 ? [true, false] : [false, true]) {
+        await showToolbar(on);
+        (on ? shown : hidden).push(...(await typing("start", ".rich-editor-content", KEYS / 2)));
+      }
+    }
+    await showToolbar(true);
+    const pages = await app.exec(`return document.querySelectorAll(".tl-doc-sheet").length`);
+    console.log(`typing in ${name} (${pages} pages) with the toolbar, key at the start of a frame:`);
+    console.log(`  shown ${figures(shown)}, hidden ${figures(hidden)} (p95 x${(p95(shown) / p95(hidden)).toFixed(2)}, goal <= x1.10; p95 goal < 16 ms in 20 pages)`);
+  }
 }
 
 // The slash menu in the 200-page document: "/" typed at the start of a frame to that frame painted
@@ -371,6 +396,7 @@ try {
   };
   await suggestionsPanelTyping(6);
   console.log("The typing goal is judged on the measure from the start of a frame.");
+  await toolbarSteps(app, { typing, inLayout, figures });
 
   // Last, as each key there takes far longer than in the document: few keys.
   await app.exec(`[...document.querySelectorAll(".tl-tree-row")].find((r) => r.textContent.includes("big.js")).click();`);

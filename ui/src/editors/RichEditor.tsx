@@ -26,13 +26,13 @@ import { NoteHeader } from "./NoteHeader";
 import { showOpenedDocument } from "./openedDocument";
 import { extractOutline } from "./outline";
 import { insertPlainText } from "./plainText";
-import { CitationManagerOnEvent } from "./references/CitationManagerOnEvent";
 import { useCommentRecords } from "./review/commentRecords";
 import { ReviewPanels } from "./review/ReviewPanels";
 import { DOCUMENT_PLACEHOLDER, NOTE_PLACEHOLDER, richExtensions } from "./richExtensions";
 import { SlashMenuHost } from "./slash/SlashMenu";
 import { SlashStore } from "./slash/slashState";
 import { dropSpellingMarks, recheckSpelling } from "./spelling";
+import { EditorToolbar } from "./toolbar/EditorToolbar";
 import { plainTextToHtml, WebClipper } from "./webClipper";
 import { listenToWindowEvents } from "./windowEvents";
 
@@ -488,6 +488,7 @@ export function RichEditor({ tabId, content, contentFormat = "json", initialLayo
 
   return (
     <div className="flex h-full min-h-0 flex-col">
+      <EditorToolbar editor={editor} />
       <Collaboration editor={editor} />
       {findShown && <FindReplaceBar editor={editor} onClose={() => documents().toggleFindReplace()} />}
       <div className="flex min-h-0 flex-1">
@@ -533,7 +534,6 @@ export function RichEditor({ tabId, content, contentFormat = "json", initialLayo
       </div>
       <SlashMenuHost editor={editor} store={slash} />
       {menu && <ContextMenu x={menu.x} y={menu.y} items={menu.items} onClose={closeMenu} />}
-      <CitationManagerOnEvent editor={editor} />
     </div>
   );
 }

@@ -17,6 +17,7 @@ import { Bibliography } from "./references/bibliographyNode";
 import { Citation } from "./references/citationNode";
 import { reviewMarks } from "./review/marks";
 import { AlignedTableCell, AlignedTableHeader } from "./tableCells";
+import { CommentKey } from "./toolbar/commentKey";
 
 export const NOTE_PLACEHOLDER = "Start writing your note...";
 export const DOCUMENT_PLACEHOLDER = "Start writing your document...";
@@ -50,5 +51,6 @@ export function richExtensions(placeholder: string): AnyExtension[] {
     AlignedTableHeader,
     AlignedTableCell,
     Image.configure({ inline: false, allowBase64: true }),
+    CommentKey,
   ];
 }

@@ -3,7 +3,7 @@ import { act, cleanup, fireEvent, render, screen } from "@testing-library/react"
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { NOTE_PLACEHOLDER, richExtensions } from "../richExtensions";
 import { CitationManager, NOTHING_RECOGNISED } from "./CitationManager";
-import { CitationManagerOnEvent, OPEN_BIBLIOGRAPHY_EVENT } from "./CitationManagerOnEvent";
+import { EditorToolbar, OPEN_BIBLIOGRAPHY_EVENT } from "../toolbar/EditorToolbar";
 import { useCitationLibrary } from "./library";
 
 const BIBTEX = `@article{a,
@@ -124,8 +124,8 @@ describe("citation manager", () => {
     expect(screen.getByRole("dialog", { name: "Bibliography" })).toBeTruthy();
   });
 
-  it("opens on the window event and closes on Escape or a press on the backdrop, not inside", () => {
-    render(<CitationManagerOnEvent editor={editor} />);
+  it("opens from the toolbar on the window event and closes on Escape or a press on the backdrop, not inside", () => {
+    render(<EditorToolbar editor={editor} />);
     expect(screen.queryByRole("dialog")).toBeNull();
     act(() => void window.dispatchEvent(new Event(OPEN_BIBLIOGRAPHY_EVENT)));
     const dialog = screen.getByRole("dialog", { name: "Bibliography" });

@@ -1,0 +1,147 @@
+import assert from "node:assert/strict";
+import { rmSync, writeFileSync } from "node:fs";
+import { join } from "node:path";
+import { after, before, test } from "node:test";
+import { startApp, tempDir } from "./harness.mjs";
+import { openFile, openWorkspace } from "./workspacePage.mjs";
+
+let app;
+let ws;
+
+// A real mouse click at the middle of the first element that `selector` finds, brought into
+// view first: the toolbar scrolls sideways in a narrow window.
+async function click(selector) {
+  const box = await app.waitFor(
+    () =>
+      app.exec(
+        `const element = document.querySelector(arguments[0]);
+         element?.scrollIntoView({ block: "nearest", inline: "nearest" });
+         const r = element?.getBoundingClientRect();
+         return r && { x: r.x + r.width / 2, y: r.y + r.height / 2 };`,
+        [selector],
+      ),
+    15000,
+    selector,
+  );
+  await app.clickAt(box.x, box.y);
+}
+
+const tool = (title) => `.tl-ruler [title="${title}"]`;
+const editorStyle = () => app.exec(`const s = document.querySelector(".rich-editor-content").style; return { family: s.fontFamily, size: s.fontSize };`);
+const selectFirstWord = () =>
+  app.exec(`const root = document.querySelector(".rich-editor-content");
+    root.focus();
+    const text = document.createTreeWalker(root, NodeFilter.SHOW_TEXT).nextNode();
+    document.getSelection().setBaseAndExtent(text, 0, text, 4);`);
+
+before(async () => {
+  ws = tempDir("tv-toolbar-");
+  writeFileSync(join(ws, "note.md"), "Word and more words.\n");
+  writeFileSync(
+    join(ws, "review.md"),
+    'Keep <span data-edit-id="e1" data-edit-type="delete" data-edit-author="Ann">this</span> and drop <span data-edit-id="e2" data-edit-type="delete" data-edit-author="Ann">that</span> now.\n',
+  );
+  writeFileSync(join(ws, "voice.md"), "\n");
+  app = await startApp();
+  await openWorkspace(app, ws);
+});
+
+after(async () => {
+  await app?.close();
+  if (ws) rmSync(ws, { recursive: true, force: true });
+});
+
+test("page setup from the toolbar applies a template and keeps the font size at its floor", async () => {
+  await openFile(app, "note.md");
+  if (process.env.TV_SHOTS) await app.screenshot(join(process.env.TV_SHOTS, "toolbar.png"));
+  await click(tool("Page Setup"));
+  await app.waitFor(() => app.exec(`return !!document.querySelector('[role="dialog"][aria-label="Page Setup"]')`), 15000, "the page setup panel");
+  await app.exec(`const select = document.querySelector('select[aria-label="Template"]');
+    select.value = [...select.options].find((o) => o.textContent === "Legal").value;
+    select.dispatchEvent(new Event("change", { bubbles: true }));`);
+  const sizeButton = `[role="dialog"][aria-label="Page Setup"] button[aria-label="Font Size"]`;
+  await app.waitFor(async () => (await editorStyle()).size === "16px", 15000, "the template's font size in the editor");
+  assert.deepEqual(await editorStyle(), { family: '"Times New Roman", serif', size: "16px" });
+  assert.equal(await app.exec(`return document.querySelector(arguments[0]).textContent`, [sizeButton]), "16");
+  assert.match(await app.exec(`return document.querySelector('[role="dialog"][aria-label="Page Setup"]').textContent`), /Line Height: 2\.00/);
+
+  // Typed below the smallest size, the size stops at 8.
+  await click(sizeButton);
+  await app.waitFor(() => app.exec(`return document.activeElement?.getAttribute("aria-label") === "Font Size"`), 15000, "the size field");
+  await app.pressKeys(["3", "\uE007"]);
+  await app.waitFor(async () => (await editorStyle()).size === "8px", 15000, "the floor size in the editor");
+  assert.equal(await app.exec(`return document.querySelector(arguments[0]).textContent`, [sizeButton]), "8");
+
+  // The tool closes what it opened.
+  await click(tool("Page Setup"));
+  await app.waitFor(() => app.exec(`return !document.querySelector('[aria-label="Page Setup"][role="dialog"]')`), 15000, "the panel to close");
+});
+
+test("the text colour's hex field keeps only hex digits and six of them colour the selection", async () => {
+  await openFile(app, "note.md");
+  await selectFirstWord();
+  await click(tool("Text Color"));
+  const field = `input[aria-label="Hex color"]`;
+  await click(field);
+  await app.exec(`document.querySelector(arguments[0]).select()`, [field]);
+  await app.pressKeys([..."2g5z6", "\uE007"]);
+  assert.equal(await app.exec(`return document.querySelector(arguments[0]).value`, [field]), "256");
+  assert.equal(await app.exec(`return document.querySelector(".rich-editor-content span[style]")`), null);
+  await app.pressKeys([..."3eb"]);
+  assert.equal(await app.exec(`return document.querySelector(arguments[0]).value`, [field]), "2563eb");
+  if (process.env.TV_SHOTS) await app.screenshot(join(process.env.TV_SHOTS, "color-picker.png"));
+  await app.pressKeys(["x", "\uE007"]);
+  await app.waitFor(() => app.exec(`return !!document.querySelector(".rich-editor-content span[style]")`), 15000, "the coloured word");
+  assert.deepEqual(
+    await app.exec(`const span = document.querySelector(".rich-editor-content span[style]"); return [span.textContent, span.style.color]`),
+    ["Word", "rgb(37, 99, 235)"],
+  );
+  // The Enter stayed in the field: the text is whole.
+  assert.equal(await app.exec(`return document.querySelector(".rich-editor-content").textContent`), "Word and more words.");
+});
+
+test("the program's web view has no speech recognition, so no voice tool", async () => {
+  await openFile(app, "note.md");
+  assert.equal(await app.exec(`return !!document.querySelector('.tl-ruler[aria-label="Formatting"]')`), true);
+  assert.equal(await app.exec(`return document.querySelector('[title^="Start Voice Typing"]')`), null);
+});
+
+test("the suggestions panel from the toolbar: Reject keeps a suggested deletion as plain text, Accept removes it", async () => {
+  await openFile(app, "review.md");
+  const paragraph = () =>
+    app.exec(`const p = document.querySelector(".rich-editor-content p");
+      return { text: p.textContent, struck: [...p.querySelectorAll(".suggested-delete")].map((s) => s.textContent) };`);
+  assert.deepEqual(await paragraph(), { text: "Keep this and drop that now.", struck: ["this", "that"] });
+  await click(tool("Toggle Suggestions Panel"));
+  const card = (id) => `aside[aria-label="Suggested Edits"] .tl-suggestion-card[data-edit-id="${id}"]`;
+  await app.waitFor(() => app.exec(`return document.querySelectorAll('aside[aria-label="Suggested Edits"] .tl-suggestion-card').length === 2`), 15000, "two suggestions");
+  assert.equal(await app.exec(`return document.querySelector(arguments[0]).getAttribute("aria-pressed")`, [tool("Toggle Suggestions Panel")]), "true");
+
+  await click(`${card("e1")} button:nth-child(2)`);
+  await app.waitFor(async () => (await paragraph()).struck.length === 1, 15000, "the rejected suggestion");
+  assert.deepEqual(await paragraph(), { text: "Keep this and drop that now.", struck: ["that"] });
+
+  await app.waitFor(() => app.exec(`return !!document.querySelector(arguments[0])`, [card("e2")]), 15000, "the other card");
+  await click(`${card("e2")} button:nth-child(1)`);
+  await app.waitFor(async () => (await paragraph()).struck.length === 0, 15000, "the accepted suggestion");
+  assert.deepEqual(await paragraph(), { text: "Keep this and drop  now.", struck: [] });
+  await click(tool("Toggle Suggestions Panel"));
+});
+
+test("a speech recogniser present when a file opens shows the voice tool, and a final result types capitalised text", async () => {
+  await app.exec(`window.fakeRecognisers = [];
+    window.webkitSpeechRecognition = class {
+      constructor() { window.fakeRecognisers.push(this); }
+      start() { this.listening = true; }
+      stop() { this.listening = false; this.onend?.(); }
+    };`);
+  await openFile(app, "voice.md");
+  await click(tool("Start Voice Typing (Web Speech API)"));
+  await app.waitFor(() => app.exec(`return !!document.querySelector(arguments[0])`, [tool("Stop Voice Typing")]), 15000, "the listening tool");
+  await app.exec(`const recogniser = window.fakeRecognisers.at(-1);
+    const result = Object.assign([{ transcript: "hello world", confidence: 0.9 }], { isFinal: true });
+    recogniser.onresult({ resultIndex: 0, results: [result] });`);
+  await app.waitFor(() => app.exec(`return document.querySelector(".rich-editor-content p").textContent === "Hello world "`), 15000, "the dictated text");
+  await click(tool("Stop Voice Typing"));
+  await app.waitFor(() => app.exec(`return !!document.querySelector(arguments[0])`, [tool("Start Voice Typing (Web Speech API)")]), 15000, "the idle tool");
+});

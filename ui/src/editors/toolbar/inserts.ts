@@ -1,0 +1,48 @@
+import type { Node as PMNode } from "@tiptap/pm/model";
+
+// The schema has no section-break node: the editor reads this as an ordinary horizontal rule.
+export const SECTION_BREAK_HTML =
+  '<hr class="page-break" data-type="section-break" style="border: none; page-break-after: always; margin: 16px 0; border-top: 2px dashed var(--tv-border, #444);">';
+
+export const MERGE_FIELD_PROMPT = "Merge field name:";
+export const MERGE_FIELD_SUGGESTION = "recipient_name";
+const MERGE_FIELD_FALLBACK = "merge_field";
+
+// A blank or cancelled answer still inserts a field, under a name the user can see and change.
+export function mergeFieldName(answer: string | null): string {
+  return answer === null || answer.trim() === "" ? MERGE_FIELD_FALLBACK : answer;
+}
+
+const ESCAPES: Record<string, string> = { "&": "&amp;", "<": "&lt;", ">": "&gt;", '"': "&quot;", "'": "&#39;" };
+const escapeHtml = (text: string) => text.replace(/[&<>"']/g, (character) => ESCAPES[character]);
+
+interface ContentsEntry {
+  level: number;
+  text: string;
+}
+
+function headingsOf(doc: PMNode): ContentsEntry[] {
+  const entries: ContentsEntry[] = [];
+  doc.descendants((node) => {
+    if (node.type.name !== "heading") return true;
+    const text = node.textContent.trim();
+    if (text !== "") entries.push({ level: typeof node.attrs.level === "number" ? node.attrs.level : 1, text });
+    return false;
+  });
+  return entries;
+}
+
+const entryStyle = ({ level }: ContentsEntry) =>
+  `padding:2px 0 2px ${(level - 1) * 16}px;font-size:${level === 1 ? 14 : level === 2 ? 13 : 12}px;font-weight:${level === 1 ? 600 : 400};`;
+
+// A static copy of the headings as they stand now; it does not follow later edits.
+export function contentsSnapshot(doc: PMNode): string {
+  const entries = headingsOf(doc)
+    .map((entry) => `<div style="${entryStyle(entry)}">${escapeHtml(entry.text)}</div>`)
+    .join("");
+  return (
+    '<div style="padding:12px 16px;border:1px solid var(--tv-border,#444);border-radius:6px;margin:8px 0;">' +
+    '<div style="font-size:11px;text-transform:uppercase;letter-spacing:0.05em;color:var(--tv-text-muted,#888);margin-bottom:6px;font-weight:600;">Table of Contents</div>' +
+    `${entries}</div>`
+  );
+}

@@ -4,22 +4,8 @@ import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import { useDocumentStore } from "../documents";
 import { createFakeHost } from "../test/fakeHost";
 import { makeFileTab, useWorkspaceStore, writePendingTexts } from "../workspace";
-import type { EditorHandle } from "./editorHandle";
-import { RichTabBridge } from "./RichTabBridge";
+import { RichTab, shown } from "../test/richTab";
 
-let handle: EditorHandle | null = null;
-
-// jsdom has no layout: document layout's fitting sees no size changes.
-globalThis.ResizeObserver ??= class {
-  observe() {}
-  unobserve() {}
-  disconnect() {}
-};
-
-function Harness({ id }: { id: string }) {
-  const tab = useWorkspaceStore((state) => state.tabs.find((candidate) => candidate.id === id));
-  return tab ? <RichTabBridge tab={tab} onHandle={(next) => (handle = next)} /> : null;
-}
 
 // The file tab as it is now, and as a reader sees it: with the text the editor still holds written out.
 const fileTabNow = (id: string) => useWorkspaceStore.getState().tabs.find((tab) => tab.id === id)!;
@@ -31,15 +17,15 @@ const mirror = (id: string) => useDocumentStore.getState().tabs.find((tab) => ta
 
 async function open(path: string, text: string) {
   useWorkspaceStore.setState({ tabs: [makeFileTab(path, text, 0, { lineEnding: "LF" })], activeTabId: path });
-  const view = render(<Harness id={path} />);
+  const view = render(<RichTab id={path} />);
   await waitFor(() => expect(mirror(path)).toBeTruthy());
-  return { view, editor: handle!.getEditor() as Editor };
+  return { view, editor: shown.handle!.getEditor() as Editor };
 }
 
 beforeEach(() => {
   useWorkspaceStore.setState(useWorkspaceStore.getInitialState(), true);
   useDocumentStore.setState(useDocumentStore.getInitialState(), true);
-  handle = null;
+  shown.handle = null;
 });
 afterEach(cleanup);
 
@@ -161,7 +147,7 @@ describe("RichTabBridge", () => {
       expect(written()).toMatchObject({ margins: { top: 2, bottom: 6, left: 1, right: 1 }, typography: { noteFontSize: 20, lineHeight: 2, custom: "kept" } });
       view.unmount();
       expect(mirror(path)).toBeUndefined();
-      render(<Harness id={path} />);
+      render(<RichTab id={path} />);
       await waitFor(() => expect(mirror(path)).toMatchObject({ marginTop: 2, lineHeight: 2, marginBottom: 6 }));
       await act(() => useWorkspaceStore.getState().saveActiveTab());
       expect(fileTabNow(path).dirty).toBe(false);
@@ -174,10 +160,10 @@ describe("RichTabBridge", () => {
         tabs: [makeFileTab(path, JSON.stringify(own, null, 2)), makeFileTab(other, JSON.stringify({ ...own, typography: {} }, null, 2))],
         activeTabId: path,
       });
-      const first = render(<Harness id={path} />);
+      const first = render(<RichTab id={path} />);
       await waitFor(() => expect(mirror(path)).toBeTruthy());
       first.unmount();
-      render(<Harness id={other} />);
+      render(<RichTab id={other} />);
       await waitFor(() => expect(mirror(other)).toBeTruthy());
       act(() => {
         useDocumentStore.setState({ activeTabId: other });
@@ -186,7 +172,7 @@ describe("RichTabBridge", () => {
       });
       expect(useDocumentStore.getState().keptTabs.map((kept) => kept.record.noteFontSize)).toEqual([30]);
       cleanup();
-      render(<Harness id={path} />);
+      render(<RichTab id={path} />);
       await waitFor(() => expect(mirror(path)).toMatchObject({ noteFontSize: 30, marginTop: 6 }));
       expect(written().typography).toEqual({ noteFontSize: 30, lineHeight: null, custom: "kept" });
       expect(fileTabNow(path).dirty).toBe(true);
@@ -206,7 +192,7 @@ describe("RichTabBridge", () => {
     const { view } = await open("/w/a.md", "a");
     view.unmount();
     expect(mirror("/w/a.md")).toBeUndefined();
-    expect(handle).toBeNull();
+    expect(shown.handle).toBeNull();
   });
 
   it("reports headings as the outline", async () => {

@@ -1,16 +1,16 @@
 import type { Editor } from "@tiptap/core";
 import { useDocumentStore } from "../../documents";
 import { resolveEdits } from "./resolveEdits";
+import { BUTTON, ResolveButtons } from "./ResolveButtons";
 import { authorsOf, preview, suggestionEntries } from "./reviewLists";
 import { useDocumentList } from "./useDocumentList";
 
-const BUTTON = "rounded px-2 py-0.5 text-xs font-medium";
 
 export function SuggestedEditsPanel({ editor }: { editor: Editor }) {
   const [entries, refresh] = useDocumentList(editor, suggestionEntries);
   const authors = authorsOf(entries, (entry) => entry.editAuthor);
-  const resolve = (ids: string[], outcome: "accept" | "reject") => {
-    resolveEdits(editor, ids, outcome);
+  const acceptBy = (author: string) => {
+    resolveEdits(editor, entries.filter((entry) => entry.editAuthor === author).map((entry) => entry.editId), "accept");
     refresh();
   };
   const allIds = entries.map((entry) => entry.editId);
@@ -27,12 +27,7 @@ export function SuggestedEditsPanel({ editor }: { editor: Editor }) {
       </div>
       {entries.length > 0 && (
         <div className="flex flex-wrap gap-1.5 border-b border-tv-border px-3 py-2">
-          <button type="button" className={`${BUTTON} bg-green-600 text-white`} onClick={() => resolve(allIds, "accept")}>
-            Accept All
-          </button>
-          <button type="button" className={`${BUTTON} bg-red-600 text-white`} onClick={() => resolve(allIds, "reject")}>
-            Reject All
-          </button>
+          <ResolveButtons editor={editor} ids={allIds} refresh={refresh} all />
           {authors.length > 1 &&
             authors.map((author) => (
               <button
@@ -40,7 +35,7 @@ export function SuggestedEditsPanel({ editor }: { editor: Editor }) {
                 type="button"
                 className={`${BUTTON} border border-tv-border`}
                 title={`Accept all changes by ${author}`}
-                onClick={() => resolve(entries.filter((entry) => entry.editAuthor === author).map((entry) => entry.editId), "accept")}
+                onClick={() => acceptBy(author)}
               >
                 {`Accept ${author}`}
               </button>
@@ -62,12 +57,7 @@ export function SuggestedEditsPanel({ editor }: { editor: Editor }) {
                 </div>
                 <p className={`mb-2 break-words text-sm ${isDelete ? "text-red-500 line-through" : "text-green-500"}`}>{preview(entry.text, 80)}</p>
                 <div className="flex gap-1.5">
-                  <button type="button" className={`${BUTTON} bg-green-600 text-white`} onClick={() => resolve([entry.editId], "accept")}>
-                    Accept
-                  </button>
-                  <button type="button" className={`${BUTTON} bg-red-600 text-white`} onClick={() => resolve([entry.editId], "reject")}>
-                    Reject
-                  </button>
+                  <ResolveButtons editor={editor} ids={[entry.editId]} refresh={refresh} />
                 </div>
               </div>
             );

@@ -5,11 +5,10 @@ import { useDocumentStore } from "../../documents";
 import { useDismiss } from "../../support/useDismiss";
 import { IconSet } from "../../theme/icons";
 import { authorColours } from "./authorColours";
-import { resolveEdits } from "./resolveEdits";
+import { ResolveButtons } from "./ResolveButtons";
 import { authorsOf, preview, relativeTime, trackedChanges } from "./reviewLists";
 import { useDocumentList } from "./useDocumentList";
 
-const BUTTON = "rounded px-2 py-0.5 text-xs font-medium";
 const buildChanges = (doc: PMNode) => trackedChanges(doc, Date.now());
 
 function AuthorFilter({ authors, chosen, onChoose }: { authors: string[]; chosen: string | null; onChoose(author: string | null): void }) {
@@ -62,10 +61,6 @@ export function TrackChangesPanel({ editor, tabId }: { editor: Editor; tabId: st
   const authors = authorsOf(changes, (change) => change.author);
   const listed = chosen === null ? changes : changes.filter((change) => change.author === chosen);
   const now = Date.now();
-  const resolve = (ids: string[], outcome: "accept" | "reject") => {
-    resolveEdits(editor, ids, outcome);
-    refresh();
-  };
   const allIds = changes.map((change) => change.id);
   const Compare = IconSet["git-compare-arrows"];
 
@@ -92,12 +87,7 @@ export function TrackChangesPanel({ editor, tabId }: { editor: Editor; tabId: st
       </div>
       {changes.length > 0 && (
         <div className="flex flex-wrap items-center gap-1.5 border-b border-gray-200 px-3 py-2">
-          <button type="button" className={`${BUTTON} bg-green-600 text-white`} onClick={() => resolve(allIds, "accept")}>
-            Accept All
-          </button>
-          <button type="button" className={`${BUTTON} bg-red-600 text-white`} onClick={() => resolve(allIds, "reject")}>
-            Reject All
-          </button>
+          <ResolveButtons editor={editor} ids={allIds} refresh={refresh} all />
           {authors.length > 1 && <AuthorFilter authors={authors} chosen={chosen} onChoose={setChosen} />}
         </div>
       )}
@@ -127,12 +117,7 @@ export function TrackChangesPanel({ editor, tabId }: { editor: Editor; tabId: st
                 </div>
                 <p className={`mb-2 break-words text-sm ${isDelete ? "line-through" : ""}`}>{preview(change.contentPreview, 100)}</p>
                 <div className="flex gap-1.5">
-                  <button type="button" className={`${BUTTON} bg-green-600 text-white`} onClick={() => resolve([change.id], "accept")}>
-                    Accept
-                  </button>
-                  <button type="button" className={`${BUTTON} bg-red-600 text-white`} onClick={() => resolve([change.id], "reject")}>
-                    Reject
-                  </button>
+                  <ResolveButtons editor={editor} ids={[change.id]} refresh={refresh} />
                 </div>
               </div>
             );

@@ -3,22 +3,8 @@ import { act, cleanup, render, waitFor } from "@testing-library/react";
 import { afterEach, beforeEach, expect, it, vi } from "vitest";
 import { useDocumentStore, type DocumentTab } from "../../documents";
 import { makeFileTab, useWorkspaceStore, writePendingTexts } from "../../workspace";
-import type { EditorHandle } from "../editorHandle";
-import { RichTabBridge } from "../RichTabBridge";
+import { RichTab, shown } from "../../test/richTab";
 
-let handle: EditorHandle | null = null;
-
-// jsdom has no layout: document layout's fitting sees no size changes.
-globalThis.ResizeObserver ??= class {
-  observe() {}
-  unobserve() {}
-  disconnect() {}
-};
-
-function Harness({ id }: { id: string }) {
-  const tab = useWorkspaceStore((state) => state.tabs.find((candidate) => candidate.id === id));
-  return tab ? <RichTabBridge tab={tab} onHandle={(next) => (handle = next)} /> : null;
-}
 
 const PATH = "/w/c.tgd";
 const record = () => useDocumentStore.getState().tabs.find((tab) => tab.id === PATH);
@@ -27,15 +13,15 @@ async function show(text: string) {
   if (!useWorkspaceStore.getState().tabs.some((tab) => tab.id === PATH)) {
     useWorkspaceStore.setState({ tabs: [makeFileTab(PATH, text, 0, { lineEnding: "LF" })], activeTabId: PATH });
   }
-  const view = render(<Harness id={PATH} />);
+  const view = render(<RichTab id={PATH} />);
   await waitFor(() => expect(record()?.comments).toBeDefined());
-  return { view, editor: handle!.getEditor() as Editor };
+  return { view, editor: shown.handle!.getEditor() as Editor };
 }
 
 beforeEach(() => {
   useWorkspaceStore.setState(useWorkspaceStore.getInitialState(), true);
   useDocumentStore.setState(useDocumentStore.getInitialState(), true);
-  handle = null;
+  shown.handle = null;
 });
 afterEach(() => {
   cleanup();

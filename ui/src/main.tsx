@@ -1,4 +1,5 @@
 import { StrictMode } from "react";
+import { flushSync } from "react-dom";
 import { createRoot } from "react-dom/client";
 import { AppShell } from "./shell/AppShell";
 import { preloadEditors } from "./shell/editors";
@@ -8,12 +9,17 @@ import "./theme/tokens.css";
 import "./theme/shell.css";
 import "./theme/editor.css";
 
-createRoot(document.getElementById("root")!).render(
-  <StrictMode>
-    <ErrorBoundary name="root">
-      <AppShell />
-    </ErrorBoundary>
-  </StrictMode>,
+// Rendered before the script ends, so the first frame already holds the view instead of an
+// empty page followed by a separately scheduled render.
+const root = createRoot(document.getElementById("root")!);
+flushSync(() =>
+  root.render(
+    <StrictMode>
+      <ErrorBoundary name="root">
+        <AppShell />
+      </ErrorBoundary>
+    </StrictMode>,
+  ),
 );
 
 // Once the first content is drawn, the editors load in the background.

@@ -1,7 +1,8 @@
-import { useEffect, useRef, useState, type KeyboardEvent, type MouseEvent } from "react";
+import { useState, type MouseEvent } from "react";
 import { fetchPageText } from "../../platform";
 import { attrText, type OwnViewProps } from "./ownNode";
 import { faviconUrl, pageMeta, secureImage, shownHost, webAddress } from "./pageMeta";
+import { useAddressForm } from "./useAddressForm";
 import { useAlive } from "./useAlive";
 
 interface Shown {
@@ -22,8 +23,6 @@ async function readPage(address: string): Promise<Shown> {
 
 export function BookmarkBlockView({ node, update, selected }: OwnViewProps) {
   const url = attrText(node.attrs.url);
-  const [editing, setEditing] = useState(false);
-  const [draft, setDraft] = useState("");
   const [loading, setLoading] = useState(false);
   const [shown, setShown] = useState<Shown>(() => ({
     title: attrText(node.attrs.title),
@@ -31,14 +30,10 @@ export function BookmarkBlockView({ node, update, selected }: OwnViewProps) {
     favicon: attrText(node.attrs.favicon),
   }));
   const alive = useAlive();
-  const field = useRef<HTMLInputElement>(null);
-  const showForm = editing || !url;
+  const form = useAddressForm(Boolean(url), () => submit(), () => form.done());
+  const { draft, setDraft, field, showForm, onKeyDown } = form;
 
-  useEffect(() => {
-    if (showForm) field.current?.focus();
-  }, [showForm]);
-
-  const submit = () => {
+  function submit() {
     const address = draft.trim();
     if (!address) return;
     setLoading(true);
@@ -47,19 +42,9 @@ export function BookmarkBlockView({ node, update, selected }: OwnViewProps) {
       setShown(found);
       update({ ...found, url: address });
       setLoading(false);
-      setEditing(false);
+      form.done();
     });
-  };
-
-  const onKeyDown = (event: KeyboardEvent<HTMLInputElement>) => {
-    if (event.key === "Enter") {
-      event.preventDefault();
-      submit();
-    } else if (event.key === "Escape") {
-      event.preventDefault();
-      setEditing(false);
-    }
-  };
+  }
 
   if (showForm) {
     return (
@@ -105,8 +90,7 @@ export function BookmarkBlockView({ node, update, selected }: OwnViewProps) {
         className="tl-bookmark-edit"
         onClick={(event) => {
           event.preventDefault();
-          setDraft(url);
-          setEditing(true);
+          form.change(url);
         }}
       >
         Edit

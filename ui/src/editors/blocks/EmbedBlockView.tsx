@@ -1,20 +1,15 @@
-import { useEffect, useRef, useState, type KeyboardEvent } from "react";
+import { useState } from "react";
 import { EMBED_REFUSED, FRAME_ALLOW, FRAME_SANDBOX, frameableEmbed, isAllowedEmbed, toEmbedUrl } from "./embedUrls";
 import { attrText, type OwnViewProps } from "./ownNode";
+import { useAddressForm } from "./useAddressForm";
 
 export function EmbedBlockView({ node, update, selected }: OwnViewProps) {
   const url = frameableEmbed(node.attrs.url);
-  const [editing, setEditing] = useState(false);
-  const [draft, setDraft] = useState("");
   const [error, setError] = useState("");
-  const field = useRef<HTMLInputElement>(null);
-  const showForm = editing || !url;
+  const form = useAddressForm(Boolean(url), () => submit(), () => leave());
+  const { draft, setDraft, field, showForm, onKeyDown } = form;
 
-  useEffect(() => {
-    if (showForm) field.current?.focus();
-  }, [showForm]);
-
-  const submit = () => {
+  function submit() {
     const typed = draft.trim();
     if (!typed) return;
     if (!isAllowedEmbed(typed)) {
@@ -23,28 +18,18 @@ export function EmbedBlockView({ node, update, selected }: OwnViewProps) {
     }
     setError("");
     update({ url: toEmbedUrl(typed), originalUrl: typed });
-    setEditing(false);
-  };
+    form.done();
+  }
 
-  const leave = () => {
+  function leave() {
     setError("");
-    setEditing(false);
-  };
-
-  const onKeyDown = (event: KeyboardEvent<HTMLInputElement>) => {
-    if (event.key === "Enter") {
-      event.preventDefault();
-      submit();
-    } else if (event.key === "Escape") {
-      event.preventDefault();
-      leave();
-    }
-  };
+    form.done();
+  }
 
   const caption = attrText(node.attrs.caption);
   return (
     <div className={selected ? "tl-media-box is-active" : "tl-media-box"}>
-      {showForm ? (
+      {showForm || url === null ? (
         <div className="tl-media-form">
           <label>
             <span className="tl-media-label">Embed URL</span>
@@ -78,8 +63,7 @@ export function EmbedBlockView({ node, update, selected }: OwnViewProps) {
             <button
               type="button"
               onClick={() => {
-                setDraft(attrText(node.attrs.originalUrl) || url);
-                setEditing(true);
+                form.change(attrText(node.attrs.originalUrl) || url);
               }}
             >
               Change URL

@@ -1,5 +1,6 @@
 import { createDocument, getText, getTextSerializersFromSchema, type JSONContent } from "@tiptap/core";
 import { DOMParser as DocumentParser, DOMSerializer, type Node as PMNode, type ParseOptions, type Schema } from "@tiptap/pm/model";
+import { escapeHtml } from "../support/escapeHtml";
 import { blockToMarkdown, joinBlocks, markdownToBody, plainTextToHtml } from "./markdown";
 
 export type ContentFormat = "markdown" | "json" | "text";
@@ -34,7 +35,6 @@ export function chooseLayout(content: string): Layout {
   return isObject(value) && value.docMode === "doc" ? "doc" : "note";
 }
 
-const escapeHtml = (text: string) => text.replace(/&/g, "&amp;").replace(/</g, "&lt;").replace(/>/g, "&gt;");
 const linesAsParagraphs = (text: string) =>
   text.split(/\r\n|\n|\r/).map((line) => `<p>${escapeHtml(line)}</p>`).join("");
 

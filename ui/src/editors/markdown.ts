@@ -2,6 +2,7 @@ import DOMPurify from "dompurify";
 import { Marked } from "marked";
 import TurndownService from "turndown";
 import { gfm } from "turndown-plugin-gfm";
+import { escapeHtml } from "../support/escapeHtml";
 import { keepOwnNodeAttributes, keptHtml, ownNodeMarkdownRule, replaceOwnNodesForMarkdown } from "./blocks/ownNodeForms";
 import { markdownChunks } from "./markdownChunks";
 
@@ -208,7 +209,6 @@ export function joinBlocks(pieces: readonly string[]): string {
   return parts.join("").replace(/^[\t\r\n]+/, "").replace(/\s+$/, "");
 }
 
-const escapeText = (text: string) => text.replace(/&/g, "&amp;").replace(/</g, "&lt;").replace(/>/g, "&gt;");
 
 // Plain text to paragraphs: a run of two or more line breaks ends a paragraph, a single one is a hard break.
 export function plainTextToHtml(text: string): string {
@@ -216,6 +216,6 @@ export function plainTextToHtml(text: string): string {
   return text
     .replace(/\r\n?/g, "\n")
     .split(/\n{2,}/)
-    .map((piece) => `<p>${escapeText(piece).replace(/\n/g, "<br>")}</p>`)
+    .map((piece) => `<p>${escapeHtml(piece).replace(/\n/g, "<br>")}</p>`)
     .join("");
 }

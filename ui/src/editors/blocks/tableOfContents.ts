@@ -1,6 +1,7 @@
 import type { Node as PMNode } from "@tiptap/pm/model";
 import { Plugin, PluginKey, TextSelection } from "@tiptap/pm/state";
 import type { EditorView, NodeView } from "@tiptap/pm/view";
+import { escapeHtml } from "../../support/escapeHtml";
 import { touchesNodeType } from "./changedNodes";
 import { ownNode } from "./ownNode";
 import { watchBlockSize } from "./sizeWatch";
@@ -39,7 +40,6 @@ const sameEntries = (a: readonly HeadingEntry[], b: readonly HeadingEntry[]) =>
 
 export const tableOfContentsKey = new PluginKey<HeadingEntry[]>("tableOfContents");
 
-const escapeHtml = (text: string) => text.replace(/&/g, "&amp;").replace(/</g, "&lt;").replace(/>/g, "&gt;");
 
 export function tableOfContentsHtml(entries: readonly HeadingEntry[]): string {
   if (entries.length === 0) {

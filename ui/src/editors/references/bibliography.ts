@@ -1,4 +1,5 @@
 import type { Node as PMNode } from "@tiptap/pm/model";
+import { escapeHtml } from "../../support/escapeHtml";
 import { attrText } from "../blocks/ownNode";
 
 // One cited source as the bibliography lists it, every field as text.
@@ -26,7 +27,6 @@ export function collectSources(doc: PMNode): BibliographySource[] {
   return [...byKey.values()].sort((a, b) => order.compare(a.author, b.author) || order.compare(a.year, b.year));
 }
 
-const escapeHtml = (value: string) => value.replace(/&/g, "&amp;").replace(/</g, "&lt;").replace(/>/g, "&gt;");
 
 // The bibliography block's inner markup.
 export function bibliographyHtml(sources: readonly BibliographySource[]): string {

@@ -1,4 +1,5 @@
 import type { Node as PMNode } from "@tiptap/pm/model";
+import { escapeHtml } from "../../support/escapeHtml";
 
 // The schema has no section-break node: the editor reads this as an ordinary horizontal rule.
 export const SECTION_BREAK_HTML =
@@ -13,8 +14,6 @@ export function mergeFieldName(answer: string | null): string {
   return answer === null || answer.trim() === "" ? MERGE_FIELD_FALLBACK : answer;
 }
 
-const ESCAPES: Record<string, string> = { "&": "&amp;", "<": "&lt;", ">": "&gt;", '"': "&quot;", "'": "&#39;" };
-const escapeHtml = (text: string) => text.replace(/[&<>"']/g, (character) => ESCAPES[character]);
 
 interface ContentsEntry {
   level: number;

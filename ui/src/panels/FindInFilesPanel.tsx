@@ -1,6 +1,7 @@
 import { useEffect, useLayoutEffect, useMemo, useRef, useState, type KeyboardEvent as ReactKeyboardEvent } from "react";
 import { Backdrop } from "./Backdrop";
-import { SearchCorpus, type SearchItem, type SearchOptions } from "../search/textSearch";
+import { SearchCorpus } from "../search/corpusSearch";
+import type { SearchItem, SearchOptions } from "../search/textSearch";
 import { IconSet } from "../theme/icons";
 import { DiskBridge, flattenFiles, type TreeEntry } from "../workspace";
 import { indexTexts, SEARCH_CAP } from "./findInFilesIndex";

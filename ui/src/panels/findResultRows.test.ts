@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 import { ListScroll, MAX_LIST_HEIGHT, ResultRows } from "./findResultRows";
-import { SearchCorpus } from "../search/textSearch";
+import { SearchCorpus } from "../search/corpusSearch";
 
 describe("ResultRows", () => {
   const search = new SearchCorpus([

@@ -1,4 +1,4 @@
-import type { CorpusSearch } from "../search/textSearch";
+import type { CorpusSearch } from "../search/corpusSearch";
 
 export type ResultRow =
   | { kind: "file"; path: string; count: number }

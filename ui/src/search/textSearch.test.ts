@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { isBinaryPath, SearchCorpus, searchFiles, searchText, type SearchOptions } from "./textSearch";
+import { isBinaryPath, searchFiles, searchText, type SearchOptions } from "./textSearch";
 
 const plain: SearchOptions = { caseSensitive: false, wholeWord: false };
 const whole: SearchOptions = { caseSensitive: false, wholeWord: true };
@@ -44,45 +44,17 @@ describe("searchText", () => {
   });
 });
 
-describe("searchFiles and the corpus", () => {
-  const items = [
-    { path: "/w/a.md", content: "Cat\ncat" },
-    { path: "/w/b.md", content: "dog" },
-    { path: "/w/c.md", content: "concatenate cat" },
-  ];
-
+describe("searchFiles", () => {
   it("lists the files with matches, in order, with running indexes", () => {
+    const items = [
+      { path: "/w/a.md", content: "Cat\ncat" },
+      { path: "/w/b.md", content: "dog" },
+      { path: "/w/c.md", content: "concatenate cat" },
+    ];
     expect(searchFiles(items, "cat", plain).map((file) => [file.path, file.matches.map((m) => [m.line, m.index])])).toEqual([
       ["/w/a.md", [[1, 0], [2, 1]]],
       ["/w/c.md", [[1, 0], [1, 1]]],
     ]);
-  });
-
-  it.each([plain, whole, exact])("the corpus finds what searchFiles finds (%o)", (options) => {
-    const corpus = new SearchCorpus(items);
-    // Once folded, the texts are not folded again for the next query.
-    corpus.search("x", options);
-    const search = corpus.search("cat", options);
-    const rebuilt = search.files.map((file, f) => ({
-      path: file.path,
-      matches: Array.from({ length: file.count }, (_, index) => search.match(f, index)),
-    }));
-    expect(rebuilt).toEqual(searchFiles(items, "cat", options));
-    expect(search.total).toBe(rebuilt.reduce((sum, file) => sum + file.matches.length, 0));
-  });
-
-  it.each([plain, whole, exact])("a search carried on while texts are added, its query changing, ends as a fresh one (%o)", (options) => {
-    const growing = new SearchCorpus();
-    // "cat" counted, then "ca" for one text, then "cat" again left behind with one text looked at.
-    ["cat", "ca", "cat"].forEach((query, i) => {
-      growing.add(items[i]);
-      growing.countAhead(query, options, 1);
-    });
-    const found = (search: ReturnType<SearchCorpus["search"]>) => ({
-      total: search.total,
-      files: search.files.map((file, f) => [file.path, file.count, search.match(f, file.count - 1).start]),
-    });
-    expect(found(growing.search("cat", options))).toEqual(found(new SearchCorpus(items).search("cat", options)));
   });
 });
 

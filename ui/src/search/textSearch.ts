@@ -72,22 +72,17 @@ function isWordCharAt(text: string, at: number): boolean {
   return (code >= 48 && code <= 57) || (code >= 65 && code <= 90) || (code >= 97 && code <= 122) || code === 95;
 }
 
-// Every hit of `needle` in `haystack` (the text, folded or not), overlapping hits included, each
-// start offset pushed to `starts` when given; whole words are judged on the original `text`.
-function scanHits(text: string, haystack: string, needle: string, wholeWord: boolean, starts: number[] | null): number {
-  let count = 0;
-  if (needle === "") return count;
-  for (let at = haystack.indexOf(needle); at !== -1; at = haystack.indexOf(needle, at + 1)) {
-    if (wholeWord && (isWordCharAt(text, at - 1) || isWordCharAt(text, at + needle.length))) continue;
-    starts?.push(at);
-    count++;
-  }
-  return count;
-}
+// Whether a hit of `length` units at `at` stands as a whole word in the original text.
+export const isWholeWordAt = (text: string, at: number, length: number) => !isWordCharAt(text, at - 1) && !isWordCharAt(text, at + length);
 
+// Every hit of `needle` in `haystack` (the text, folded or not), overlapping hits included; whole
+// words are judged on the original `text`.
 export function hitStarts(text: string, haystack: string, needle: string, wholeWord: boolean): number[] {
   const starts: number[] = [];
-  scanHits(text, haystack, needle, wholeWord, starts);
+  if (needle === "") return starts;
+  for (let at = haystack.indexOf(needle); at !== -1; at = haystack.indexOf(needle, at + 1)) {
+    if (!wholeWord || isWholeWordAt(text, at, needle.length)) starts.push(at);
+  }
   return starts;
 }
 
@@ -127,91 +122,4 @@ export function searchFiles(items: readonly SearchItem[], query: string, options
     if (matches.length > 0) found.push({ path: item.path, matches });
   }
   return found;
-}
-
-// Texts searched again and again while a query is typed: each is folded once, as it is added; a
-// search only counts, and the offsets and lines of a file's matches are found when they are shown.
-export class SearchCorpus {
-  readonly items: SearchItem[] = [];
-  private readonly folded: string[] = [];
-  private readonly lines: (number[] | undefined)[] = [];
-  private last: CorpusSearch | null = null;
-
-  constructor(items: readonly SearchItem[] = []) {
-    for (const item of items) this.add(item);
-  }
-
-  add(item: SearchItem): void {
-    this.items.push(item);
-    this.folded.push(foldCase(item.content));
-  }
-
-  // The search over every text added so far. The last search is kept and carried on, so a query
-  // counted while the texts came in is not counted again.
-  search(query: string, options: SearchOptions): CorpusSearch {
-    const search = this.lastSearch(query, options);
-    search.advance(Infinity);
-    return search;
-  }
-
-  // Counts the query over at most `texts` more of the texts added so far, for a later `search`.
-  countAhead(query: string, options: SearchOptions, texts: number): void {
-    this.lastSearch(query, options).advance(texts);
-  }
-
-  private lastSearch(query: string, options: SearchOptions): CorpusSearch {
-    const needle = needleOf(query, options);
-    const last = this.last;
-    if (last && last.needle === needle && last.options.caseSensitive === options.caseSensitive && last.options.wholeWord === options.wholeWord)
-      return last;
-    return (this.last = new CorpusSearch(this, needle, { ...options }));
-  }
-
-  haystack(item: number, options: SearchOptions): string {
-    return options.caseSensitive ? this.items[item].content : this.folded[item];
-  }
-
-  match(item: number, start: number, length: number, index: number): FindMatch {
-    const text = this.items[item].content;
-    return matchAt(text, (this.lines[item] ??= lineStartsOf(text)), start, length, index);
-  }
-}
-
-// One search over a corpus: the files with at least one match, in the corpus's order.
-export class CorpusSearch {
-  readonly files: { item: number; path: string; count: number }[] = [];
-  total = 0;
-  private looked = 0;
-  private readonly starts = new Map<number, number[]>();
-
-  constructor(
-    private readonly corpus: SearchCorpus,
-    readonly needle: string,
-    readonly options: SearchOptions,
-  ) {}
-
-  // Looks through up to `texts` more of the corpus's texts.
-  advance(texts: number): void {
-    const { items } = this.corpus;
-    const end = Math.min(items.length, this.looked + texts);
-    if (this.needle === "") this.looked = end;
-    for (; this.looked < end; this.looked++) {
-      const i = this.looked;
-      const count = scanHits(items[i].content, this.corpus.haystack(i, this.options), this.needle, this.options.wholeWord, null);
-      if (count === 0) continue;
-      this.files.push({ item: i, path: items[i].path, count });
-      this.total += count;
-    }
-  }
-
-  // Match `index` of the `file`-th file with matches.
-  match(file: number, index: number): FindMatch {
-    const { item } = this.files[file];
-    let starts = this.starts.get(file);
-    if (!starts) {
-      starts = hitStarts(this.corpus.items[item].content, this.corpus.haystack(item, this.options), this.needle, this.options.wholeWord);
-      this.starts.set(file, starts);
-    }
-    return this.corpus.match(item, starts[index], this.needle.length, index);
-  }
 }

@@ -93,7 +93,7 @@ const readsAlone = (app, paths) =>
      const reader = async () => {
        while (next < paths.length) await window.__TINDRAVEL_IPC__.invoke("fs_read_file_capped", { path: paths[next++], maxBytes: 524288 });
      };
-     Promise.all(Array.from({ length: 8 }, reader)).then(() => done(performance.now() - t0));`,
+     Promise.all(Array.from({ length: 32 }, reader)).then(() => done(performance.now() - t0));`,
     [paths],
   );
 

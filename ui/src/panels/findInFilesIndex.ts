@@ -3,8 +3,9 @@ import { isBinaryPath, type SearchItem } from "../search/textSearch";
 // Texts longer than this (in UTF-16 units), or files larger than this many bytes, are not searched.
 export const SEARCH_CAP = 524_288;
 
-// Each read waits on the host more than on the page; a few in flight keep it busy.
-const READS_IN_FLIGHT = 8;
+// Each read waits on the host more than on the page; enough in flight keep the host busy while the
+// page is held up (its first paint of the dialog, a garbage collection).
+const READS_IN_FLIGHT = 32;
 
 const searchable = (text: string | null | undefined): text is string => typeof text === "string" && text.length <= SEARCH_CAP && !text.includes("\0");
 

@@ -147,7 +147,8 @@ export interface FoundFile {
 }
 
 // One search over a corpus: the files with at least one match, in the corpus's order. Its hits
-// are those of a hit list whose needle its own extends, checked for the rest of the needle.
+// are those of a hit list whose needle its own extends, checked for the rest of the needle. It
+// holds until the corpus is asked for another search, which may take over the list's array.
 export class CorpusSearch {
   readonly files: FoundFile[] = [];
   total = 0;
@@ -196,8 +197,10 @@ export class CorpusSearch {
   match(file: number, index: number): FindMatch {
     const { item } = this.files[file];
     let starts = this.drawn.get(item);
-    if (!starts) this.check(item, (starts = []));
-    this.drawn.set(item, starts);
+    if (!starts) {
+      this.check(item, (starts = []));
+      this.drawn.set(item, starts);
+    }
     return this.corpus.match(item, starts[index], this.needle.length, index);
   }
 }

@@ -1,4 +1,4 @@
-import { foldCase, isWholeWordAt, lineStartsOf, matchAt, needleOf, type FindMatch, type SearchItem, type SearchOptions } from "./textSearch";
+import { foldCase, hitStarts, isWholeWordAt, lineStartsOf, matchAt, needleOf, type FindMatch, type SearchItem, type SearchOptions } from "./textSearch";
 
 // Texts searched again and again while a query is typed: each is folded once, as it is added; a
 // search counts, and the lines of a file's matches are found when they are shown.
@@ -41,12 +41,22 @@ export class SearchCorpus {
     const last = this.last;
     if (last && last.needle === needle && last.options.caseSensitive === options.caseSensitive && last.options.wholeWord === options.wholeWord)
       return last;
-    let hits = this.hits;
-    if (!hits || hits.caseSensitive !== options.caseSensitive || !needle.startsWith(hits.needle) || hits.needle === "") {
-      const root = byFirstLetter ? needle.slice(0, 1) : needle;
-      hits = this.hits = new HitList(this, root, options.caseSensitive, hits?.offsets ?? new Offsets());
-    }
-    return (this.last = new CorpusSearch(this, needle, { ...options }, hits));
+    const hits = this.hits;
+    const extended = hits !== null && hits.kept && hits.caseSensitive === options.caseSensitive && hits.needle !== "" && needle.startsWith(hits.needle);
+    if (extended && !this.fewerAfresh(needle, hits)) return (this.last = new CorpusSearch(this, needle, { ...options }, hits));
+    const root = byFirstLetter && !extended ? needle.slice(0, 1) : needle;
+    // A single letter can hit millions of times; once the texts are in, its hits are only counted
+    // and the next letter starts a list.
+    const kept = byFirstLetter || root.length > 1 || options.wholeWord;
+    this.hits = new HitList(this, root, options.caseSensitive, kept, hits?.offsets ?? new Offsets());
+    return (this.last = new CorpusSearch(this, needle, { ...options }, this.hits));
+  }
+
+  // Checking every hit of a list costs more than looking afresh for a needle with far fewer hits,
+  // as after a common first letter.
+  private fewerAfresh(needle: string, hits: HitList): boolean {
+    const last = this.last;
+    return last !== null && last.needle !== "" && needle.startsWith(last.needle) && last.total * 4 < hits.offsets.count;
   }
 
   haystack(item: number, caseSensitive: boolean): string {
@@ -75,16 +85,19 @@ class Offsets {
   }
 }
 
-// Every hit of one needle, text by text, as far as the texts have been looked through.
+// Every hit of one needle, text by text, as far as the texts have been looked through; their
+// offsets too when `kept`.
 class HitList {
   looked = 0;
-  // Where the hits of each text looked at end in the offsets.
+  // How many hits there are up to the end of each text looked at (where they end in the offsets).
   private readonly ends: number[] = [];
+  private count = 0;
 
   constructor(
     private readonly corpus: SearchCorpus,
     readonly needle: string,
     readonly caseSensitive: boolean,
+    readonly kept: boolean,
     readonly offsets: Offsets,
   ) {
     offsets.count = 0;
@@ -96,10 +109,16 @@ class HitList {
     for (; this.looked <= item; this.looked++) {
       const haystack = this.corpus.haystack(this.looked, this.caseSensitive);
       // A local view and count: a method call per offset is several times slower in the web view.
-      const values = offsets.reserve(haystack.length);
-      let count = offsets.count;
-      if (needle !== "") for (let at = haystack.indexOf(needle); at !== -1; at = haystack.indexOf(needle, at + 1)) values[count++] = at;
-      offsets.count = count;
+      const values = this.kept ? offsets.reserve(haystack.length) : null;
+      let count = this.count;
+      if (needle !== "") {
+        for (let at = haystack.indexOf(needle); at !== -1; at = haystack.indexOf(needle, at + 1)) {
+          if (values) values[count] = at;
+          count++;
+        }
+      }
+      this.count = count;
+      if (values) offsets.count = count;
       this.ends.push(count);
     }
   }
@@ -198,7 +217,8 @@ export class CorpusSearch {
     const { item } = this.files[file];
     let starts = this.drawn.get(item);
     if (!starts) {
-      this.check(item, (starts = []));
+      if (this.hits.kept) this.check(item, (starts = []));
+      else starts = hitStarts(this.corpus.items[item].content, this.corpus.haystack(item, this.options.caseSensitive), this.needle, false);
       this.drawn.set(item, starts);
     }
     return this.corpus.match(item, starts[index], this.needle.length, index);

@@ -4,10 +4,14 @@ import { createRoot } from "react-dom/client";
 import { AppShell } from "./shell/AppShell";
 import { preloadEditors } from "./shell/editors";
 import { ErrorBoundary } from "./shell/ErrorBoundary";
+import { pruneFontStacks } from "./theme/fontStacks";
 import "./theme/index.css";
 import "./theme/tokens.css";
 import "./theme/shell.css";
 import "./theme/editor.css";
+
+// Before anything is styled, so the engine never looks up the faces this machine lacks.
+pruneFontStacks();
 
 // Rendered before the script ends, so the first frame already holds the view instead of an
 // empty page followed by a separately scheduled render.

@@ -1,7 +1,7 @@
 import { StrictMode } from "react";
 import { flushSync } from "react-dom";
 import { createRoot } from "react-dom/client";
-import { AppShell } from "./shell/AppShell";
+import { AppShell, landingWanted } from "./shell/AppShell";
 import { preloadEditors } from "./shell/editors";
 import { ErrorBoundary } from "./shell/ErrorBoundary";
 import { pruneFontStacks } from "./theme/fontStacks";
@@ -26,9 +26,10 @@ flushSync(() =>
   ),
 );
 
-// Once the first content is drawn, the editors load in the background.
+// Once the first content is drawn, the editors load in the background; not on the first start's
+// landing page, from which no file opens until it is left (that loads them then).
 new PerformanceObserver((list, observer) => {
   if (!list.getEntriesByName("first-contentful-paint").length) return;
   observer.disconnect();
-  preloadEditors();
+  if (!landingWanted()) preloadEditors();
 }).observe({ type: "paint", buffered: true });

@@ -1,7 +1,7 @@
 // The theme's font stacks name faces many machines lack. The engine asks the font configuration
 // about a missing family again for every size and style the stack is drawn in: about 100 ms of
 // the first paint on a machine with few fonts. Each named family is tried once here instead, and
-// the faces it would pass over are dropped from the stacks: the page looks the same.
+// the missing ones ahead of the first face it would draw with are dropped: the page looks the same.
 
 // The stacks the theme defines (tokens.css).
 export const FONT_STACK_PROPERTIES = ["--font-ui", "--font-display", "--font-body", "--font-mono"];

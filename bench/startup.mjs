@@ -12,10 +12,13 @@ const stat = (pid) => readFileSync(`/proc/${pid}/stat`, "utf8").split(") ")[1].s
 const exe = (pid) => readFileSync(`/proc/${pid}/cmdline`, "utf8").split("\0")[0];
 
 // Proportional share: a library page shared by the host and its helpers counts once in the sum.
-function pssKiB(pid) {
-  const m = readFileSync(`/proc/${pid}/smaps_rollup`, "utf8").match(/^Pss:\s+(\d+)/m);
-  return m ? Number(m[1]) : 0;
+// Private memory (pages no other process maps) does not move with what else runs on the machine.
+function memoryKiB(pid, fields) {
+  const rollup = readFileSync(`/proc/${pid}/smaps_rollup`, "utf8");
+  return fields.reduce((sum, field) => sum + Number(rollup.match(new RegExp(`^${field}:\\s+(\\d+)`, "m"))?.[1] ?? 0), 0);
 }
+const pssKiB = (pid) => memoryKiB(pid, ["Pss"]);
+const privateKiB = (pid) => memoryKiB(pid, ["Private_Clean", "Private_Dirty"]);
 
 function childrenOf(parent) {
   const out = [];
@@ -66,7 +69,7 @@ async function measure(program, ready) {
       10000,
       "the first paint",
     );
-    const treeAt = () => [host, ...descendantsOf(host)].reduce((sum, pid) => sum + pssKiB(pid), 0);
+    const treeAt = (kib = pssKiB) => [host, ...descendantsOf(host)].reduce((sum, pid) => sum + kib(pid), 0);
     const paintPss = treeAt();
     // Where the page's own time goes, from its navigation start: the HTML's arrival, the end of
     // its scripts' run (DOMContentLoaded) and the first paint.
@@ -88,7 +91,8 @@ async function measure(program, ready) {
     }, 60000, "the processes to go idle");
     const hostPss = pssKiB(host);
     const treePss = treeAt();
-    return { paint: paint - t0, ...phases, hostPss, treePss, paintPss };
+    const treePrivate = treeAt(privateKiB);
+    return { paint: paint - t0, ...phases, hostPss, treePss, treePrivate, paintPss };
   } finally {
     await app.close();
   }
@@ -124,5 +128,6 @@ row("  its scripts run (DOMContentLoaded)", "scripts", ms, "for comparison");
 row("  its first paint", "pagePaint", ms, "for comparison");
 row("host memory (PSS)", "hostPss", mib, "goal < 120 MiB");
 row("host and web view processes (PSS)", "treePss", mib, "goal ratio <= 1.2");
-row("the same at first paint, before the editors load", "paintPss", mib, "for comparison");
+row("the same at first paint", "paintPss", mib, "for comparison");
+row("their private memory", "treePrivate", mib, "for comparison");
 process.exit(0);

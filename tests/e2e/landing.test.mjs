@@ -1,6 +1,8 @@
 import assert from "node:assert/strict";
+import { realpathSync, rmSync, writeFileSync } from "node:fs";
+import { join } from "node:path";
 import { after, before, test } from "node:test";
-import { startApp } from "./harness.mjs";
+import { startApp, tempDir } from "./harness.mjs";
 
 let app;
 
@@ -43,4 +45,31 @@ test("the landing page scrolls down to its last controls in the smallest window"
   const scrolled = before.footer - end.footer;
   assert.ok(scrolled >= before.fresh - before.height && scrolled >= before.cards - before.height, JSON.stringify({ before, end }));
   assert.equal(end.sideways, false);
+});
+
+test("the editors load when the landing page is left for a recent workspace, not while it shows", async () => {
+  const root = realpathSync(tempDir("tv-landing-ws-"));
+  writeFileSync(join(root, "note.md"), "# Kept\n");
+  const other = await startApp();
+  try {
+    const recent = [{ name: "note.md", path: `${root}/note.md`, root, openedAt: Date.now() }];
+    await other.exec(`localStorage.setItem("tindravel.recentFiles", arguments[0]); location.reload();`, [JSON.stringify(recent)]);
+    await other.waitFor(() => other.exec("return document.querySelector('.tl-recent-row') !== null"), 15000, "the recent shelf");
+    // Past the first paint: an observer made now hears of it after the page's own has.
+    await other.execAsync(`const done = arguments[arguments.length - 1];
+      new PerformanceObserver(() => setTimeout(done)).observe({ type: "paint", buffered: true });`);
+    const editorsStyle = () => other.exec(`return document.querySelector('link[href*="editors-"]') !== null`);
+    assert.equal(await editorsStyle(), false);
+
+    await other.exec("document.querySelector('.tl-recent-row').click()");
+    await other.waitFor(editorsStyle, 15000, "the editors' style sheet");
+    await other.waitFor(
+      () => other.exec("return document.querySelector('.rich-editor-content')?.textContent === 'Kept'"),
+      15000,
+      "the note in the editor",
+    );
+  } finally {
+    await other.close();
+    rmSync(root, { recursive: true, force: true });
+  }
 });

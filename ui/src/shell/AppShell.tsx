@@ -24,7 +24,7 @@ import {
   type RecentFileEntry,
 } from "../workspace";
 import { EditorHandles } from "./editorHandles";
-import { EDITORS, editorKindOf, type EditorHandle } from "./editors";
+import { EDITORS, editorKindOf, preloadEditors, type EditorHandle } from "./editors";
 import { useActiveEditor, useMacroCapture } from "./macroCapture";
 import { exportTabToPdf } from "./exportPdf";
 import { openFindInFiles, openFindResult } from "./findInFiles";
@@ -159,6 +159,7 @@ export function AppShell() {
       // Without storage the landing page simply shows again next time.
     }
     setShowLanding(false);
+    preloadEditors();
   };
 
   const onStart = (kind: "new-entry" | "import") => {

@@ -51,7 +51,11 @@ function typesetLater(view: EquationView) {
   waiting.add(view);
   if (sliceQueued) return;
   sliceQueued = true;
-  void loadKatex().then(() => requestAnimationFrame(() => setTimeout(typesetSlice, 0)));
+  void loadKatex().then(() => {
+    // Every waiting view may be gone by the time the typesetter arrives (a closed tab).
+    if (waiting.size === 0) sliceQueued = false;
+    else requestAnimationFrame(() => setTimeout(typesetSlice, 0));
+  });
 }
 
 function typesetSlice() {

@@ -11,13 +11,11 @@ const RADIUS = 2;
 const REACH = 16;
 const FADE = 16;
 
-export const BOX_SHADOW = `0 0 ${BLUR}px ${COLOUR}`;
-
 let cached: CSSProperties | null = null;
 
 // The shadow as border-image properties, or as a box shadow where no canvas can draw it.
 export function sheetShadow(): CSSProperties {
-  cached ??= drawShadow() ?? { boxShadow: BOX_SHADOW };
+  cached ??= drawShadow() ?? { boxShadow: `0 0 ${BLUR}px ${COLOUR}` };
   return cached;
 }
 
@@ -29,12 +27,7 @@ function drawShadow(): CSSProperties | null {
   const canvas = document.createElement("canvas");
   canvas.width = size;
   canvas.height = size;
-  let context: CanvasRenderingContext2D | null = null;
-  try {
-    context = canvas.getContext("2d");
-  } catch {
-    return null;
-  }
+  const context = canvas.getContext("2d");
   if (!context) return null;
   const box = (x: number) => {
     context.beginPath();

@@ -17,15 +17,14 @@ export interface SlashMenuProps {
 
 interface RowProps {
   command: SlashCommand;
-  index: number;
   active: boolean;
   hidden: boolean;
-  onHover(index: number): void;
+  onHover(command: SlashCommand): void;
   onRun(command: SlashCommand): void;
 }
 
 // Drawn again only when its own highlight or visibility changes.
-const SlashRow = memo(function SlashRow({ command, index, active, hidden, onHover, onRun }: RowProps) {
+const SlashRow = memo(function SlashRow({ command, active, hidden, onHover, onRun }: RowProps) {
   const Icon = IconSet[command.icon];
   return (
     <div
@@ -33,7 +32,7 @@ const SlashRow = memo(function SlashRow({ command, index, active, hidden, onHove
       aria-selected={active}
       hidden={hidden}
       className={`tl-slash-item ${active ? "is-active" : ""}`}
-      onMouseEnter={() => onHover(index)}
+      onMouseEnter={() => onHover(command)}
       onMouseDown={(event) => {
         event.preventDefault();
         onRun(command);
@@ -70,7 +69,7 @@ export function SlashMenu({ editor, open, query, position, onClose, onExecute }:
   live.current = { shown, highlight, onClose, run };
   // Stable for the rows, which then redraw only for their own changes.
   const [rowHandlers] = useState(() => ({
-    hover: (index: number) => setHighlight(live.current.shown.indexOf(SLASH_COMMANDS[index])),
+    hover: (command: SlashCommand) => setHighlight(live.current.shown.indexOf(command)),
     run: (command: SlashCommand) => live.current.run(command),
   }));
 
@@ -114,11 +113,10 @@ export function SlashMenu({ editor, open, query, position, onClose, onExecute }:
       style={{ top: position.top, left: position.left, visibility: open ? undefined : "hidden" }}
     >
       {empty && "No matching commands"}
-      {SLASH_COMMANDS.map((command, index) => (
+      {SLASH_COMMANDS.map((command) => (
         <SlashRow
           key={command.id}
           command={command}
-          index={index}
           active={command === shown[highlight]}
           hidden={!visible.has(command)}
           onHover={rowHandlers.hover}

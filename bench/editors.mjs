@@ -115,7 +115,7 @@ async function slashMenuTimes(app, runs) {
      const open = [];
      const query = [];
      const plain = [];
-     const shown = () => document.querySelectorAll(".tl-slash-menu [role=option]").length;
+     const shown = () => document.querySelectorAll(".tl-slash-menu.is-open [role=option]:not([hidden])").length;
      const press = (key) => {
        root.dispatchEvent(new KeyboardEvent("keydown", { key, bubbles: true, cancelable: true }));
        document.execCommand("insertText", false, key);

@@ -11,8 +11,8 @@ const ESCAPE = "\uE00C";
 let app;
 let ws;
 
-const entries = () => app.exec(`return [...document.querySelectorAll(".tl-slash-menu [role=option] .tl-slash-label")].map((label) => label.textContent)`);
-const menuShown = () => app.exec(`return document.querySelector(".tl-slash-menu") !== null`);
+const entries = () => app.exec(`return [...document.querySelectorAll(".tl-slash-menu.is-open [role=option]:not([hidden]) .tl-slash-label")].map((label) => label.textContent)`);
+const menuShown = () => app.exec(`return document.querySelector(".tl-slash-menu.is-open") !== null`);
 const lastBlock = () =>
   app.exec(`const block = document.querySelector(".rich-editor-content").lastElementChild;
     return [block.tagName, block.textContent]`);

@@ -1,5 +1,6 @@
 import { memo, useMemo, type CSSProperties, type ReactNode, type Ref } from "react";
 import { bandRects, fillPageFields, maskBands, rectsPath, stageHeight, textAreas, type PageGeometry } from "./geometry";
+import { sheetShadow } from "./sheetShadow";
 
 export type Align = "left" | "center" | "right" | "justify";
 
@@ -76,7 +77,7 @@ const PageDecor = memo(
               right: 0,
               height: g.height,
               background: "var(--tv-page-bg)",
-              boxShadow: "0 0 12px rgba(0,0,0,0.3)",
+              ...sheetShadow(),
               borderRadius: 2,
               pointerEvents: "none",
             }}

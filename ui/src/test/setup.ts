@@ -16,3 +16,7 @@ const atLeastTheLimit = (options?: number | Limited): Limited => {
 const { waitFor, waitUntil } = vi;
 vi.waitFor = ((callback, options) => waitFor(callback, atLeastTheLimit(options))) as typeof vi.waitFor;
 vi.waitUntil = ((callback, options) => waitUntil(callback, atLeastTheLimit(options))) as typeof vi.waitUntil;
+
+// jsdom draws nothing on a canvas; without the canvas package it also prints an error for each
+// context asked for. Code that draws falls back as it would on a canvas that gives no context.
+HTMLCanvasElement.prototype.getContext = (() => null) as typeof HTMLCanvasElement.prototype.getContext;

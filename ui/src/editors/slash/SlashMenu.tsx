@@ -1,12 +1,13 @@
 import type { Editor } from "@tiptap/core";
-import { useEffect, useMemo, useRef, useState, useSyncExternalStore } from "react";
+import { memo, useEffect, useMemo, useRef, useState, useSyncExternalStore } from "react";
 import { IconSet } from "../../theme/icons";
-import type { SlashCommand } from "./slashCommands";
+import { SLASH_COMMANDS, type SlashCommand } from "./slashCommands";
 import "./slash.css";
 import { filterCommands, type SlashStore } from "./slashState";
 
 export interface SlashMenuProps {
   editor: Editor;
+  open: boolean;
   query: string;
   position: { top: number; left: number };
   onClose(): void;
@@ -14,13 +15,49 @@ export interface SlashMenuProps {
   onExecute(): boolean;
 }
 
+interface RowProps {
+  command: SlashCommand;
+  active: boolean;
+  hidden: boolean;
+  onHover(command: SlashCommand): void;
+  onRun(command: SlashCommand): void;
+}
+
+// Drawn again only when its own highlight or visibility changes.
+const SlashRow = memo(function SlashRow({ command, active, hidden, onHover, onRun }: RowProps) {
+  const Icon = IconSet[command.icon];
+  return (
+    <div
+      role="option"
+      aria-selected={active}
+      hidden={hidden}
+      className={`tl-slash-item ${active ? "is-active" : ""}`}
+      onMouseEnter={() => onHover(command)}
+      onMouseDown={(event) => {
+        event.preventDefault();
+        onRun(command);
+      }}
+    >
+      <Icon size={16} />
+      <span className="tl-slash-text">
+        <span className="tl-slash-label">{command.label}</span>
+        <span className="tl-slash-desc">{command.description}</span>
+      </span>
+    </div>
+  );
+});
+
 // The floating command list. It never takes the focus: the editor keeps it while an entry runs.
-export function SlashMenu({ editor, query, position, onClose, onExecute }: SlashMenuProps) {
-  const shown = useMemo(() => filterCommands(query), [query]);
+// It stays in the page while closed, hidden with every command in it, so that "/" only shows it
+// and each query key only hides rows: building the rows with their icons on the key that opens
+// the menu cost more than the key itself.
+export function SlashMenu({ editor, open, query, position, onClose, onExecute }: SlashMenuProps) {
+  const shown = useMemo(() => filterCommands(open ? query : ""), [open, query]);
   const [highlight, setHighlight] = useState(0);
-  const [shownFor, setShownFor] = useState(query);
-  if (shownFor !== query) {
-    setShownFor(query);
+  const listKey = open ? query : null;
+  const [shownFor, setShownFor] = useState(listKey);
+  if (shownFor !== listKey) {
+    setShownFor(listKey);
     setHighlight(0);
   }
   const box = useRef<HTMLDivElement>(null);
@@ -30,8 +67,14 @@ export function SlashMenu({ editor, query, position, onClose, onExecute }: Slash
     if (onExecute()) void command.action(editor);
   };
   live.current = { shown, highlight, onClose, run };
+  // Stable for the rows, which then redraw only for their own changes.
+  const [rowHandlers] = useState(() => ({
+    hover: (command: SlashCommand) => setHighlight(live.current.shown.indexOf(command)),
+    run: (command: SlashCommand) => live.current.run(command),
+  }));
 
   useEffect(() => {
+    if (!open) return;
     // Capture phase: the menu sees the keys before the editor does.
     const key = (event: KeyboardEvent) => {
       const { shown, highlight, onClose, run } = live.current;
@@ -57,49 +100,45 @@ export function SlashMenu({ editor, query, position, onClose, onExecute }: Slash
       window.removeEventListener("keydown", key, true);
       document.removeEventListener("mousedown", press, true);
     };
-  }, []);
+  }, [open]);
 
-  const place = { top: position.top, left: position.left };
-  if (shown.length === 0) {
-    return (
-      <div ref={box} className="tl-slash-menu tl-slash-empty" style={place}>
-        No matching commands
-      </div>
-    );
-  }
+  const visible = new Set(shown);
+  const empty = shown.length === 0;
   return (
-    <div ref={box} role="listbox" aria-label="Commands" className="tl-slash-menu" style={place}>
-      {shown.map((command, index) => {
-        const Icon = IconSet[command.icon];
-        return (
-          <div
-            key={command.id}
-            role="option"
-            aria-selected={index === highlight}
-            className={`tl-slash-item ${index === highlight ? "is-active" : ""}`}
-            onMouseEnter={() => setHighlight(index)}
-            onMouseDown={(event) => {
-              event.preventDefault();
-              run(command);
-            }}
-          >
-            <Icon size={16} />
-            <span className="tl-slash-text">
-              <span className="tl-slash-label">{command.label}</span>
-              <span className="tl-slash-desc">{command.description}</span>
-            </span>
-          </div>
-        );
-      })}
+    <div
+      ref={box}
+      role={empty ? undefined : "listbox"}
+      aria-label={empty ? undefined : "Commands"}
+      className={`tl-slash-menu ${open ? "is-open" : ""} ${empty ? "tl-slash-empty" : ""}`}
+      style={{ top: position.top, left: position.left, visibility: open ? undefined : "hidden" }}
+    >
+      {empty && "No matching commands"}
+      {SLASH_COMMANDS.map((command) => (
+        <SlashRow
+          key={command.id}
+          command={command}
+          active={command === shown[highlight]}
+          hidden={!visible.has(command)}
+          onHover={rowHandlers.hover}
+          onRun={rowHandlers.run}
+        />
+      ))}
     </div>
   );
 }
 
-// Shows the menu while the editor's slash state is open; only this redraws as the query changes.
+// The menu of the editor's slash state; only this redraws as the query changes.
 export function SlashMenuHost({ editor, store }: { editor: Editor | null; store: SlashStore }) {
   const state = useSyncExternalStore(store.subscribe, store.getSnapshot);
-  if (!editor || !state.open) return null;
+  if (!editor) return null;
   return (
-    <SlashMenu editor={editor} query={state.query} position={state.position} onClose={store.close} onExecute={() => store.execute(editor)} />
+    <SlashMenu
+      editor={editor}
+      open={state.open}
+      query={state.query}
+      position={state.position}
+      onClose={store.close}
+      onExecute={() => store.execute(editor)}
+    />
   );
 }

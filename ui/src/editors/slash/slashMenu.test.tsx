@@ -115,6 +115,22 @@ describe("slash filter", () => {
     expect(html()).toBe("<p>/head</p>");
   });
 
+  it("opens again with every command and the first highlighted; a hovered row is highlighted", () => {
+    setUp("<p>x</p>");
+    type(" /head");
+    fireEvent.mouseEnter(screen.getByText("Table of Contents"));
+    expect(screen.getByRole("option", { selected: true }).textContent).toContain("Table of Contents");
+    press("Escape");
+    type(" /");
+    press("ArrowDown");
+    press("ArrowDown");
+    expect(screen.getByRole("option", { selected: true }).textContent).toContain("Heading 3");
+    press("Escape");
+    type(" /");
+    expect(shownLabels()).toHaveLength(42);
+    expect(screen.getByRole("option", { selected: true }).textContent).toContain("Heading 1");
+  });
+
   it("closes on a press outside it but not on one inside", () => {
     setUp("<p></p>");
     type("/");

@@ -1,7 +1,7 @@
 import type { Editor } from "@tiptap/core";
 import type { Node as PMNode } from "@tiptap/pm/model";
 import type { EditorView } from "@tiptap/pm/view";
-import { EditorContent, useEditor, type UseEditorOptions } from "@tiptap/react";
+import { useEditor, type UseEditorOptions } from "@tiptap/react";
 import { useCallback, useEffect, useLayoutEffect, useRef, useState, type DragEvent as ReactDragEvent, type MouseEvent as ReactMouseEvent } from "react";
 import { useShallow } from "zustand/react/shallow";
 import { Collaboration } from "../collab";
@@ -17,6 +17,7 @@ import { holdPendingText, useWorkspaceStore } from "../workspace";
 import { ContentCodec, type ContentFormat, type Layout } from "./contentFormat";
 import { ContextMenu, type ContextMenuItem } from "./ContextMenu";
 import { clampPosition, type EditorHandle } from "./editorHandle";
+import { useEditorPlace } from "./editorPlace";
 import "./editors.css";
 import { FindReplaceBar } from "./find/FindReplaceBar";
 import { folioNumber } from "./folio";
@@ -484,7 +485,7 @@ export function RichEditor({ tabId, content, contentFormat = "json", initialLayo
   };
 
   const folio = folioNumber(tabId);
-  const body = <EditorContent editor={editor} />;
+  const { content: editorContent, place: body } = useEditorPlace(editor);
 
   return (
     <div className="flex h-full min-h-0 flex-col">
@@ -500,6 +501,7 @@ export function RichEditor({ tabId, content, contentFormat = "json", initialLayo
           onDragOver={acceptFiles}
           onDrop={dropBeside}
         >
+          {editorContent}
           {look.docLayout ? (
             <DocumentStage
               geometry={look.geometry}

@@ -203,6 +203,32 @@ describe("RichTabBridge", () => {
     ]);
   });
 
+  it("keeps the editor's view and its blocks' views across layout switches and a reopening", async () => {
+    const path = "/w/blocks.md";
+    const { view } = await open(path, 'Text <span data-type="footnote" footnoteid="fn-1" notetext="N"></span> and more');
+    const marker = () => document.querySelector('.rich-editor-content [data-type="footnote"]');
+    const first = marker();
+    expect(first?.textContent).toBe("1");
+    for (const [docMode, parent] of [["doc", ".tl-doc-text"], ["note", ".tl-manuscript-body"], ["doc", ".tl-doc-text"]] as const) {
+      act(() => useDocumentStore.getState().updateDocSettings(path, { docMode }));
+      expect(marker()).toBe(first);
+      expect(marker()!.closest(parent)).not.toBeNull();
+    }
+    // Reopened, the tab shows in the layout it had from the start: no note paper comes and goes.
+    view.unmount();
+    const moved: Element[] = [];
+    const watch = new MutationObserver((records) =>
+      records.forEach((record) => moved.push(...[...record.addedNodes, ...record.removedNodes].filter((node) => node instanceof Element))),
+    );
+    watch.observe(document.body, { childList: true, subtree: true });
+    render(<RichTab id={path} />);
+    await waitFor(() => expect(mirror(path)).toBeTruthy());
+    await waitFor(() => expect(moved.length).toBeGreaterThan(0));
+    watch.disconnect();
+    expect(moved.some((node) => node.matches(".rich-editor-paper") || node.querySelector(".rich-editor-paper"))).toBe(false);
+    expect(marker()?.closest(".tl-doc-text")).not.toBeNull();
+  });
+
   it("shows the note header with the tab's folio", async () => {
     await open("a", "x");
     expect(screen.getByText("FOLIO 197 · DRAFT · LOCAL")).toBeTruthy();

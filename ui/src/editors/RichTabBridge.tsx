@@ -6,7 +6,7 @@ import { useWorkspaceStore, writePendingText, type FileTab } from "../workspace"
 import { chooseFormat, chooseLayout, type Layout } from "./contentFormat";
 import type { EditorHandle } from "./editorHandle";
 import { RichEditor } from "./RichEditor";
-import { keepRecord, takeKeptRecord } from "./tabRecords";
+import { keepRecord, keptLayout, takeKeptRecord } from "./tabRecords";
 
 export interface RichTabBridgeProps {
   tab: FileTab;
@@ -62,8 +62,12 @@ export function openingRecord(tab: FileTab, layout: Layout, settings: AppSetting
 // Joins a workspace file tab and the rich editor: while shown, the tab is mirrored into the
 // document store, and the mirror's text goes back to the file tab.
 export function RichTabBridge({ tab, onHandle }: RichTabBridgeProps) {
-  // Format and layout are decided once, when the tab's editor opens.
-  const [opening] = useState(() => ({ format: chooseFormat(tab.kind, tab.content), layout: chooseLayout(tab.content) }));
+  // Format and layout are decided once, when the tab's editor opens; a tab shown before opens in
+  // the layout it had, so its view is not laid out in another one first.
+  const [opening] = useState(() => ({
+    format: chooseFormat(tab.kind, tab.content),
+    layout: keptLayout(tab.path) ?? chooseLayout(tab.content),
+  }));
   const [ready, setReady] = useState(false);
   const lastForwarded = useRef(tab.content);
   const openedTab = useRef(tab);

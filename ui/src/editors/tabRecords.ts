@@ -22,6 +22,11 @@ export function keepRecord(record: DocumentTab, opened: Partial<DocumentTab>) {
   }));
 }
 
+// The layout a path's editor had when it was last shown, if it was.
+export function keptLayout(path: string): DocumentTab["docMode"] | undefined {
+  return useDocumentStore.getState().keptTabs.find((kept) => kept.record.filePath === path)?.record.docMode;
+}
+
 // The kept record of a path, which its editor takes back.
 export function takeKeptRecord(path: string): KeptTab | undefined {
   const found = useDocumentStore.getState().keptTabs.find((kept) => kept.record.filePath === path);

@@ -8,6 +8,8 @@ import { SlashMenuHost } from "./SlashMenu";
 import { filterCommands, opensMenu, SlashStore } from "./slashState";
 
 beforeAll(giveRangesBoxes);
+// The typesetter loads with the first formula; loaded here, it is not still loading when the file ends.
+beforeAll(() => import("katex"));
 vi.setConfig({ testTimeout: 30000 });
 
 let editor: Editor;

@@ -45,10 +45,13 @@ export const openFileTimed = (app, name, marker) =>
 // no wait for the clock. Work the key defers to a later task or frame callback is not in it: the
 // caret guard's check in the next frame, a redraw of the pages when their count changes, the
 // write-out when typing pauses.
-export const typeKeys = (app, keys, mode, selector = ".rich-editor-content") =>
+// With `toggle` (a selector), that element is shown and taken out of the rendering in turns of
+// four keys (shown, hidden, hidden, shown, ...), so both halves see the same machine load; each
+// turn starts once a frame has rendered the change. Answers { shown, hidden } then.
+export const typeKeys = (app, keys, mode, selector = ".rich-editor-content", toggle = null) =>
   inPage(
     app,
-    `const [keys, mode, selector, done] = arguments;
+    `const [keys, mode, selector, toggle, done] = arguments;
      const root = document.querySelector(selector);
      const children = [...root.children];
      const half = Math.floor(children.length / 2);
@@ -57,13 +60,29 @@ export const typeKeys = (app, keys, mode, selector = ".rich-editor-content") =>
      (root.isContentEditable ? root : middle).focus();
      document.getSelection().collapse(middle.firstChild, 0);
      const samples = [];
-     const next = () => (samples.length < keys ? setTimeout(once, 20) : done(samples));
+     const hidden = [];
+     let into = samples;
+     const finish = () => {
+       if (!toggle) return done(samples);
+       document.querySelector(toggle).style.display = "";
+       done({ shown: samples, hidden });
+     };
+     const next = () => (samples.length + hidden.length < keys ? setTimeout(turn, 20) : finish());
+     const turn = () => {
+       const count = samples.length + hidden.length;
+       if (!toggle || count % 4 !== 0) return once();
+       const index = count / 4;
+       const hide = (index + Math.floor(index / 2)) % 2 === 1;
+       into = hide ? hidden : samples;
+       document.querySelector(toggle).style.display = hide ? "none" : "";
+       requestAnimationFrame(() => setTimeout(once, 0));
+     };
      const once = () => {
        if (mode === "next") {
          const start = performance.now();
          document.execCommand("insertText", false, "x");
          requestAnimationFrame(() => setTimeout(() => {
-           samples.push(performance.now() - start);
+           into.push(performance.now() - start);
            next();
          }, 0));
        } else {
@@ -71,13 +90,13 @@ export const typeKeys = (app, keys, mode, selector = ".rich-editor-content") =>
            const start = performance.now();
            document.execCommand("insertText", false, "x");
            setTimeout(() => {
-             samples.push(performance.now() - start);
+             into.push(performance.now() - start);
              next();
            }, 0);
          });
        }
      };
-     once();`,
-    [keys, mode, selector],
+     turn();`,
+    [keys, mode, selector, toggle],
   );
 

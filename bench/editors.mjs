@@ -78,23 +78,15 @@ function pagesWithReferences(lines) {
 }
 
 // The formatting toolbar off the keystroke: typing with it shown and with it taken out of the
-// rendering, in turns, in the 200-page document (goal: p95 within 10 %), and in 20 pages (goal
-// p95 < 16 ms). Its selector still runs while it is hidden, so the difference is its drawing.
+// rendering, in turns of a few keys, in the 200-page document (goal: p95 within 10 %), and in 20
+// pages (goal p95 < 16 ms). Its selector still runs while it is hidden, so the difference is its
+// drawing.
 async function toolbarSteps(app, { typing, inLayout, figures }) {
-  const showToolbar = (on) => app.exec(`document.querySelector(".tl-ruler").style.display = arguments[0] ? "" : "none"`, [on]);
   const p95 = (samples) => percentile(samples, 95);
   for (const [name, marker, sheets] of [["pages.md", "Line 4399", 190], ["pages20.md", "Line 439", 19]]) {
     await inLayout(name, marker, sheets);
     if (!(await app.exec(`return document.querySelector(".tl-ruler") !== null`))) throw new Error("no toolbar");
-    const shown = [];
-    const hidden = [];
-    for (let turn = 0; turn < 4; turn++) {
-      for (const on of turn % 2 === 0 ? [true, false] : [false, true]) {
-        await showToolbar(on);
-        (on ? shown : hidden).push(...(await typing("start", ".rich-editor-content", KEYS / 2)));
-      }
-    }
-    await showToolbar(true);
+    const { shown, hidden } = await typing("start", ".rich-editor-content", KEYS * 8, ".tl-ruler");
     const pages = await app.exec(`return document.querySelectorAll(".tl-doc-sheet").length`);
     console.log(`typing in ${name} (${pages} pages) with the toolbar, key at the start of a frame:`);
     console.log(`  shown ${figures(shown)}, hidden ${figures(hidden)} (p95 x${(p95(shown) / p95(hidden)).toFixed(2)}, goal <= x1.10; p95 goal < 16 ms in 20 pages)`);
@@ -181,7 +173,7 @@ try {
   await openWorkspace(app, ws);
 
   const openTimed = (name, marker) => openFileTimed(app, name, marker);
-  const typing = (mode, selector = ".rich-editor-content", keys = KEYS) => typeKeys(app, keys, mode, selector);
+  const typing = (mode, selector = ".rich-editor-content", keys = KEYS, toggle = null) => typeKeys(app, keys, mode, selector, toggle);
 
   const opens = [];
   for (let run = 0; run < RUNS; run++) {

@@ -325,7 +325,7 @@ try {
     if (!(await app.exec(`return document.querySelectorAll(".tl-doc-sheet").length > 0`))) await clickButton(app, "Document");
     await app.waitFor(() => app.exec(`return document.querySelectorAll(".tl-doc-sheet").length >= arguments[0]`, [sheets]), 60000, `${sheets} pages`);
     // Formulas are typeset just after the first paint; typing is measured in the settled document.
-    await app.waitFor(() => app.exec(`return [...document.querySelectorAll(".equation-block")].every((block) => block.querySelector(".katex"))`), 60000, "the typeset formulas");
+    await app.waitFor(() => app.exec(`return [...document.querySelectorAll(".equation-block")].every((block) => block.querySelector(".equation-formula")?.shadowRoot?.querySelector(".katex"))`), 60000, "the typeset formulas");
     return took;
   };
   const sideBySide = async (plain, blocks, marker, sheets) => {

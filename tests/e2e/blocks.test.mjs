@@ -30,7 +30,7 @@ async function openBlocks() {
      row.click();`,
   );
   // Formulas are typeset just after the document is first shown.
-  await app.waitFor(() => app.exec(`return document.querySelector(".rich-editor-content .equation-block .katex-html") !== null`), 15000, "the blocks");
+  await app.waitFor(() => app.exec(`return document.querySelector(".rich-editor-content .equation-formula")?.shadowRoot?.querySelector(".katex-html") != null`), 15000, "the blocks");
 }
 
 // What the opened blocks show.
@@ -43,7 +43,7 @@ const shown = () =>
        footnotes: all('span[data-type="footnote"]').map((marker) => [marker.textContent, marker.title]),
        merge: all(".merge-field").map((field) => field.textContent),
        chips: all(".smart-chip").map((chip) => [chip.textContent, chip.title]),
-       equations: all(".equation-block .katex-html").length,
+       equations: all(".equation-formula").filter((formula) => formula.shadowRoot?.querySelector(".katex-html")).length,
        callout: all(".callout-block textarea").map((area) => area.value),
        toggle: all(".toggle-block input").map((input) => input.value).concat(all(".toggle-block textarea").map((area) => area.value)),
        columns: all(".columns-cell").map((cell) => [cell.style.width, cell.querySelector("textarea").value]),
@@ -82,14 +82,14 @@ test("the blocks of a Markdown file are shown, edited, saved and opened again", 
      document.fonts.ready.then(() => done([...document.fonts].filter((face) => face.family.includes("KaTeX") && face.status === "loaded").length));`,
   );
   assert.ok(fonts > 0, "no KaTeX font loaded");
-  assert.equal(await app.exec(`return getComputedStyle(document.querySelector(".equation-block .mord")).fontFamily.includes("KaTeX")`), true);
+  assert.equal(await app.exec(`return getComputedStyle(document.querySelector(".equation-formula").shadowRoot.querySelector(".mord")).fontFamily.includes("KaTeX")`), true);
 
   // The equation: a double-click opens its source, typed keys replace it, Enter confirms.
   await app.exec(`document.querySelector(".equation-block").dispatchEvent(new MouseEvent("dblclick", { bubbles: true }))`);
   await app.waitFor(() => app.exec(`return document.activeElement?.closest(".equation-block") !== null && document.activeElement.tagName === "TEXTAREA"`), 10000, "the equation's field");
   assert.equal(await app.exec(`return document.activeElement.value`), "\\frac{a}{b} < 2");
   await app.pressKeys([..."x^2", "\uE007"]);
-  await app.waitFor(() => app.exec(`return document.querySelector(".equation-block .katex-html")?.textContent.includes("x")`), 10000, "the new formula");
+  await app.waitFor(() => app.exec(`return document.querySelector(".equation-formula")?.shadowRoot?.querySelector(".katex-html")?.textContent.includes("x")`), 10000, "the new formula");
 
   // The footnote: a click asks for the note (the prompt answered here) and changes it.
   const marker = await app.exec(
@@ -135,7 +135,7 @@ test("the blocks of a Markdown file are shown, edited, saved and opened again", 
     toggle: ["More"],
     columns: [["30%", "left"], ["70%", "right"]],
   });
-  assert.equal(await app.exec(`return document.querySelector(".equation-block .katex-html").textContent.includes("x")`), true);
+  assert.equal(await app.exec(`return document.querySelector(".equation-formula").shadowRoot.querySelector(".katex-html").textContent.includes("x")`), true);
 });
 
 test("a block that grows by itself moves the page ends after it", async () => {
@@ -143,7 +143,7 @@ test("a block that grows by itself moves the page ends after it", async () => {
     `const row = [...document.querySelectorAll(".tl-tree-row")].find((r) => r.textContent.includes("paged.md"));
      row.click();`,
   );
-  await app.waitFor(() => app.exec(`return document.querySelector(".rich-editor-content .equation-block .katex") !== null`), 15000, "the formula");
+  await app.waitFor(() => app.exec(`return document.querySelector(".rich-editor-content .equation-formula")?.shadowRoot?.querySelector(".katex") != null`), 15000, "the formula");
   await clickButton(app, "Document");
   await app.waitFor(() => app.exec(`return document.querySelectorAll(".tl-doc-sheet").length >= 2`), 10000, "the pages");
   // The first block pushed to the next page, by its text.

@@ -29,11 +29,21 @@ function offscreenCopy(source: HTMLElement, width: number): HTMLElement {
   }
   Object.assign(holder.style, { position: "absolute", left: "-9999px", top: "0px", width: `${width}px`, background: "#ffffff" });
   const column = source.cloneNode(true) as HTMLElement;
+  copyShadowContent(source, column);
   column.removeAttribute("contenteditable");
   // Ink on the white paper, whatever colour the dark screen gives the text.
   column.style.color = "var(--tv-doc-text)";
   holder.appendChild(column);
   return holder;
+}
+
+// A copy leaves shadow roots behind (typeset formulas live in them): their content goes into the
+// copy's hosts as plain markup, styles included, for the renderer to draw.
+export function copyShadowContent(source: HTMLElement, copy: HTMLElement) {
+  const copies = copy.querySelectorAll("*");
+  source.querySelectorAll("*").forEach((element, index) => {
+    if (element.shadowRoot) copies[index].replaceChildren(...Array.from(element.shadowRoot.childNodes, (node) => node.cloneNode(true)));
+  });
 }
 
 interface Block {

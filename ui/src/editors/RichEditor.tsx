@@ -62,6 +62,9 @@ interface KnownText {
 const WRITE_OUT_DELAY_MS = 300;
 const PREPARE_SLICE_MS = 5;
 const PREPARE_PAUSE_MS = 20;
+// A slice that runs while the user types delays that keystroke's frame: slices wait this long
+// after the last edit.
+const PREPARE_AFTER_EDIT_MS = 150;
 
 const documents = () => useDocumentStore.getState();
 
@@ -129,6 +132,10 @@ export function RichEditor({ tabId, content, contentFormat = "json", initialLayo
     textPending: false,
     outlinePending: false,
     timer: undefined as ReturnType<typeof setTimeout> | undefined,
+    // When the document last changed, and whether its blocks are converted ahead of the first
+    // write-out (which waits for that, unless something reads the text).
+    lastEdit: 0,
+    prepared: false,
     guardAfterChange: false,
     guardBusy: false,
     // Where the guard last saw the caret on the stage, to tell which way it moves.
@@ -180,6 +187,11 @@ export function RichEditor({ tabId, content, contentFormat = "json", initialLayo
     const text = codec.write(whole);
     live.written = { doc: whole, text };
     emitText(text);
+  }
+
+  function writeOutWhenPrepared() {
+    if (live.prepared) writeOut();
+    else live.timer = setTimeout(writeOutWhenPrepared, PREPARE_PAUSE_MS);
   }
 
   // A caret that was moved and comes to rest in a margin or between two pages goes on the way it
@@ -277,8 +289,9 @@ export function RichEditor({ tabId, content, contentFormat = "json", initialLayo
           if (live.mounted) useWorkspaceStore.getState().markTabEdited(live.tabId);
         }
       }
+      live.lastEdit = performance.now();
       clearTimeout(live.timer);
-      live.timer = setTimeout(writeOut, WRITE_OUT_DELAY_MS);
+      live.timer = setTimeout(writeOutWhenPrepared, WRITE_OUT_DELAY_MS);
     },
     onSelectionUpdate: ({ editor, transaction }) => {
       if (!live.look.docLayout || live.guardBusy) return;
@@ -325,7 +338,11 @@ export function RichEditor({ tabId, content, contentFormat = "json", initialLayo
     // converted ahead of it in short slices that leave the page free between them.
     let prepareTimer: ReturnType<typeof setTimeout> | undefined;
     const prepare = () => {
-      if (!editor.isDestroyed && !codec.prepare(editor.state.doc, PREPARE_SLICE_MS)) prepareTimer = setTimeout(prepare, PREPARE_PAUSE_MS);
+      if (editor.isDestroyed) return;
+      const typing = live.lastEdit + PREPARE_AFTER_EDIT_MS - performance.now();
+      if (typing > 0) prepareTimer = setTimeout(prepare, typing);
+      else if (codec.prepare(editor.state.doc, PREPARE_SLICE_MS)) live.prepared = true;
+      else prepareTimer = setTimeout(prepare, PREPARE_PAUSE_MS);
     };
     prepareTimer = setTimeout(prepare, PREPARE_PAUSE_MS);
     onHandle?.({

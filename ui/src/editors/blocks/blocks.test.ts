@@ -218,14 +218,17 @@ describe("equation blocks", () => {
   const WAIT = { timeout: 30_000 };
   const equation = (latex: string): JSONContent => ({ type: "equation", attrs: { latex } });
   const block = (editor: Editor, index = 0) => editor.view.dom.querySelectorAll<HTMLElement>(".equation-block")[index];
+  // The typeset formula, in the shadow root that keeps it out of the editable text's own nodes.
+  const formula = (editor: Editor, index = 0) => block(editor, index).querySelector(".equation-formula")?.shadowRoot ?? null;
   const field = (editor: Editor) => editor.view.dom.querySelector("textarea")!;
   const latexes = (editor: Editor) => nodesOf(editor, "equation").map((node) => node.attrs!.latex);
 
   it("are typeset after the view is shown, each with its own source", async () => {
     const editor = makeEditor([equation("\\frac{a}{b}"), paragraph(text("between")), equation("x^2")]);
-    await vi.waitFor(() => expect(editor.view.dom.querySelectorAll(".equation-formula .katex-display")).toHaveLength(2), WAIT);
-    expect(block(editor, 0).querySelector(".mfrac")).not.toBeNull();
-    expect(block(editor, 1).querySelector(".msupsub")).not.toBeNull();
+    await vi.waitFor(() => expect([0, 1].map((index) => !!formula(editor, index)?.querySelector(".katex-display"))).toEqual([true, true]), WAIT);
+    expect(formula(editor, 0)!.querySelector(".mfrac")).not.toBeNull();
+    expect(formula(editor, 1)!.querySelector(".msupsub")).not.toBeNull();
+    expect(editor.view.dom.querySelector(".katex")).toBeNull();
     expect(block(editor).title).toBe("Double-click to edit equation");
   });
 
@@ -235,7 +238,7 @@ describe("equation blocks", () => {
     ["Escape keeps the old one", (area: HTMLTextAreaElement) => area.dispatchEvent(new KeyboardEvent("keydown", { key: "Escape", bubbles: true })), ["x"]],
   ])("a double-click opens the source; %s", async (_name, finish, expected) => {
     const editor = makeEditor([equation("x")]);
-    await vi.waitFor(() => expect(block(editor).querySelector(".katex")).not.toBeNull(), WAIT);
+    await vi.waitFor(() => expect(formula(editor)?.querySelector(".katex")).toBeTruthy(), WAIT);
     block(editor).dispatchEvent(new MouseEvent("dblclick", { bubbles: true }));
     expect(field(editor).value).toBe("x");
     field(editor).value = "y";
@@ -245,7 +248,7 @@ describe("equation blocks", () => {
     finish(field(editor));
     expect(latexes(editor)).toEqual(expected);
     expect(editor.view.dom.querySelector("textarea")).toBeNull();
-    expect(block(editor).querySelector(".katex-html")!.textContent).toBe(expected[0]);
+    expect(formula(editor)!.querySelector(".katex-html")!.textContent).toBe(expected[0]);
     editor.commands.undo();
     expect(latexes(editor)).toEqual(["x"]);
   });
@@ -254,11 +257,11 @@ describe("equation blocks", () => {
     const editor = makeEditor([paragraph(text("a")), equation("")]);
     await vi.waitFor(() => expect(document.activeElement).toBe(field(editor)), WAIT);
     field(editor).dispatchEvent(new KeyboardEvent("keydown", { key: "Escape", bubbles: true }));
-    await vi.waitFor(() => expect(block(editor).querySelector(".katex-error, .katex")).not.toBeNull(), WAIT);
+    await vi.waitFor(() => expect(formula(editor)?.querySelector(".katex-error, .katex")).toBeTruthy(), WAIT);
     editor.commands.command(({ tr }) => {
       tr.setNodeMarkup(3, undefined, { latex: "z" });
       return true;
     });
-    expect(block(editor).querySelector(".katex-html")!.textContent).toBe("z");
+    expect(formula(editor)!.querySelector(".katex-html")!.textContent).toBe("z");
   });
 });

@@ -1,4 +1,6 @@
+// The document's copy declares the typesetter's fonts; the inline one styles formulas in their shadow roots.
 import "katex/dist/katex.min.css";
+import katexStyles from "katex/dist/katex.min.css?inline";
 import type { Node as PMNode } from "@tiptap/pm/model";
 import type { EditorView, NodeView } from "@tiptap/pm/view";
 import { attrText, ownNode } from "./ownNode";
@@ -33,6 +35,22 @@ function render(element: HTMLElement, latex: string) {
   } catch {
     element.textContent = latex || "Empty equation";
   }
+}
+
+// The engine's editing code walks every node of the editable text at each keystroke, and a typeset
+// formula is a hundred nodes or more: formulas are shown in a shadow root, which that walk skips.
+const FORMULA_STYLES = `${katexStyles}
+.katex { font-size: 1.2em; }
+.katex-display { margin: 0.4em 0; padding: 0.2em 0; overflow-x: auto; overflow-y: hidden; }`;
+
+function shadowFormula(latex: string): HTMLElement {
+  const formula = element("equation-formula");
+  const style = document.createElement("style");
+  style.textContent = FORMULA_STYLES;
+  const output = document.createElement("div");
+  render(output, latex);
+  formula.attachShadow({ mode: "open" }).append(style, output);
+  return formula;
 }
 
 export async function typeset(element: HTMLElement, latex: string) {
@@ -108,10 +126,8 @@ class EquationView implements NodeView {
 
   showFormula() {
     if (katex === undefined) return typesetLater(this);
-    const formula = element("equation-formula");
-    render(formula, this.latex);
     this.block.title = "Double-click to edit equation";
-    this.block.replaceChildren(formula);
+    this.block.replaceChildren(shadowFormula(this.latex));
   }
 
   private startEditing() {

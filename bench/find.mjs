@@ -83,7 +83,8 @@ const keystroke = (app, text) =>
     [text],
   );
 
-// Milliseconds for the host to read every file alone, with as many reads in flight as the dialog.
+// Milliseconds for the host to read every file alone, in runs of as many files and with as many
+// runs in flight as the dialog.
 const readsAlone = (app, paths) =>
   app.execAsync(
     `const done = arguments[arguments.length - 1];
@@ -91,9 +92,12 @@ const readsAlone = (app, paths) =>
      let next = 0;
      const t0 = performance.now();
      const reader = async () => {
-       while (next < paths.length) await window.__TINDRAVEL_IPC__.invoke("fs_read_file_capped", { path: paths[next++], maxBytes: 524288 });
+       while (next < paths.length) {
+         const run = paths.slice(next, (next += 16));
+         await window.__TINDRAVEL_IPC__.invoke("fs_read_files_capped", { paths: run, maxBytes: 524288 });
+       }
      };
-     Promise.all(Array.from({ length: 32 }, reader)).then(() => done(performance.now() - t0));`,
+     Promise.all(Array.from({ length: 4 }, reader)).then(() => done(performance.now() - t0));`,
     [paths],
   );
 

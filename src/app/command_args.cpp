@@ -105,6 +105,18 @@ std::vector<std::uint8_t> ArgReader::bytes(std::string_view key) const {
   return out;
 }
 
+std::vector<std::string> ArgReader::texts(std::string_view key) const {
+  const nlohmann::json& v = *lookup(key, false);
+  if (!v.is_array()) wrong(key, "invalid type: " + describe_json(v) + ", expected a sequence");
+  std::vector<std::string> out;
+  out.reserve(v.size());
+  for (const auto& item : v) {
+    if (!item.is_string()) wrong(key, "invalid type: " + describe_json(item) + ", expected a string");
+    out.push_back(item.get<std::string>());
+  }
+  return out;
+}
+
 nlohmann::json ArgReader::any(std::string_view key) const { return *lookup(key, false); }
 
 }  // namespace tv::app

@@ -30,6 +30,7 @@ class ArgReader {
   std::uint64_t u64(std::string_view key) const;
   std::optional<std::uint16_t> optional_u16(std::string_view key) const;
   std::vector<std::uint8_t> bytes(std::string_view key) const;
+  std::vector<std::string> texts(std::string_view key) const;
   nlohmann::json any(std::string_view key) const;
 
   const shell::AppHandlePtr& app() const { return call_.app; }

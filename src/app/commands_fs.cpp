@@ -53,6 +53,23 @@ void add_fs_commands(Dispatcher& d) {
     if (!text) return fail(text.error());
     return *text ? json(std::move(**text)) : json(nullptr);
   });
+  // Many capped reads in one call: each reply of the page's bridge carries a fixed cost that a
+  // few hundred bytes of text would not, so a search of many small files asks for them in runs.
+  // Each file is read as alone, and answers its text, null, or its own failure.
+  d.set_body("fs_read_files_capped", [](const ArgReader& a) -> Result<json> {
+    std::vector<std::string> paths = a.texts("paths");
+    std::uint64_t max_bytes = a.u64("maxBytes");
+    auto roots = roots_of(a);
+    json out = json::array();
+    for (const auto& path : paths) {
+      auto text = workspace::fs_read_file_capped(*roots, path, max_bytes);
+      if (!text)
+        out.push_back(json{{"error", text.error()}});
+      else
+        out.push_back(*text ? json(std::move(**text)) : json(nullptr));
+    }
+    return out;
+  });
   d.set_body("fs_read_file_bytes", path_command(workspace::fs_read_file_bytes));
   d.set_body("fs_write_file", [](const ArgReader& a) -> Result<json> {
     std::string path = a.text("path");

@@ -19,11 +19,12 @@ struct CommandInfo {
 };
 
 // The program's own commands; a page call of any other name is not handled.
-inline constexpr std::array<CommandInfo, 19> kCommands = {{
+inline constexpr std::array<CommandInfo, 20> kCommands = {{
     {"fs_list_tree", Runs::Main},
     {"fs_register_root", Runs::Main},
     {"fs_read_file", Runs::Main},
     {"fs_read_file_capped", Runs::Main},
+    {"fs_read_files_capped", Runs::Main},
     {"fs_read_file_bytes", Runs::Main},
     {"fs_write_file", Runs::Main},
     {"fs_write_file_bytes", Runs::Main},

@@ -84,6 +84,57 @@ TEST_F(Commands, AnswerEveryCommandWithItsValueOrMessage) {
   EXPECT_TRUE(fs::exists(out));
 }
 
+// Each file of a many-file read answers exactly as its own single read would: its text, null
+// above the cap, or that read's failure, confinement included.
+TEST_F(Commands, ManyCappedReadsAnswerEachFileAsItsOwnRead) {
+  manage_roots();
+  const std::string W = ws.string();
+  ASSERT_FALSE(call("fs_register_root", {{"rootPath", W}}).second);
+  write_file(ws / "note.md", "hello");
+  write_file(ws / "long.md", "hello world");
+  write_file(ws / "bytes.bin", std::string("\xFF\xFE", 2));
+  write_file(out / "secret.md", "secret");
+  fs::create_directory_symlink(out, ws / "link");
+  const std::vector<std::string> paths = {W + "/note.md", W + "/long.md",      W + "/missing.md", W + "/bytes.bin",
+                                          W + "/link/secret.md", W + "/../out/secret.md", W, W + "/note.md"};
+  auto [value, error] = call("fs_read_files_capped", {{"paths", paths}, {"maxBytes", 8}});
+  ASSERT_TRUE(value) << error.value_or("");
+  ASSERT_EQ(value->size(), paths.size());
+  for (std::size_t i = 0; i < paths.size(); ++i) {
+    SCOPED_TRACE(paths[i]);
+    auto [alone, alone_error] = call("fs_read_file_capped", {{"path", paths[i]}, {"maxBytes", 8}});
+    if (alone_error)
+      EXPECT_EQ((*value)[i], json({{"error", *alone_error}}));
+    else
+      EXPECT_EQ((*value)[i], *alone);
+  }
+  EXPECT_EQ((*value)[0], json("hello"));
+  EXPECT_EQ((*value)[1], json(nullptr));
+  EXPECT_TRUE((*value)[4].contains("error"));
+  EXPECT_TRUE((*value)[5].contains("error"));
+
+  struct Row {
+    json args;
+    std::optional<json> value;
+    std::string error;
+  } rows[] = {
+      {{{"paths", json::array()}, {"maxBytes", 8}}, json::array(), ""},
+      {{{"paths", W + "/note.md"}, {"maxBytes", 8}}, std::nullopt,
+       "invalid args `paths` for command `fs_read_files_capped`: invalid type: string \"" + W +
+           "/note.md\", expected a sequence"},
+      {{{"paths", {W + "/note.md", 3}}, {"maxBytes", 8}}, std::nullopt,
+       "invalid args `paths` for command `fs_read_files_capped`: invalid type: integer `3`, expected a string"},
+      {{{"paths", {W + "/note.md"}}}, std::nullopt,
+       "invalid args `maxBytes` for command `fs_read_files_capped`: command fs_read_files_capped missing required "
+       "key maxBytes"},
+  };
+  for (const auto& r : rows) {
+    auto [v, e] = call("fs_read_files_capped", r.args);
+    EXPECT_EQ(v, r.value) << r.args;
+    EXPECT_EQ(e.value_or(""), r.error) << r.args;
+  }
+}
+
 TEST_F(Commands, TreeReplyKeepsTheRecordsKeyOrder) {
   manage_roots();
   write_file(ws / "a.md", "");

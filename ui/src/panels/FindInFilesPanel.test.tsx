@@ -49,7 +49,9 @@ describe("FindInFilesPanel", { timeout: 60_000 }, () => {
     mount(["/w/a.md", "/w/b.txt", "/w/pic.png", "/w/nul.txt", "/w/big.txt", "/w/edge.txt", "/w/gone.md"], tabs);
     expect(summary()).toBe("Indexing workspace…");
     await search("cat", "4 matches in 3 files");
-    expect(host.calls.filter((call) => call.cmd === "fs_read_file_capped").map((call) => call.args.path)).not.toContain("/w/pic.png");
+    const read = host.calls.filter((call) => call.cmd === "fs_read_files_capped").flatMap((call) => call.args.paths as string[]);
+    expect(read).toContain("/w/gone.md");
+    expect(read).not.toContain("/w/pic.png");
     const headings = Array.from(document.querySelectorAll("[role=listbox] .font-semibold"), (row) => row.textContent);
     expect(headings).toEqual(["b.txt2", "edge.txt1", "/elsewhere/.hidden.md1"]);
     // Leading white space goes, the match stays marked; no carriage return.
@@ -63,7 +65,7 @@ describe("FindInFilesPanel", { timeout: 60_000 }, () => {
   it("counts a query typed while the files are still being read", async () => {
     host.writeText("/w/a.md", "cat");
     host.writeText("/w/b.md", "a cat and a cat");
-    const release = host.hold("fs_read_file_capped");
+    const release = host.hold("fs_read_files_capped");
     mount(["/w/a.md", "/w/b.md"], [{ path: "/w/c.md", content: "cat" }]);
     fireEvent.change(box(), { target: { value: "ca" } });
     fireEvent.change(box(), { target: { value: "cat" } });

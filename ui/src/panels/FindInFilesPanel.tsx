@@ -65,7 +65,7 @@ export function FindInFilesPanel({ onClose, rootPath, tree, openTabs, onOpenResu
 
   useEffect(() => {
     let open = true;
-    const read = (path: string) => DiskBridge.readTextFileCapped(path, SEARCH_CAP);
+    const read = async (paths: string[]) => (await DiskBridge.readTextFilesCapped(paths, SEARCH_CAP)).map((text) => (typeof text === "string" ? text : null));
     const growing = new SearchCorpus();
     // Each text is folded and counted between reads, so the count is ready with the last one; a
     // query typed meanwhile catches up a few texts at a time, never holding up the reads for long.

@@ -101,6 +101,11 @@ export function createFakeHost(): FakeHost {
   const movedPath = (path: string, from: string, to: string) =>
     path === from ? to : path.startsWith(`${from}/`) ? to + path.slice(from.length) : path;
 
+  function readCapped(path: string, maxBytes: number) {
+    const bytes = read(path);
+    return bytes.length > maxBytes ? null : new TextDecoder().decode(bytes);
+  }
+
   function handle(cmd: string, args: Args): unknown {
     const path = args.path as string;
     switch (cmd) {
@@ -121,10 +126,16 @@ export function createFakeHost(): FakeHost {
           if (typeof error === "string") throw error;
           throw "stream did not contain valid UTF-8";
         }
-      case "fs_read_file_capped": {
-        const bytes = read(path);
-        return bytes.length > (args.maxBytes as number) ? null : new TextDecoder().decode(bytes);
-      }
+      case "fs_read_file_capped":
+        return readCapped(path, args.maxBytes as number);
+      case "fs_read_files_capped":
+        return (args.paths as string[]).map((each) => {
+          try {
+            return readCapped(each, args.maxBytes as number);
+          } catch (error) {
+            return { error: String(error) };
+          }
+        });
       case "fs_read_file_bytes":
         return Array.from(read(path));
       case "fs_write_file":

@@ -10,6 +10,9 @@ export const RUNTIME_MESSAGE = "Tindravel's local workspace requires the desktop
 // The host's answer to a text read of bytes that are not UTF-8.
 export const NOT_UTF8_MESSAGE = "stream did not contain valid UTF-8";
 
+// One file of a many-file capped read.
+export type CappedRead = string | null | { error: string };
+
 function call<T>(command: string, args: Record<string, unknown>): Promise<T> {
   if (!isDesktop()) return Promise.reject(new Error(RUNTIME_MESSAGE));
   return invoke<T>(command, args);
@@ -36,6 +39,11 @@ export const DiskBridge = {
   },
   readTextFileCapped(path: string, maxBytes: number): Promise<string | null> {
     return call<string | null>("fs_read_file_capped", { path: toSlashPath(path), maxBytes });
+  },
+  // The same read of many files in one call, in their order: each its text, null above the cap,
+  // or the message of its own failure.
+  readTextFilesCapped(paths: readonly string[], maxBytes: number): Promise<CappedRead[]> {
+    return call<CappedRead[]>("fs_read_files_capped", { paths: paths.map(toSlashPath), maxBytes });
   },
   // Valid UTF-8 comes as text, several times cheaper than a list of byte numbers; a UTF-8 mark
   // shows as U+FEFF. Anything else (UTF-16 marks are never UTF-8) is read as bytes and decoded.

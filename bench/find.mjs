@@ -97,7 +97,7 @@ const readsAlone = (app, paths) =>
          await window.__TINDRAVEL_IPC__.invoke("fs_read_files_capped", { paths: run, maxBytes: 524288 });
        }
      };
-     Promise.all(Array.from({ length: 4 }, reader)).then(() => done(performance.now() - t0));`,
+     Promise.all(Array.from({ length: 8 }, reader)).then(() => done(performance.now() - t0));`,
     [paths],
   );
 

@@ -56,17 +56,18 @@ void add_fs_commands(Dispatcher& d) {
   // Many capped reads in one call: each reply of the page's bridge carries a fixed cost that a
   // few hundred bytes of text would not, so a search of many small files asks for them in runs.
   // Each file is read as alone, and answers its text, null, or its own failure.
-  d.set_body("fs_read_files_capped", [](const ArgReader& a) -> Result<json> {
+  d.set_body("fs_read_files_capped", [](const ArgReader& a) -> Result<nlohmann::ordered_json> {
     std::vector<std::string> paths = a.texts("paths");
     std::uint64_t max_bytes = a.u64("maxBytes");
     auto roots = roots_of(a);
-    json out = json::array();
+    // Built as the reply's own type: a conversion would copy every text once more.
+    nlohmann::ordered_json out = nlohmann::ordered_json::array();
     for (const auto& path : paths) {
       auto text = workspace::fs_read_file_capped(*roots, path, max_bytes);
       if (!text)
-        out.push_back(json{{"error", text.error()}});
+        out.push_back({{"error", text.error()}});
       else
-        out.push_back(*text ? json(std::move(**text)) : json(nullptr));
+        out.push_back(*text ? nlohmann::ordered_json(std::move(**text)) : nlohmann::ordered_json(nullptr));
     }
     return out;
   });

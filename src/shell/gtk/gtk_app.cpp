@@ -359,8 +359,11 @@ void WebReply::answer(std::function<void(WebKitScriptMessageReply*, JSCContext*)
 
 void WebReply::resolve(const nlohmann::ordered_json& value) {
   answer([text = value.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace)](WebKitScriptMessageReply* reply, JSCContext* context) {
-    // A JS string holding the JSON; the page parses it.
-    JSCValue* result = jsc_value_new_string(context, text.c_str());
+    // A JS string holding the JSON; the page parses it. Given with its length, the text is taken
+    // as it is when it is all ASCII, instead of measured and widened first.
+    GBytes* bytes = g_bytes_new_static(text.data(), text.size());
+    JSCValue* result = jsc_value_new_string_from_bytes(context, bytes);
+    g_bytes_unref(bytes);
     webkit_script_message_reply_return_value(reply, result);
     g_object_unref(result);
   });

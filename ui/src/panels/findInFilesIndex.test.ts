@@ -47,6 +47,6 @@ describe("indexTexts", () => {
     const added: string[] = [];
     await indexTexts(files, [], read, (item) => added.push(item.path), () => wanted);
     expect(added).toEqual([]);
-    expect(asked.length).toBeLessThanOrEqual(4);
+    expect(asked.length).toBeLessThanOrEqual(8);
   });
 });

@@ -7,7 +7,7 @@ export const SEARCH_CAP = 524_288;
 // in flight keep the host busy while the page is held up (its first paint of the dialog, a garbage
 // collection).
 const FILES_PER_READ = 16;
-const READS_IN_FLIGHT = 4;
+const READS_IN_FLIGHT = 8;
 
 const searchable = (text: string | null | undefined): text is string => typeof text === "string" && text.length <= SEARCH_CAP && !text.includes("\0");
 

@@ -8,7 +8,8 @@
 namespace tv::app {
 namespace {
 
-using nlohmann::json;
+// Built as the replies' own type: a conversion would copy every text read once more.
+using json = nlohmann::ordered_json;
 using workspace::WorkspaceRoots;
 
 std::shared_ptr<WorkspaceRoots> roots_of(const ArgReader& a) { return a.managed<WorkspaceRoots>("roots"); }
@@ -39,7 +40,7 @@ void add_fs_commands(Dispatcher& d) {
     std::string root_path = a.text("rootPath");
     auto tree = workspace::fs_list_tree(*roots_of(a), root_path);
     if (!tree) return fail(tree.error());
-    return workspace::to_json(std::move(*tree));
+    return json(workspace::to_json(std::move(*tree)));
   });
   d.set_body("fs_register_root", [](const ArgReader& a) -> Result<json> {
     std::string root_path = a.text("rootPath");
@@ -56,18 +57,17 @@ void add_fs_commands(Dispatcher& d) {
   // Many capped reads in one call: each reply of the page's bridge carries a fixed cost that a
   // few hundred bytes of text would not, so a search of many small files asks for them in runs.
   // Each file is read as alone, and answers its text, null, or its own failure.
-  d.set_body("fs_read_files_capped", [](const ArgReader& a) -> Result<nlohmann::ordered_json> {
+  d.set_body("fs_read_files_capped", [](const ArgReader& a) -> Result<json> {
     std::vector<std::string> paths = a.texts("paths");
     std::uint64_t max_bytes = a.u64("maxBytes");
     auto roots = roots_of(a);
-    // Built as the reply's own type: a conversion would copy every text once more.
-    nlohmann::ordered_json out = nlohmann::ordered_json::array();
+    json out = json::array();
     for (const auto& path : paths) {
       auto text = workspace::fs_read_file_capped(*roots, path, max_bytes);
       if (!text)
         out.push_back({{"error", text.error()}});
       else
-        out.push_back(*text ? nlohmann::ordered_json(std::move(**text)) : nlohmann::ordered_json(nullptr));
+        out.push_back(*text ? json(std::move(**text)) : json(nullptr));
     }
     return out;
   });

@@ -130,6 +130,12 @@ async function slashMenuTimes(app, runs) {
      const pause = () => new Promise((resolve) => setTimeout(resolve, 20));
      (async () => {
        root.focus();
+       // An edit elsewhere keeps the document modified throughout, as when typing on in it: the
+       // first edit after opening or saving also redraws the tab's modified marks, once.
+       const elsewhere = children.find((child) => child.tagName === "P");
+       document.getSelection().collapse(elsewhere.firstChild, 0);
+       document.execCommand("insertText", false, "q");
+       await pause();
        for (let run = 0; run < runs * 2; run++) {
          const { open, query } = run % 2 === 0 ? drawn : undrawn;
          outOfRendering.textContent = run % 2 === 0 ? "" : ".tl-slash-menu { display: none !important }";
@@ -147,6 +153,8 @@ async function slashMenuTimes(app, runs) {
          for (let i = 0; i < 5; i++) document.execCommand("delete");
        }
        outOfRendering.remove();
+       document.getSelection().collapse(elsewhere.firstChild, 1);
+       document.execCommand("delete");
        done({ drawn, undrawn, plain });
      })().catch((error) => done({ error: String(error) }));`,
     [runs],

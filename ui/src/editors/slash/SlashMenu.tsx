@@ -34,6 +34,7 @@ const SlashRow = memo(function SlashRow({ command, active, hidden, onHover, onRu
       role="option"
       aria-selected={active}
       hidden={hidden}
+      aria-hidden={hidden || undefined}
       className={`tl-slash-item ${active ? "is-active" : ""}`}
       onMouseEnter={() => onHover(command)}
       onMouseDown={(event) => {
@@ -42,8 +43,10 @@ const SlashRow = memo(function SlashRow({ command, active, hidden, onHover, onRu
       }}
     >
       <Icon size={16} />
-      <span className="tl-slash-label">{command.label}</span>
-      <span className="tl-slash-desc">{command.description}</span>
+      <span className="tl-slash-text">
+        <span className="tl-slash-label">{command.label}</span>
+        <span className="tl-slash-desc">{command.description}</span>
+      </span>
     </div>
   );
 });

@@ -53,9 +53,9 @@ const SlashRow = memo(function SlashRow({ command, active, hidden, onHover, onRu
 
 // The floating command list. It never takes the focus: the editor keeps it while an entry runs.
 // It stays in the page while closed, drawn off screen with every command in it, so that "/" only
-// moves it and each query key only hides rows: building the rows on the key that opens the menu,
-// or even showing them again after `visibility: hidden` (every row styled and laid out anew), cost more than
-// the key itself.
+// moves it and each query key only folds rows: building the rows on the key that opens the menu,
+// or even showing them again after `visibility: hidden` (every row styled and laid out anew),
+// cost more than the key itself.
 export function SlashMenu({ editor, open, query, position, onClose, onExecute }: SlashMenuProps) {
   const shown = useMemo(() => filterCommands(open ? query : ""), [open, query]);
   const [highlight, setHighlight] = useState(0);

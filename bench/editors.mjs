@@ -95,8 +95,10 @@ async function toolbarSteps(app, { typing, inLayout, figures }) {
 
 // The slash menu in the 200-page document: "/" typed at the start of a frame to that frame painted
 // with the menu in it, and each key of the query to the frame painted with the filtered list; beside
-// them, in turns under the same load, a plain letter typed at the same place. Each key goes through
-// the editor's own key handling (a keydown event) before the browser types it.
+// them, in turns under the same load, a plain letter typed at the same place, and every other run
+// the same keys with the menu taken out of the rendering: what the key costs without the menu's
+// drawing. Each key goes through the editor's own key handling (a keydown event) before the
+// browser types it.
 async function slashMenuTimes(app, runs) {
   const samples = await inPage(
     app,
@@ -104,13 +106,13 @@ async function slashMenuTimes(app, runs) {
      const root = document.querySelector(".rich-editor-content");
      const children = [...root.children];
      const target = children.slice(Math.floor(children.length / 2)).find((child) => child.tagName === "P");
-     const open = [];
-     const query = [];
+     const drawn = { open: [], query: [] };
+     const undrawn = { open: [], query: [] };
      const plain = [];
+     const outOfRendering = document.head.appendChild(document.createElement("style"));
      const shown = () => document.querySelectorAll(".tl-slash-menu.is-open [role=option]:not([hidden])").length;
      const press = (key) => {
-       root.dispatchEvent(new KeyboardEvent("keydown", { key, bubbles: true, cancelable: true }));
-       document.execCommand("insertText", false, key);
+       if (root.dispatchEvent(new KeyboardEvent("keydown", { key, bubbles: true, cancelable: true }))) document.execCommand("insertText", false, key);
      };
      // Each key at the start of a frame; "check" tells whether that frame shows what it should.
      const step = (key, into, check) =>
@@ -128,7 +130,15 @@ async function slashMenuTimes(app, runs) {
      const pause = () => new Promise((resolve) => setTimeout(resolve, 20));
      (async () => {
        root.focus();
-       for (let run = 0; run < runs; run++) {
+       // An edit elsewhere keeps the document modified throughout, as when typing on in it: the
+       // first edit after opening or saving also redraws the tab's modified marks, once.
+       const elsewhere = children.find((child) => child.tagName === "P");
+       document.getSelection().collapse(elsewhere.firstChild, 0);
+       document.execCommand("insertText", false, "q");
+       await pause();
+       for (let run = 0; run < runs * 2; run++) {
+         const { open, query } = run % 2 === 0 ? drawn : undrawn;
+         outOfRendering.textContent = run % 2 === 0 ? "" : ".tl-slash-menu { display: none !important }";
          document.getSelection().collapse(target.firstChild, 0);
          await pause();
          await step("x", plain, () => shown() === 0);
@@ -142,15 +152,19 @@ async function slashMenuTimes(app, runs) {
          document.dispatchEvent(new KeyboardEvent("keydown", { key: "Escape", bubbles: true, cancelable: true }));
          for (let i = 0; i < 5; i++) document.execCommand("delete");
        }
-       done({ open, query, plain });
+       outOfRendering.remove();
+       document.getSelection().collapse(elsewhere.firstChild, 1);
+       document.execCommand("delete");
+       done({ drawn, undrawn, plain });
      })().catch((error) => done({ error: String(error) }));`,
     [runs],
   );
   if (samples.error) throw new Error(samples.error);
   const figures = (values) => `p50 ${median(values).toFixed(1)} ms, p95 ${percentile(values, 95).toFixed(1)} ms`;
   console.log("slash menu in the 200-page document, key at the start of a frame to that frame painted:");
-  console.log(`  "/" to the painted menu: ${figures(samples.open)} (goal p95 < 16 ms)`);
-  console.log(`  query key to the painted list: ${figures(samples.query)} (goal p95 < 16 ms)`);
+  console.log(`  "/" to the painted menu: ${figures(samples.drawn.open)} (goal p95 < 16 ms)`);
+  console.log(`  query key to the painted list: ${figures(samples.drawn.query)} (goal p95 < 16 ms)`);
+  console.log(`  the same keys with the menu out of the rendering: "/" ${figures(samples.undrawn.open)}, query key ${figures(samples.undrawn.query)}`);
   console.log(`  a plain letter at the same place: ${figures(samples.plain)}`);
 }
 

@@ -15,6 +15,9 @@ export interface SlashMenuProps {
   onExecute(): boolean;
 }
 
+// Far outside the window: not drawn, and no press can reach it.
+const OFF_SCREEN = { top: -10000, left: -10000 };
+
 interface RowProps {
   command: SlashCommand;
   active: boolean;
@@ -31,6 +34,7 @@ const SlashRow = memo(function SlashRow({ command, active, hidden, onHover, onRu
       role="option"
       aria-selected={active}
       hidden={hidden}
+      aria-hidden={hidden || undefined}
       className={`tl-slash-item ${active ? "is-active" : ""}`}
       onMouseEnter={() => onHover(command)}
       onMouseDown={(event) => {
@@ -48,9 +52,10 @@ const SlashRow = memo(function SlashRow({ command, active, hidden, onHover, onRu
 });
 
 // The floating command list. It never takes the focus: the editor keeps it while an entry runs.
-// It stays in the page while closed, hidden with every command in it, so that "/" only shows it
-// and each query key only hides rows: building the rows with their icons on the key that opens
-// the menu cost more than the key itself.
+// It stays in the page while closed, drawn off screen with every command in it, so that "/" only
+// moves it and each query key only folds rows: building the rows on the key that opens the menu,
+// or even showing them again after `visibility: hidden` (every row styled and laid out anew),
+// cost more than the key itself.
 export function SlashMenu({ editor, open, query, position, onClose, onExecute }: SlashMenuProps) {
   const shown = useMemo(() => filterCommands(open ? query : ""), [open, query]);
   const [highlight, setHighlight] = useState(0);
@@ -109,8 +114,9 @@ export function SlashMenu({ editor, open, query, position, onClose, onExecute }:
       ref={box}
       role={empty ? undefined : "listbox"}
       aria-label={empty ? undefined : "Commands"}
+      aria-hidden={open ? undefined : true}
       className={`tl-slash-menu ${open ? "is-open" : ""} ${empty ? "tl-slash-empty" : ""}`}
-      style={{ top: position.top, left: position.left, visibility: open ? undefined : "hidden" }}
+      style={open ? position : OFF_SCREEN}
     >
       {empty && "No matching commands"}
       {SLASH_COMMANDS.map((command) => (

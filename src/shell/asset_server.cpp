@@ -56,7 +56,10 @@ AssetResponse serve_asset(std::span<const EmbeddedAsset> table, std::string_view
   auto it = std::lower_bound(table.begin(), table.end(), path,
                              [](const EmbeddedAsset& a, std::string_view p) { return a.path < p; });
   if (it == table.end() || it->path != path) return {};
-  return {200, std::string(content_type_for(path)), brotli_decompress(it->data, it->size)};
+  AssetResponse response{200, std::string(content_type_for(path))};
+  if (it->compressed) response.unpacked = brotli_decompress(it->data, it->size);
+  else response.stored = {reinterpret_cast<const char*>(it->data), it->size};
+  return response;
 }
 
 }  // namespace tv::shell

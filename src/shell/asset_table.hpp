@@ -5,11 +5,12 @@
 
 namespace tv::shell {
 
-// One file of the built page, stored Brotli-compressed.
+// One file of the built page: Brotli-compressed, or as it is when the first view loads it.
 struct EmbeddedAsset {
   std::string_view path;  // URL path, beginning with "/"
   const unsigned char* data;
   std::size_t size;
+  bool compressed;
 };
 
 // The embedded page, sorted by path (byte order). Defined by the generated asset table.

@@ -3,19 +3,13 @@
 #include <sys/socket.h>
 
 #include <algorithm>
-#include <mutex>
 
-#include <curl/curl.h>
+#include "support/curl_library.hpp"
 
 namespace tv::webfetch {
 namespace {
 
 constexpr const char* kBuilderError = "builder error";
-
-void global_init() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
 
 bool wants_body(long status, std::optional<std::uint64_t> declared) {
   return status >= 200 && status <= 299 && (!declared || *declared <= kBodyLimit);
@@ -24,6 +18,7 @@ bool wants_body(long status, std::optional<std::uint64_t> declared) {
 }  // namespace
 
 struct FetchClient::Impl {
+  const CurlLibrary* lib = nullptr;
   CURL* curl = nullptr;
   curl_slist* resolve = nullptr;
   std::vector<SocketAddress> allowed;
@@ -36,8 +31,8 @@ struct FetchClient::Impl {
   std::string body;
 
   ~Impl() {
-    if (curl) curl_easy_cleanup(curl);
-    curl_slist_free_all(resolve);
+    if (curl) lib->easy_cleanup(curl);
+    if (resolve) lib->slist_free_all(resolve);
   }
 
   // Connections go only to vetted addresses, whatever the client resolved.
@@ -54,11 +49,11 @@ struct FetchClient::Impl {
     const std::string_view line(data, length);
     if (line != "\r\n" && line != "\n") return length;
     long status = 0;
-    curl_easy_getinfo(impl->curl, CURLINFO_RESPONSE_CODE, &status);
+    impl->lib->easy_getinfo(impl->curl, CURLINFO_RESPONSE_CODE, &status);
     if (status >= 100 && status <= 199) return length;  // an interim head; the real one follows
     impl->head_done = true;
     curl_off_t declared = -1;
-    curl_easy_getinfo(impl->curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &declared);
+    impl->lib->easy_getinfo(impl->curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &declared);
     if (declared >= 0) impl->declared = static_cast<std::uint64_t>(declared);
     if (wants_body(status, impl->declared)) return length;
     impl->stopped_after_head = true;
@@ -83,10 +78,11 @@ FetchClient::~FetchClient() = default;
 
 Result<FetchClient> build_fetch_client(const std::string& host_text, std::vector<SocketAddress> addresses,
                                        std::chrono::milliseconds time_limit) {
-  global_init();
   auto impl = std::make_unique<FetchClient::Impl>();
+  impl->lib = curl_library();
+  if (!impl->lib) return fail(kBuilderError);
   impl->allowed = std::move(addresses);
-  impl->curl = curl_easy_init();
+  impl->curl = impl->lib->easy_init();
   if (!impl->curl || impl->allowed.empty()) return fail(kBuilderError);
   CURL* c = impl->curl;
 
@@ -97,30 +93,30 @@ Result<FetchClient> build_fetch_client(const std::string& host_text, std::vector
       const auto& ip = impl->allowed[i].ip;
       entry += (i ? "," : "") + (ip.is_v4() ? ip.to_string() : "[" + ip.to_string() + "]");
     }
-    impl->resolve = curl_slist_append(nullptr, entry.c_str());
+    impl->resolve = impl->lib->slist_append(nullptr, entry.c_str());
     if (!impl->resolve) return fail(kBuilderError);
   }
 
   const bool ok =
-      curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L) == CURLE_OK &&
-      curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https") == CURLE_OK &&
-      curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L) == CURLE_OK &&
+      impl->lib->easy_setopt(c, CURLOPT_NOSIGNAL, 1L) == CURLE_OK &&
+      impl->lib->easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https") == CURLE_OK &&
+      impl->lib->easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L) == CURLE_OK &&
       // An empty proxy also ignores the proxy environment variables.
-      curl_easy_setopt(c, CURLOPT_PROXY, "") == CURLE_OK &&
-      curl_easy_setopt(c, CURLOPT_NOPROXY, "*") == CURLE_OK &&
-      curl_easy_setopt(c, CURLOPT_HTTP_CONTENT_DECODING, 0L) == CURLE_OK &&
-      curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L) == CURLE_OK &&
-      curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L) == CURLE_OK &&
-      curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, static_cast<long>(time_limit.count())) == CURLE_OK &&
-      curl_easy_setopt(c, CURLOPT_USERAGENT, kUserAgent) == CURLE_OK &&
-      curl_easy_setopt(c, CURLOPT_PATH_AS_IS, 1L) == CURLE_OK &&
-      (!impl->resolve || curl_easy_setopt(c, CURLOPT_RESOLVE, impl->resolve) == CURLE_OK) &&
-      curl_easy_setopt(c, CURLOPT_OPENSOCKETFUNCTION, &FetchClient::Impl::open_socket) == CURLE_OK &&
-      curl_easy_setopt(c, CURLOPT_OPENSOCKETDATA, impl.get()) == CURLE_OK &&
-      curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, &FetchClient::Impl::on_header) == CURLE_OK &&
-      curl_easy_setopt(c, CURLOPT_HEADERDATA, impl.get()) == CURLE_OK &&
-      curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &FetchClient::Impl::on_body) == CURLE_OK &&
-      curl_easy_setopt(c, CURLOPT_WRITEDATA, impl.get()) == CURLE_OK;
+      impl->lib->easy_setopt(c, CURLOPT_PROXY, "") == CURLE_OK &&
+      impl->lib->easy_setopt(c, CURLOPT_NOPROXY, "*") == CURLE_OK &&
+      impl->lib->easy_setopt(c, CURLOPT_HTTP_CONTENT_DECODING, 0L) == CURLE_OK &&
+      impl->lib->easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L) == CURLE_OK &&
+      impl->lib->easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L) == CURLE_OK &&
+      impl->lib->easy_setopt(c, CURLOPT_TIMEOUT_MS, static_cast<long>(time_limit.count())) == CURLE_OK &&
+      impl->lib->easy_setopt(c, CURLOPT_USERAGENT, kUserAgent) == CURLE_OK &&
+      impl->lib->easy_setopt(c, CURLOPT_PATH_AS_IS, 1L) == CURLE_OK &&
+      (!impl->resolve || impl->lib->easy_setopt(c, CURLOPT_RESOLVE, impl->resolve) == CURLE_OK) &&
+      impl->lib->easy_setopt(c, CURLOPT_OPENSOCKETFUNCTION, &FetchClient::Impl::open_socket) == CURLE_OK &&
+      impl->lib->easy_setopt(c, CURLOPT_OPENSOCKETDATA, impl.get()) == CURLE_OK &&
+      impl->lib->easy_setopt(c, CURLOPT_HEADERFUNCTION, &FetchClient::Impl::on_header) == CURLE_OK &&
+      impl->lib->easy_setopt(c, CURLOPT_HEADERDATA, impl.get()) == CURLE_OK &&
+      impl->lib->easy_setopt(c, CURLOPT_WRITEFUNCTION, &FetchClient::Impl::on_body) == CURLE_OK &&
+      impl->lib->easy_setopt(c, CURLOPT_WRITEDATA, impl.get()) == CURLE_OK;
   if (!ok) return fail(kBuilderError);
   return FetchClient(std::move(impl));
 }
@@ -132,18 +128,18 @@ Result<HopResponse> FetchClient::get(const Url& url) {
   s.body.clear();
   // The fragment is never sent; everything else is our own serialisation.
   const std::string target = url.href(false);
-  CURLcode rc = curl_easy_setopt(s.curl, CURLOPT_URL, target.c_str());
-  if (rc == CURLE_OK) rc = curl_easy_perform(s.curl);
+  CURLcode rc = s.lib->easy_setopt(s.curl, CURLOPT_URL, target.c_str());
+  if (rc == CURLE_OK) rc = s.lib->easy_perform(s.curl);
   if (s.over_limit) return fail("Response exceeds the 8 MiB limit");
   if (rc != CURLE_OK && !s.stopped_after_head) {
     if (!s.head_done) return fail("Failed to fetch URL: error sending request for url (" + url.href() + ")");
     return fail("Failed to read response: error decoding response body");
   }
   HopResponse response;
-  curl_easy_getinfo(s.curl, CURLINFO_RESPONSE_CODE, &response.status);
+  s.lib->easy_getinfo(s.curl, CURLINFO_RESPONSE_CODE, &response.status);
   response.declared_length = s.declared;
   curl_header* location = nullptr;
-  if (curl_easy_header(s.curl, "location", 0, CURLH_HEADER, -1, &location) == CURLHE_OK)
+  if (s.lib->easy_header(s.curl, "location", 0, CURLH_HEADER, -1, &location) == CURLHE_OK)
     response.location = location->value;
   response.body = std::move(s.body);
   return response;

@@ -44,6 +44,15 @@ bool is_app_url(std::string_view uri) {
   return uri.substr(0, prefix.size()) == prefix;
 }
 
+// The body for the web view without a copy: the table's own bytes, or the unpacked text
+// handed over.
+GBytes* body_bytes(AssetResponse& asset) {
+  if (asset.stored.data()) return g_bytes_new_static(asset.stored.data(), asset.stored.size());
+  auto* unpacked = new std::string(std::move(asset.unpacked));
+  return g_bytes_new_with_free_func(unpacked->data(), unpacked->size(),
+                                    [](gpointer text) { delete static_cast<std::string*>(text); }, unpacked);
+}
+
 class GtkApp;
 
 // The answer slot of one page call; hops to the main thread to reach the web view.
@@ -231,9 +240,9 @@ class GtkApp : public AppHandle, public std::enable_shared_from_this<GtkApp> {
     const char* uri = webkit_uri_scheme_request_get_uri(request);
     AssetResponse asset;
     if (is_app_url(uri)) asset = serve_asset(app->context_.assets, webkit_uri_scheme_request_get_path(request));
-    GBytes* bytes = g_bytes_new(asset.body.data(), asset.body.size());
+    GBytes* bytes = body_bytes(asset);
     GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
-    WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, static_cast<gint64>(asset.body.size()));
+    WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, static_cast<gint64>(g_bytes_get_size(bytes)));
     webkit_uri_scheme_response_set_status(response, asset.status, asset.status == 200 ? "OK" : "Not Found");
     if (!asset.content_type.empty()) webkit_uri_scheme_response_set_content_type(response, asset.content_type.c_str());
     SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);

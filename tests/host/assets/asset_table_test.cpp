@@ -47,7 +47,7 @@ TEST(AssetTable, ServesEveryBuiltFileByteForByte) {
     const std::string bytes = read_file(fs::path(TV_UI_DIST) / path.substr(1));
     const AssetResponse r = serve_asset(table, path);
     EXPECT_EQ(r.status, 200);
-    EXPECT_EQ(r.body, bytes);
+    EXPECT_EQ(r.body(), bytes);
     if (path.ends_with(".js")) {
       EXPECT_EQ(r.content_type, "text/javascript");
       expected_digests.insert(sha256_digest_source(bytes));
@@ -74,7 +74,23 @@ TEST(AssetTable, ResolvesThePageAndRefusesUnknownPaths) {
     const AssetResponse r = serve_asset(table, c.path);
     EXPECT_EQ(r.status, c.status);
     EXPECT_EQ(r.content_type, c.type);
-    if (c.status == 404) EXPECT_TRUE(r.body.empty());
+    if (c.status == 404) EXPECT_TRUE(r.body().empty());
+  }
+}
+
+// The page and what it names are served straight from the table; everything else is packed.
+TEST(AssetTable, StoresOnlyTheFirstViewAsItIs) {
+  const auto table = embedded_assets();
+  const std::string page = read_file(fs::path(TV_UI_DIST) / "index.html");
+  std::set<std::string> named = {"/index.html"};
+  for (const auto& a : table)
+    if (page.find("\"." + std::string(a.path) + "\"") != std::string::npos) named.insert(std::string(a.path));
+  EXPECT_GE(named.size(), 3u);  // the page, its script and its style sheet at least
+  for (const auto& a : table) {
+    SCOPED_TRACE(std::string(a.path));
+    EXPECT_EQ(a.compressed, !named.contains(std::string(a.path)));
+    const AssetResponse r = serve_asset(table, a.path);
+    if (!a.compressed) EXPECT_EQ(static_cast<const void*>(r.body().data()), static_cast<const void*>(a.data));
   }
 }
 

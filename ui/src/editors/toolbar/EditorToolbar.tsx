@@ -147,10 +147,10 @@ const ReviewTray = memo(function ReviewTray({ editor }: { editor: Editor }) {
 
 // The formatting ruler above the rich editor. It reads the selection through a selector, so it
 // redraws only when something it shows changes, never on every keystroke; then the tools and trays
-// whose own state stayed as it was are not drawn again.
-export function EditorToolbar({ editor }: { editor: Editor | null }) {
+// whose own state stayed as it was are not drawn again, nor is the bar when the editor around it redraws.
+export const EditorToolbar = memo(function EditorToolbar({ editor }: { editor: Editor | null }) {
   return editor ? <Toolbar editor={editor} /> : null;
-}
+});
 
 const selectShown = ({ editor }: EditorStateSnapshot<Editor>) => shownValues(editor);
 

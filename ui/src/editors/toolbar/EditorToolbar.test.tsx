@@ -168,4 +168,19 @@ describe("redrawing", () => {
     expect(drawn).toHaveBeenCalled();
     expect(tool("Bold (Ctrl+B)").getAttribute("aria-pressed")).toBe("true");
   });
+
+  it("an open pop-up stays where its tool stood when it opened: redrawing reads no layout", () => {
+    open("<p>word</p>");
+    const measure = vi.spyOn(HTMLElement.prototype, "getBoundingClientRect").mockReturnValue(new DOMRect(40, 10, 27, 27));
+    act(() => tool("Table").click());
+    expect(measure).toHaveBeenCalledTimes(1);
+    const menu = screen.getByRole("menu");
+    expect([menu.style.left, menu.style.top]).toEqual(["40px", "42px"]);
+    measure.mockClear();
+    act(() => void editor.chain().setTextSelection(3).toggleBold().run());
+    expect(tool("Bold (Ctrl+B)").getAttribute("aria-pressed")).toBe("true");
+    expect(measure).not.toHaveBeenCalled();
+    expect(screen.getByRole("menu").style.left).toBe("40px");
+    measure.mockRestore();
+  });
 });

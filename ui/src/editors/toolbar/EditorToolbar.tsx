@@ -1,6 +1,6 @@
 import type { Editor } from "@tiptap/core";
-import { useEditorState } from "@tiptap/react";
-import { useCallback, useEffect, useMemo, useRef, useState, type ReactNode } from "react";
+import { useEditorState, type EditorStateSnapshot } from "@tiptap/react";
+import { memo, useCallback, useEffect, useMemo, useRef, useState, type ReactNode } from "react";
 import { useDocumentStore } from "../../documents";
 import { pageCuts } from "../../layout/pageBreak";
 import { joinSplitHalves } from "../../layout/splitHalves";
@@ -61,6 +61,18 @@ const CODE: Toggle[] = [
   { title: "Code Block", active: "codeBlock", run: (chain) => chain.toggleCodeBlock(), face: icon("code-2") },
 ];
 
+// A tool whose pressed state follows the selection: it alone redraws when that state changes.
+const ToggleTool = memo(function ToggleTool({ editor, toggle, active }: { editor: Editor; toggle: Toggle; active: boolean }) {
+  return (
+    <ToolButton title={toggle.title} active={active} onClick={() => toggle.run(editor.chain().focus()).run()}>
+      {toggle.face}
+    </ToolButton>
+  );
+});
+
+const ChipPicker = memo(SmartChipPicker);
+const Voice = memo(VoiceTool);
+
 function Tray({ label, right = false, children }: { label?: string; right?: boolean; children: ReactNode }) {
   return (
     <div className={`tl-tray${right ? " tl-tray--right" : ""}`}>
@@ -70,76 +82,135 @@ function Tray({ label, right = false, children }: { label?: string; right?: bool
   );
 }
 
+const InsertBlocks = memo(function InsertBlocks({ editor }: { editor: Editor }) {
+  return (
+    <>
+      <ToolButton title="Horizontal Rule" onClick={() => editor.chain().focus().setHorizontalRule().run()}>
+        <span className="tl-tool-glyph">—</span>
+      </ToolButton>
+      <ToolButton title="Insert Section Break (Page Break)" onClick={() => editor.chain().focus().insertContent(SECTION_BREAK_HTML).run()}>
+        <SectionBreakIcon />
+      </ToolButton>
+      <ToolButton title="Insert Equation (LaTeX)" onClick={() => editor.chain().focus().insertEquation().run()}>
+        {icon("calculator")}
+      </ToolButton>
+    </>
+  );
+});
+
+const CiteTray = memo(function CiteTray({ editor, onOpenBibliography }: { editor: Editor; onOpenBibliography(): void }) {
+  const insertMergeField = () => {
+    const answer = window.prompt(MERGE_FIELD_PROMPT, MERGE_FIELD_SUGGESTION);
+    editor.commands.insertMergeField(mergeFieldName(answer));
+  };
+  const insertContents = () =>
+    editor.chain().focus().insertContent(contentsSnapshot(joinSplitHalves(editor.state.doc, pageCuts(editor.state)))).run();
+  return (
+    <Tray label="Cite">
+      <ToolButton title="Insert Table of Contents" onClick={insertContents}>
+        {icon("list")}
+      </ToolButton>
+      <ToolButton title="Open Bibliography" onClick={onOpenBibliography}>
+        {icon("library")}
+      </ToolButton>
+      <ToolButton title="Insert Merge Field" onClick={insertMergeField}>
+        <span className="tl-tool-glyph">{"{ }"}</span>
+      </ToolButton>
+      <ToolButton title="Insert Footnote" onClick={() => editor.chain().focus().insertFootnote().run()}>
+        <span className="tl-tool-glyph">¹</span>
+      </ToolButton>
+    </Tray>
+  );
+});
+
+const ReviewTray = memo(function ReviewTray({ editor }: { editor: Editor }) {
+  const suggesting = useDocumentStore((state) => state.tabs.find((tab) => tab.id === state.activeTabId)?.suggestingMode ?? false);
+  const suggestionsShown = useDocumentStore((state) => state.showSuggestingPanel);
+  const focused = (action: () => void) => () => {
+    editor.commands.focus();
+    action();
+  };
+  return (
+    <Tray label="Review">
+      <ToolButton title="Toggle Suggesting Mode" active={suggesting} onClick={focused(() => useDocumentStore.getState().toggleSuggestingMode())}>
+        {icon("git-compare-arrows")}
+      </ToolButton>
+      <ToolButton title="Toggle Suggestions Panel" active={suggestionsShown} onClick={focused(() => useDocumentStore.getState().toggleSuggestingPanel())}>
+        {icon("check-check")}
+      </ToolButton>
+      <ToolButton title="Add Comment (Ctrl+Alt+M)" onClick={focused(addComment)}>
+        <CommentIcon />
+      </ToolButton>
+    </Tray>
+  );
+});
+
 // The formatting ruler above the rich editor. It reads the selection through a selector, so it
-// redraws only when something it shows changes, never on every keystroke.
-export function EditorToolbar({ editor }: { editor: Editor | null }) {
+// redraws only when something it shows changes, never on every keystroke; then the tools and trays
+// whose own state stayed as it was are not drawn again, nor is the bar when the editor around it redraws.
+export const EditorToolbar = memo(function EditorToolbar({ editor }: { editor: Editor | null }) {
   return editor ? <Toolbar editor={editor} /> : null;
-}
+});
+
+const selectShown = ({ editor }: EditorStateSnapshot<Editor>) => shownValues(editor);
 
 function Toolbar({ editor }: { editor: Editor }) {
-  const shown = useEditorState({ editor, selector: ({ editor: current }) => shownValues(current) });
+  const shown = useEditorState({ editor, selector: selectShown });
   const settingsFont = useDocumentStore((state) => state.settings.noteFontFamily);
   const settingsSize = useDocumentStore((state) => state.settings.noteFontSize);
   const tabFont = useDocumentStore((state) => state.tabs.find((tab) => tab.id === state.activeTabId)?.noteFontFamily);
   const tabSize = useDocumentStore((state) => state.tabs.find((tab) => tab.id === state.activeTabId)?.noteFontSize);
-  const suggesting = useDocumentStore((state) => state.tabs.find((tab) => tab.id === state.activeTabId)?.suggestingMode ?? false);
-  const suggestionsShown = useDocumentStore((state) => state.showSuggestingPanel);
 
   // Read once: the web view's recogniser does not come and go.
   const [voiceSupported] = useState(speechRecognitionSupported);
-  const [open, setOpen] = useState<Set<Popup>>(() => new Set());
+  // The open pop-ups, each with where its tool stood when it opened: read then, not while
+  // drawing, since a read after an edit would lay the whole document out ahead of its frame.
+  const [open, setOpen] = useState<ReadonlyMap<Popup, DOMRect | null>>(() => new Map());
   const anchors = useRef<Partial<Record<Popup, HTMLElement | null>>>({}).current;
 
   const isOpen = (popup: Popup) => open.has(popup);
   const change = useCallback((popup: Popup, shouldOpen: boolean, closing?: Popup) => {
+    const place = shouldOpen ? (anchors[popup]?.getBoundingClientRect() ?? null) : null;
     setOpen((current) => {
-      const next = new Set(current);
-      if (shouldOpen) next.add(popup);
+      const next = new Map(current);
+      if (shouldOpen) next.set(popup, place);
       else next.delete(popup);
       if (closing) next.delete(closing);
       return next;
     });
-  }, []);
+  }, [anchors]);
   const toggle = (popup: Popup) => change(popup, !open.has(popup));
   const close = useMemo(() => Object.fromEntries(POPUPS.map((popup) => [popup, () => change(popup, false)])) as Record<Popup, () => void>, [change]);
+  const openBibliography = useCallback(() => change("citations", true), [change]);
+  const anchor = useMemo(
+    () =>
+      Object.fromEntries(POPUPS.map((popup) => [popup, (element: HTMLElement | null) => void (anchors[popup] = element)])) as Record<
+        Popup,
+        (element: HTMLElement | null) => void
+      >,
+    [anchors],
+  );
+  const placement = (popup: Popup) => open.get(popup) ?? null;
   // The panel closes itself on a press outside it, the press on this tool included; that press
   // must not open it again.
   const pageSetupWasOpen = useRef<boolean | null>(null);
 
   useEffect(() => {
-    const show = () => change("citations", true);
-    window.addEventListener(OPEN_BIBLIOGRAPHY_EVENT, show);
-    return () => window.removeEventListener(OPEN_BIBLIOGRAPHY_EVENT, show);
-  }, [change]);
+    window.addEventListener(OPEN_BIBLIOGRAPHY_EVENT, openBibliography);
+    return () => window.removeEventListener(OPEN_BIBLIOGRAPHY_EVENT, openBibliography);
+  }, [openBibliography]);
 
   const togglePageSetup = () => {
     change("pageSetup", !(pageSetupWasOpen.current ?? isOpen("pageSetup")));
     pageSetupWasOpen.current = null;
   };
   const run = (command: (chain: Chain) => Chain) => command(editor.chain().focus()).run();
-  const focused = (action: () => void) => () => {
-    editor.commands.focus();
-    action();
-  };
-  const tool = ({ title, active, run: command, face }: Toggle) => (
-    <ToolButton key={title} title={title} active={shown.active[active]} onClick={() => run(command)}>
-      {face}
-    </ToolButton>
-  );
-  const anchor = (popup: Popup) => (element: HTMLElement | null) => {
-    anchors[popup] = element;
-  };
+  const tool = (toggle: Toggle) => <ToggleTool key={toggle.title} editor={editor} toggle={toggle} active={shown.active[toggle.active]} />;
 
   const highlightColor = shown.highlight || DEFAULT_HIGHLIGHT;
   const textColor = shown.color ?? "var(--tv-text)";
   const fontFamily = shown.fontFamily ?? tabFont ?? settingsFont;
   const fontSize = shown.fontSize ?? String(tabSize ?? settingsSize);
-
-  const insertMergeField = () => {
-    const answer = window.prompt(MERGE_FIELD_PROMPT, MERGE_FIELD_SUGGESTION);
-    editor.commands.insertMergeField(mergeFieldName(answer));
-  };
-  const insertContents = () => run((chain) => chain.insertContent(contentsSnapshot(joinSplitHalves(editor.state.doc, pageCuts(editor.state)))));
 
   return (
     <>
@@ -147,7 +218,7 @@ function Toolbar({ editor }: { editor: Editor }) {
         <Tray label="Style">
           <span className="tl-anchor">
             <button
-              ref={anchor("style")}
+              ref={anchor.style}
               type="button"
               title="Paragraph style"
               aria-label="Paragraph style"
@@ -157,7 +228,7 @@ function Toolbar({ editor }: { editor: Editor }) {
             >
               {styleName(shown.headingLevel)} <span className="tl-style-caret">▾</span>
             </button>
-            {isOpen("style") && <StyleMenu editor={editor} current={shown.headingLevel} anchor={anchors.style ?? null} onClose={close.style} />}
+            {isOpen("style") && <StyleMenu editor={editor} current={shown.headingLevel} anchor={placement("style")} onClose={close.style} />}
           </span>
           <FontFamilyList editor={editor} value={fontFamily} />
           <FontSizeList editor={editor} value={fontSize} />
@@ -165,14 +236,14 @@ function Toolbar({ editor }: { editor: Editor }) {
 
         <Tray label="Text">
           {MARKS.map(tool)}
-          <ToolButton ref={anchor("textColor")} title="Text Color" onClick={() => change("textColor", true, "highlight")}>
+          <ToolButton ref={anchor.textColor} title="Text Color" onClick={() => change("textColor", true, "highlight")}>
             <span className="tl-color-face" style={{ color: textColor }}>
               <b>A</b>
               <span className="tl-color-bar" style={{ background: textColor }} />
             </span>
           </ToolButton>
           <ToolButton
-            ref={anchor("highlight")}
+            ref={anchor.highlight}
             title="Highlight"
             active={shown.highlight !== null}
             onClick={() => run((chain) => chain.toggleHighlight({ color: highlightColor }))}
@@ -187,7 +258,7 @@ function Toolbar({ editor }: { editor: Editor }) {
           </button>
           {BLOCKS.map(tool)}
           {isOpen("textColor") && (
-            <div style={below(anchors.textColor ?? null)}>
+            <div style={below(placement("textColor"))}>
               <ColorPicker
                 value={shown.color ?? "#000000"}
                 presets={TEXT_COLORS}
@@ -198,7 +269,7 @@ function Toolbar({ editor }: { editor: Editor }) {
             </div>
           )}
           {isOpen("highlight") && (
-            <div style={below(anchors.highlight ?? null)}>
+            <div style={below(placement("highlight"))}>
               <ColorPicker
                 value={highlightColor}
                 presets={HIGHLIGHT_COLORS}
@@ -212,64 +283,32 @@ function Toolbar({ editor }: { editor: Editor }) {
 
         <Tray label="Insert">
           {CODE.map(tool)}
-          <ToolButton title="Horizontal Rule" onClick={() => run((chain) => chain.setHorizontalRule())}>
-            <span className="tl-tool-glyph">—</span>
-          </ToolButton>
-          <ToolButton title="Insert Section Break (Page Break)" onClick={() => run((chain) => chain.insertContent(SECTION_BREAK_HTML))}>
-            <SectionBreakIcon />
-          </ToolButton>
-          <ToolButton title="Insert Equation (LaTeX)" onClick={() => run((chain) => chain.insertEquation())}>
-            {icon("calculator")}
-          </ToolButton>
+          <InsertBlocks editor={editor} />
           <span className="tl-anchor">
-            <ToolButton ref={anchor("columns")} title="Insert Columns" active={isOpen("columns")} onClick={() => toggle("columns")}>
+            <ToolButton ref={anchor.columns} title="Insert Columns" active={isOpen("columns")} onClick={() => toggle("columns")}>
               {icon("columns-3")}
             </ToolButton>
-            {isOpen("columns") && <ColumnsMenu editor={editor} anchor={anchors.columns ?? null} onClose={close.columns} />}
+            {isOpen("columns") && <ColumnsMenu editor={editor} anchor={placement("columns")} onClose={close.columns} />}
           </span>
-          <ToolButton ref={anchor("table")} title="Table" active={isOpen("table") || shown.active.table} onClick={() => toggle("table")}>
+          <ToolButton ref={anchor.table} title="Table" active={isOpen("table") || shown.active.table} onClick={() => toggle("table")}>
             {icon("table-2")}
           </ToolButton>
-          {isOpen("table") && <TableMenu editor={editor} inTable={shown.active.table} anchor={anchors.table ?? null} onClose={close.table} />}
-          <SmartChipPicker editor={editor} />
+          {isOpen("table") && <TableMenu editor={editor} inTable={shown.active.table} anchor={placement("table")} onClose={close.table} />}
+          <ChipPicker editor={editor} />
         </Tray>
 
-        <Tray label="Cite">
-          <ToolButton title="Insert Table of Contents" onClick={insertContents}>
-            {icon("list")}
-          </ToolButton>
-          <ToolButton title="Open Bibliography" onClick={() => change("citations", true)}>
-            {icon("library")}
-          </ToolButton>
-          <ToolButton title="Insert Merge Field" onClick={insertMergeField}>
-            <span className="tl-tool-glyph">{"{ }"}</span>
-          </ToolButton>
-          <ToolButton title="Insert Footnote" onClick={() => run((chain) => chain.insertFootnote())}>
-            <span className="tl-tool-glyph">¹</span>
-          </ToolButton>
-        </Tray>
-
-        <Tray label="Review">
-          <ToolButton title="Toggle Suggesting Mode" active={suggesting} onClick={focused(() => useDocumentStore.getState().toggleSuggestingMode())}>
-            {icon("git-compare-arrows")}
-          </ToolButton>
-          <ToolButton title="Toggle Suggestions Panel" active={suggestionsShown} onClick={focused(() => useDocumentStore.getState().toggleSuggestingPanel())}>
-            {icon("check-check")}
-          </ToolButton>
-          <ToolButton title="Add Comment (Ctrl+Alt+M)" onClick={focused(addComment)}>
-            <CommentIcon />
-          </ToolButton>
-        </Tray>
+        <CiteTray editor={editor} onOpenBibliography={openBibliography} />
+        <ReviewTray editor={editor} />
 
         <Tray right>
           <span className="tl-anchor" onMouseDown={() => (pageSetupWasOpen.current = isOpen("pageSetup"))}>
-            <ToolButton ref={anchor("pageSetup")} title="Page Setup" wide active={isOpen("pageSetup")} onClick={togglePageSetup}>
+            <ToolButton ref={anchor.pageSetup} title="Page Setup" wide active={isOpen("pageSetup")} onClick={togglePageSetup}>
               <PageIcon size={14} />
               Page
             </ToolButton>
           </span>
-          {voiceSupported && <VoiceTool editor={editor} />}
-          {isOpen("pageSetup") && <PageSetupPanel anchor={anchors.pageSetup?.getBoundingClientRect() ?? null} onClose={close.pageSetup} />}
+          {voiceSupported && <Voice editor={editor} />}
+          {isOpen("pageSetup") && <PageSetupPanel anchor={placement("pageSetup")} onClose={close.pageSetup} />}
         </Tray>
       </div>
       {isOpen("citations") && <CitationManager editor={editor} onClose={close.citations} />}

@@ -12,7 +12,7 @@ const nameClass = (level: number) => (level === 0 ? "" : `tl-style-name-h${Math.
 interface StyleMenuProps {
   editor: Editor;
   current: number;
-  anchor: HTMLElement | null;
+  anchor: DOMRect | null;
   onClose(): void;
 }
 
@@ -54,7 +54,7 @@ const COLUMN_COUNTS = [2, 3, 4];
 
 interface EditorMenuProps {
   editor: Editor;
-  anchor: HTMLElement | null;
+  anchor: DOMRect | null;
   onClose(): void;
 }
 

@@ -26,35 +26,80 @@ export type ActiveName =
   | "codeBlock"
   | "table";
 
-const ACTIVE: Record<ActiveName, (editor: Editor) => boolean> = {
-  bold: (editor) => editor.isActive("bold"),
-  italic: (editor) => editor.isActive("italic"),
-  underline: (editor) => editor.isActive("underline"),
-  strike: (editor) => editor.isActive("strike"),
-  alignLeft: (editor) => editor.isActive({ textAlign: "left" }),
-  alignCenter: (editor) => editor.isActive({ textAlign: "center" }),
-  alignRight: (editor) => editor.isActive({ textAlign: "right" }),
-  bulletList: (editor) => editor.isActive("bulletList"),
-  orderedList: (editor) => editor.isActive("orderedList"),
-  blockquote: (editor) => editor.isActive("blockquote"),
-  code: (editor) => editor.isActive("code"),
-  codeBlock: (editor) => editor.isActive("codeBlock"),
-  table: (editor) => editor.isActive("table"),
+// Each state is a mark at the selection, a block around it, or the alignment of a block around it.
+const STATES: Record<ActiveName, { mark: string } | { block: string } | { align: string }> = {
+  bold: { mark: "bold" },
+  italic: { mark: "italic" },
+  underline: { mark: "underline" },
+  strike: { mark: "strike" },
+  alignLeft: { align: "left" },
+  alignCenter: { align: "center" },
+  alignRight: { align: "right" },
+  bulletList: { block: "bulletList" },
+  orderedList: { block: "orderedList" },
+  blockquote: { block: "blockquote" },
+  code: { mark: "code" },
+  codeBlock: { block: "codeBlock" },
+  table: { block: "table" },
 };
+const NAMES = Object.keys(STATES) as ActiveName[];
 
 const text = (value: unknown) => (typeof value === "string" && value !== "" ? value : null);
 
+// How the selection stands: whether a mark is on it, the attributes of its mark of a type,
+// whether it sits in a block of a type or of an alignment.
+interface Reading {
+  marked(name: string): boolean;
+  attributes(name: string): Record<string, unknown>;
+  inBlock(name: string): boolean;
+  aligned(value: string): boolean;
+}
+
+// The selector runs on every transaction, typing included. At a caret, one look at its marks and
+// one walk up its blocks answer everything; a range needs the editor's own coverage rules.
+function caretReading(editor: Editor): Reading {
+  const { $from } = editor.state.selection;
+  const marks = editor.state.storedMarks ?? $from.marks();
+  const blocks = new Set<string>();
+  const aligns = new Set<unknown>();
+  for (let depth = $from.depth; depth > 0; depth--) {
+    const node = $from.node(depth);
+    blocks.add(node.type.name);
+    aligns.add(node.attrs.textAlign);
+  }
+  const markOf = (name: string) => marks.find((mark) => mark.type.name === name);
+  return {
+    marked: (name) => markOf(name) !== undefined,
+    attributes: (name) => markOf(name)?.attrs ?? {},
+    inBlock: (name) => blocks.has(name),
+    aligned: (value) => aligns.has(value),
+  };
+}
+
+const rangeReading = (editor: Editor): Reading => ({
+  marked: (name) => editor.isActive(name),
+  attributes: (name) => editor.getAttributes(name),
+  inBlock: (name) => editor.isActive(name),
+  aligned: (value) => editor.isActive({ textAlign: value }),
+});
+
+const isOn = (reading: Reading, name: ActiveName) => {
+  const state = STATES[name];
+  if ("mark" in state) return reading.marked(state.mark);
+  return "block" in state ? reading.inBlock(state.block) : reading.aligned(state.align);
+};
+
 export function shownValues(editor: Editor): ShownValues {
+  const reading = editor.state.selection.empty ? caretReading(editor) : rangeReading(editor);
   const block = editor.state.selection.$from.parent;
-  const style = editor.getAttributes("textStyle");
-  const active = Object.fromEntries(Object.entries(ACTIVE).map(([name, test]) => [name, test(editor)])) as Record<ActiveName, boolean>;
+  const style = reading.attributes("textStyle");
   return {
     headingLevel: block.type.name === "heading" ? Number(block.attrs.level) || 1 : 0,
     fontFamily: text(style.fontFamily),
     fontSize: text(style.fontSize)?.replace(/px$/, "") ?? null,
     color: text(style.color),
-    highlight: editor.isActive("highlight") ? (text(editor.getAttributes("highlight").color) ?? "") : null,
-    active,
+    highlight: reading.marked("highlight") ? (text(reading.attributes("highlight").color) ?? "") : null,
+    active: Object.fromEntries(NAMES.map((name) => [name, isOn(reading, name)])) as Record<ActiveName, boolean>,
   };
 }
 

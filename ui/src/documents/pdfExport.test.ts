@@ -15,4 +15,26 @@ describe("the export's copy of the column", () => {
     // The page's own formula keeps its content.
     expect(source.querySelector(".equation-formula")!.shadowRoot!.querySelector(".katex")).not.toBeNull();
   });
+
+  it("writes a sheet the roots adopt into each copied host", () => {
+    const source = document.createElement("div");
+    source.innerHTML = `<div class="equation-formula"></div><div class="equation-formula"></div>`;
+    const holder = document.createElement("style");
+    holder.textContent = ".katex { font-size: 1.2em; }";
+    document.head.append(holder);
+    // The page's engine adopts sheets; this one only parses them.
+    for (const host of source.querySelectorAll(".equation-formula")) {
+      const root = host.attachShadow({ mode: "open" });
+      Object.defineProperty(root, "adoptedStyleSheets", { value: [holder.sheet] });
+      root.innerHTML = `<div><span class="katex">a</span></div>`;
+    }
+    const copy = source.cloneNode(true) as HTMLElement;
+    copyShadowContent(source, copy);
+    holder.remove();
+    for (const host of copy.querySelectorAll(".equation-formula")) {
+      expect(host.firstElementChild!.tagName).toBe("STYLE");
+      expect(host.firstElementChild!.textContent).toContain("font-size: 1.2em");
+      expect(host.querySelector(".katex")!.textContent).toBe("a");
+    }
+  });
 });

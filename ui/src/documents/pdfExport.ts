@@ -38,11 +38,20 @@ function offscreenCopy(source: HTMLElement, width: number): HTMLElement {
 }
 
 // A copy leaves shadow roots behind (typeset formulas live in them): their content goes into the
-// copy's hosts as plain markup, styles included, for the renderer to draw.
+// copy's hosts as plain markup, styles included (adopted sheets as <style>), for the renderer to draw.
 export function copyShadowContent(source: HTMLElement, copy: HTMLElement) {
   const copies = copy.querySelectorAll("*");
+  const sheetTexts = new Map<CSSStyleSheet, string>();
+  const adoptedStyles = (root: ShadowRoot) =>
+    (root.adoptedStyleSheets ?? []).map((sheet) => {
+      if (!sheetTexts.has(sheet)) sheetTexts.set(sheet, Array.from(sheet.cssRules, (rule) => rule.cssText).join("\n"));
+      const style = document.createElement("style");
+      style.textContent = sheetTexts.get(sheet)!;
+      return style;
+    });
   source.querySelectorAll("*").forEach((element, index) => {
-    if (element.shadowRoot) copies[index].replaceChildren(...Array.from(element.shadowRoot.childNodes, (node) => node.cloneNode(true)));
+    const root = element.shadowRoot;
+    if (root) copies[index].replaceChildren(...adoptedStyles(root), ...Array.from(root.childNodes, (node) => node.cloneNode(true)));
   });
 }
 

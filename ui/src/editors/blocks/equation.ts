@@ -43,13 +43,31 @@ const FORMULA_STYLES = `${katexStyles}
 .katex { font-size: 1.2em; }
 .katex-display { margin: 0.4em 0; padding: 0.2em 0; overflow-x: auto; overflow-y: hidden; }`;
 
-function shadowFormula(latex: string): HTMLElement {
-  const formula = element("equation-formula");
+// One parsed sheet adopted by every formula's root, rather than a copy of it in each; where
+// roots cannot adopt sheets, each gets its own <style>.
+let sharedStyles: CSSStyleSheet | null = null;
+
+function styleFormulaRoot(root: ShadowRoot) {
+  if ("adoptedStyleSheets" in root && typeof CSSStyleSheet.prototype.replaceSync === "function") {
+    if (!sharedStyles) {
+      sharedStyles = new CSSStyleSheet();
+      sharedStyles.replaceSync(FORMULA_STYLES);
+    }
+    root.adoptedStyleSheets = [sharedStyles];
+    return;
+  }
   const style = document.createElement("style");
   style.textContent = FORMULA_STYLES;
+  root.append(style);
+}
+
+function shadowFormula(latex: string): HTMLElement {
+  const formula = element("equation-formula");
   const output = document.createElement("div");
   render(output, latex);
-  formula.attachShadow({ mode: "open" }).append(style, output);
+  const root = formula.attachShadow({ mode: "open" });
+  styleFormulaRoot(root);
+  root.append(output);
   return formula;
 }
 

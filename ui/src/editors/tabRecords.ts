@@ -22,14 +22,16 @@ export function keepRecord(record: DocumentTab, opened: Partial<DocumentTab>) {
   }));
 }
 
+const keptOf = (path: string) => useDocumentStore.getState().keptTabs.find((kept) => kept.record.filePath === path);
+
 // The layout a path's editor had when it was last shown, if it was.
 export function keptLayout(path: string): DocumentTab["docMode"] | undefined {
-  return useDocumentStore.getState().keptTabs.find((kept) => kept.record.filePath === path)?.record.docMode;
+  return keptOf(path)?.record.docMode;
 }
 
 // The kept record of a path, which its editor takes back.
 export function takeKeptRecord(path: string): KeptTab | undefined {
-  const found = useDocumentStore.getState().keptTabs.find((kept) => kept.record.filePath === path);
+  const found = keptOf(path);
   if (found) useDocumentStore.setState((state) => ({ keptTabs: state.keptTabs.filter((kept) => kept !== found) }));
   return found;
 }

@@ -1,8 +1,64 @@
-import { defineConfig } from "vitest/config";
+import { fileURLToPath } from "node:url";
 import react from "@vitejs/plugin-react";
+import { build, createServer, type Plugin } from "vite";
+import { defineConfig } from "vitest/config";
+
+const root = fileURLToPath(new URL(".", import.meta.url));
+const FIRST_VIEW_SCRIPT = "first-view.js";
+
+// The landing page is drawn at build time from the page's own components into index.html, with
+// a plain script that puts it on screen only where it is this start's first view; the page's
+// module then takes it over (hydration) instead of drawing it anew.
+function prerenderedLanding(): Plugin {
+  return {
+    name: "prerendered-landing",
+    apply: "build",
+    transformIndexHtml: {
+      order: "post",
+      async handler(html) {
+        const server = await createServer({
+          configFile: false,
+          root,
+          logLevel: "warn",
+          appType: "custom",
+          server: { middlewareMode: true, hmr: false, ws: false },
+        });
+        let view: string;
+        try {
+          view = ((await server.ssrLoadModule("/src/shell/prerender.tsx")) as typeof import("./src/shell/prerender")).renderLandingView();
+        } finally {
+          await server.close();
+        }
+        // The module is started by the plain script, after the landing page's first frame.
+        const module = html.match(/\s*<script type="module" crossorigin src="([^"]+)"><\/script>/);
+        if (!module || !html.includes('<div id="root"></div>')) throw new Error("index.html lacks its module or empty root");
+        const body =
+          `<div id="root"></div>\n    <template id="first-view">${view}</template>\n` +
+          `    <script src="./${FIRST_VIEW_SCRIPT}" data-module-src="${module[1]}"></script>`;
+        return html.replace(module[0], "").replace('<div id="root"></div>', body);
+      },
+    },
+    // A plain script (not a module) so that it runs while the document is parsed.
+    async closeBundle() {
+      await build({
+        configFile: false,
+        root,
+        logLevel: "warn",
+        esbuild: { charset: "ascii" },
+        build: {
+          outDir: "dist",
+          emptyOutDir: false,
+          copyPublicDir: false,
+          target: "es2021",
+          lib: { entry: "src/firstView.ts", formats: ["iife"], name: "firstView", fileName: () => FIRST_VIEW_SCRIPT },
+        },
+      });
+    },
+  };
+}
 
 export default defineConfig({
-  plugins: [react()],
+  plugins: [react(), prerenderedLanding()],
   base: "./",
   // The PDF writer's own optional renderer is the one the export already uses.
   resolve: { alias: { html2canvas: "html2canvas-pro" } },

@@ -15,6 +15,17 @@ after(async () => {
   await app?.close();
 });
 
+test("on a first start the landing page drawn at build time paints before the page's module runs", async () => {
+  const order = await app.exec(`return {
+    paint: performance.getEntriesByName("first-contentful-paint")[0]?.startTime,
+    module: performance.getEntriesByName("page-module-start")[0]?.startTime,
+    templates: document.querySelectorAll("template").length,
+    views: document.querySelectorAll("#root > *").length,
+  }`);
+  assert.ok(order.paint < order.module, JSON.stringify(order));
+  assert.deepEqual({ templates: order.templates, views: order.views }, { templates: 0, views: 1 });
+});
+
 // Where the page's lowest controls sit in the viewport.
 const positions = () =>
   app.exec(

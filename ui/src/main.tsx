@@ -1,30 +1,27 @@
-import { StrictMode } from "react";
 import { flushSync } from "react-dom";
-import { createRoot } from "react-dom/client";
-import { AppShell, landingWanted } from "./shell/AppShell";
+import { createRoot, hydrateRoot } from "react-dom/client";
+import { App } from "./shell/App";
 import { preloadEditors } from "./shell/editors";
-import { ErrorBoundary } from "./shell/ErrorBoundary";
-import { pruneFontStacks } from "./theme/fontStacks";
+import { landingWanted } from "./shell/landing";
 import "./theme/index.css";
 import "./theme/tokens.css";
 import "./theme/shell.css";
 import "./theme/editor.css";
 
-// Before anything is styled, so the engine never looks up the faces this machine lacks.
-pruneFontStacks();
+// When this script began, beside the first paint: on a first start the landing page paints before.
+performance.mark("page-module-start");
 
-// Rendered before the script ends, so the first frame already holds the view instead of an
-// empty page followed by a separately scheduled render.
-const root = createRoot(document.getElementById("root")!);
-flushSync(() =>
-  root.render(
-    <StrictMode>
-      <ErrorBoundary name="root">
-        <AppShell />
-      </ErrorBoundary>
-    </StrictMode>,
-  ),
-);
+const container = document.getElementById("root")!;
+if (container.hasChildNodes()) {
+  // The landing page drawn at build time is on screen already (firstView.ts put it there): taken
+  // over at once, so that it works as soon as this script has run.
+  flushSync(() => hydrateRoot(container, <App landing />));
+} else {
+  // Rendered before the script ends, so the first frame already holds the view instead of an
+  // empty page followed by a separately scheduled render.
+  const root = createRoot(container);
+  flushSync(() => root.render(<App />));
+}
 
 // Once the first content is drawn, the editors load in the background; not on the first start's
 // landing page, from which no file opens until it is left (that loads them then).

@@ -5,7 +5,8 @@ import { useMacroStore } from "../macros";
 import { createFakeHost, type FakeHost } from "../test/fakeHost";
 import { giveRangesBoxes } from "../test/rangeBoxes";
 import { ROOT_KEY, useWorkspaceStore } from "../workspace";
-import { AppShell, ONBOARDED_KEY } from "./AppShell";
+import { AppShell } from "./AppShell";
+import { ONBOARDED_KEY } from "./landing";
 
 let host: FakeHost;
 

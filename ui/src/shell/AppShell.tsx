@@ -16,14 +16,13 @@ import {
   dirtyTabs,
   dirtyTabsUnder,
   messageOf,
-  readLocal,
-  ROOT_KEY,
   useWorkspaceStore,
   writePendingTexts,
   type FileTab,
   type RecentFileEntry,
 } from "../workspace";
 import { EditorHandles } from "./editorHandles";
+import { landingWanted, ONBOARDED_KEY } from "./landing";
 import { EDITORS, editorKindOf, preloadEditors, type EditorHandle } from "./editors";
 import { useActiveEditor, useMacroCapture } from "./macroCapture";
 import { exportTabToPdf } from "./exportPdf";
@@ -37,15 +36,7 @@ const FindInFilesPanel = lazy(() => import("../panels/FindInFilesPanel").then((m
 
 const FileSearchIcon = IconSet["file-search"];
 
-export const ONBOARDED_KEY = "tindravel-onboarded";
 export const FOLDER_DIALOG_TITLE = "Open Tindravel workspace folder";
-
-// The landing page shows on a first start, until it has been left or a workspace is remembered.
-export function landingWanted(): boolean {
-  const query = window.location.search;
-  if (query.includes("started") || query.includes("editor")) return false;
-  return readLocal(ROOT_KEY) === null && readLocal(ONBOARDED_KEY) === null;
-}
 
 const workspace = () => useWorkspaceStore.getState();
 
@@ -91,8 +82,10 @@ const TREE_ACTIONS = {
   onDelete: (path: string) => run(deleteAsking(path)),
 };
 
-export function AppShell() {
-  const [showLanding, setShowLanding] = useState(landingWanted);
+// `landing`: whether the first view is the landing page; decided by the caller, so that the view
+// drawn at build time comes from this same component.
+export function AppShell({ landing }: { landing?: boolean }) {
+  const [showLanding, setShowLanding] = useState(() => landing ?? landingWanted());
   const [menuOpen, setMenuOpen] = useState(false);
   const [sessionsOpen, setSessionsOpen] = useState(false);
   const overlayOpenRef = useRef(false);

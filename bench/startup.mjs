@@ -72,12 +72,15 @@ async function measure(program, ready) {
     const treeAt = (kib = pssKiB) => [host, ...descendantsOf(host)].reduce((sum, pid) => sum + kib(pid), 0);
     const paintPss = treeAt();
     // Where the page's own time goes, from its navigation start: the HTML's arrival, the end of
-    // its scripts' run (DOMContentLoaded) and the first paint.
+    // its scripts' run (DOMContentLoaded), the first paint, and (ours only) the start of the
+    // page's module, which on a first start follows the first paint.
     const phases = JSON.parse(
       await app.exec(`const n = performance.getEntriesByType("navigation")[0];
                       const p = performance.getEntriesByName("first-contentful-paint")[0] ||
                                 performance.getEntriesByName("first-paint")[0];
-                      return JSON.stringify({ response: n.responseEnd, scripts: n.domContentLoadedEventEnd, pagePaint: p.startTime })`),
+                      const m = performance.getEntriesByName("page-module-start")[0];
+                      return JSON.stringify({ response: n.responseEnd, scripts: n.domContentLoadedEventEnd, pagePaint: p.startTime,
+                                              module: m?.startTime })`),
     );
     // Memory once start-up work is over (the page's deferred loads included): the processes
     // then use under 20 ms of CPU in half a second.
@@ -126,6 +129,7 @@ row("cold start to first paint", "paint", ms, "goal < 400 ms and ratio <= 1.2");
 row("  the page's HTML in, from its navigation start", "response", ms, "for comparison");
 row("  its scripts run (DOMContentLoaded)", "scripts", ms, "for comparison");
 row("  its first paint", "pagePaint", ms, "for comparison");
+console.log(`  its module starts: ours ${ms(figure(ours, "module"))} (${ours.map((r) => ms(r.module)).join(", ")})`);
 row("host memory (PSS)", "hostPss", mib, "goal < 120 MiB");
 row("host and web view processes (PSS)", "treePss", mib, "goal ratio <= 1.2");
 row("the same at first paint", "paintPss", mib, "for comparison");

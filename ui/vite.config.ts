@@ -6,12 +6,12 @@ import { defineConfig } from "vitest/config";
 const root = fileURLToPath(new URL(".", import.meta.url));
 const FIRST_VIEW_SCRIPT = "first-view.js";
 
-// The landing page is drawn at build time from the page's own components into index.html, with
-// a plain script that puts it on screen only where it is this start's first view; the page's
+// The first views are drawn at build time from the page's own components into index.html, with a
+// plain script that puts one on screen only where it is this start's first view; the page's
 // module then takes it over (hydration) instead of drawing it anew.
-function prerenderedLanding(): Plugin {
+function prerenderedFirstViews(): Plugin {
   return {
-    name: "prerendered-landing",
+    name: "prerendered-first-views",
     apply: "build",
     transformIndexHtml: {
       order: "post",
@@ -23,17 +23,18 @@ function prerenderedLanding(): Plugin {
           appType: "custom",
           server: { middlewareMode: true, hmr: false, ws: false },
         });
-        let view: string;
+        let views: Record<string, string>;
         try {
-          view = ((await server.ssrLoadModule("/src/shell/prerender.tsx")) as typeof import("./src/shell/prerender")).renderLandingView();
+          views = ((await server.ssrLoadModule("/src/shell/prerender.tsx")) as typeof import("./src/shell/prerender")).renderFirstViews();
         } finally {
           await server.close();
         }
         // The module is started by the plain script, after the landing page's first frame.
         const module = html.match(/\s*<script type="module" crossorigin src="([^"]+)"><\/script>/);
         if (!module || !html.includes('<div id="root"></div>')) throw new Error("index.html lacks its module or empty root");
+        const templates = Object.entries(views).map(([name, view]) => `    <template data-first-view="${name}">${view}</template>\n`);
         const body =
-          `<div id="root"></div>\n    <template id="first-view">${view}</template>\n` +
+          `<div id="root"></div>\n${templates.join("")}` +
           `    <script src="./${FIRST_VIEW_SCRIPT}" data-module-src="${module[1]}"></script>`;
         return html.replace(module[0], "").replace('<div id="root"></div>', body);
       },
@@ -58,7 +59,7 @@ function prerenderedLanding(): Plugin {
 }
 
 export default defineConfig({
-  plugins: [react(), prerenderedLanding()],
+  plugins: [react(), prerenderedFirstViews()],
   base: "./",
   // The PDF writer's own optional renderer is the one the export already uses.
   resolve: { alias: { html2canvas: "html2canvas-pro" } },

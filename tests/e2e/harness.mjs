@@ -76,7 +76,10 @@ export function tempDir(prefix = "tv-e2e-") {
   return mkdtempSync(join(tmpdir(), prefix));
 }
 
-const PAGE_READY = "return !!window.__TINDRAVEL_IPC__ && document.readyState === 'complete'";
+// The page's module has run too: where a view drawn at build time shows first, it starts after that
+// view's first frame, and only then do the view's controls work.
+const PAGE_READY =
+  "return !!window.__TINDRAVEL_IPC__ && document.readyState === 'complete' && performance.getEntriesByName('page-module-start').length > 0";
 
 // Starts the program; `env` adds environment variables, `home` reuses a HOME folder. `program`
 // and `ready` (a script that answers true once its page is up) start another program instead.

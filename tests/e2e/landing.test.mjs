@@ -15,15 +15,31 @@ after(async () => {
   await app?.close();
 });
 
-test("on a first start the landing page drawn at build time paints before the page's module runs", async () => {
-  const order = await app.exec(`return {
+// The first paint and the start of the page's module, on the page `app` shows now.
+const firstViewOrder = (app) =>
+  app.exec(`return {
     paint: performance.getEntriesByName("first-contentful-paint")[0]?.startTime,
     module: performance.getEntriesByName("page-module-start")[0]?.startTime,
     templates: document.querySelectorAll("template").length,
     views: document.querySelectorAll("#root > *").length,
   }`);
-  assert.ok(order.paint < order.module, JSON.stringify(order));
-  assert.deepEqual({ templates: order.templates, views: order.views }, { templates: 0, views: 1 });
+
+test("the views drawn at build time paint before the page's module runs: the landing page, then the workspace view", async () => {
+  const first = await firstViewOrder(app);
+  assert.ok(first.paint < first.module, JSON.stringify(first));
+  assert.deepEqual({ templates: first.templates, views: first.views }, { templates: 0, views: 1 });
+
+  const other = await startApp();
+  try {
+    await other.exec(`localStorage.setItem("tindravel-onboarded", "1"); location.reload();`);
+    await other.waitFor(() => other.exec("return performance.getEntriesByName('page-module-start').length > 0 && document.querySelector('.tl-page') === null"), 15000, "the workspace view");
+    const later = await firstViewOrder(other);
+    assert.ok(later.paint < later.module, JSON.stringify(later));
+    assert.deepEqual({ templates: later.templates, views: later.views }, { templates: 0, views: 1 });
+    await other.waitFor(() => other.exec("return document.body.textContent.includes('Choose workspace folder')"), 15000, "the empty workspace");
+  } finally {
+    await other.close();
+  }
 });
 
 // Where the page's lowest controls sit in the viewport.

@@ -2,20 +2,20 @@ import { flushSync } from "react-dom";
 import { createRoot, hydrateRoot } from "react-dom/client";
 import { App } from "./shell/App";
 import { preloadEditors } from "./shell/editors";
-import { landingWanted } from "./shell/landing";
+import { landingWanted, prerenderedView } from "./shell/landing";
 import "./theme/index.css";
 import "./theme/tokens.css";
 import "./theme/shell.css";
 import "./theme/editor.css";
 
-// When this script began, beside the first paint: on a first start the landing page paints before.
+// When this script began, beside the first paint: where a view drawn at build time fits, it paints before.
 performance.mark("page-module-start");
 
 const container = document.getElementById("root")!;
 if (container.hasChildNodes()) {
-  // The landing page drawn at build time is on screen already (firstView.ts put it there): taken
-  // over at once, so that it works as soon as this script has run.
-  flushSync(() => hydrateRoot(container, <App landing />));
+  // A view drawn at build time is on screen already (firstView.ts put it there): taken over at
+  // once, so that it works as soon as this script has run.
+  flushSync(() => hydrateRoot(container, <App landing={prerenderedView() === "landing"} />));
 } else {
   // Rendered before the script ends, so the first frame already holds the view instead of an
   // empty page followed by a separately scheduled render.

@@ -1,4 +1,4 @@
-import { readLocal, readRecentFiles, ROOT_KEY } from "../workspace/localState";
+import { readFocusMode, readLocal, readRecentFiles, ROOT_KEY } from "../workspace/localState";
 
 export const ONBOARDED_KEY = "tindravel-onboarded";
 
@@ -9,6 +9,12 @@ export function landingWanted(): boolean {
   return readLocal(ROOT_KEY) === null && readLocal(ONBOARDED_KEY) === null;
 }
 
-// Whether the view drawn at build time (the landing page with an empty shelf) is the one this
-// start draws first.
-export const prerenderedViewFits = () => landingWanted() && readRecentFiles().length === 0;
+// The first views drawn at build time: the landing page with an empty shelf, and the workspace
+// view while it loads, out of focus mode.
+export type FirstView = "landing" | "workspace";
+
+// Which of them this start draws first, if either.
+export function prerenderedView(): FirstView | null {
+  if (landingWanted()) return readRecentFiles().length === 0 ? "landing" : null;
+  return readFocusMode() ? null : "workspace";
+}

@@ -2,10 +2,10 @@ import { act, cleanup, fireEvent, screen, waitFor } from "@testing-library/react
 import { flushSync } from "react-dom";
 import { hydrateRoot, type Root } from "react-dom/client";
 import { createFakeHost } from "../test/fakeHost";
-import { RECENT_KEY, ROOT_KEY, useWorkspaceStore } from "../workspace";
+import { FOCUS_KEY, RECENT_KEY, ROOT_KEY, useWorkspaceStore } from "../workspace";
 import { App } from "./App";
-import { ONBOARDED_KEY, prerenderedViewFits } from "./landing";
-import { renderLandingView } from "./prerender";
+import { ONBOARDED_KEY, prerenderedView } from "./landing";
+import { renderFirstViews } from "./prerender";
 
 let root: Root | null = null;
 
@@ -25,42 +25,47 @@ afterEach(() => {
   vi.restoreAllMocks();
 });
 
-describe("the landing page drawn at build time", () => {
-  it("is taken over by the page's first render as it is, and then works", async () => {
+describe("the first views drawn at build time", () => {
+  it.each([
+    ["landing", "Import a notebook", () => expect(localStorage.getItem(ONBOARDED_KEY)).toBe("1")],
+    ["workspace", "Open folder", () => expect(useWorkspaceStore.getState().rootPath).toBeNull()],
+  ] as const)("the %s view is taken over by the page's first render as it is, and then works", async (view, button, after) => {
+    if (view === "workspace") localStorage.setItem(ONBOARDED_KEY, "1");
+    expect(prerenderedView()).toBe(view);
     const container = document.createElement("div");
     document.body.append(container);
-    container.innerHTML = renderLandingView();
-    const drawn = container.querySelector("main.tl-page");
-    expect(drawn).not.toBeNull();
+    container.innerHTML = renderFirstViews()[view];
+    const drawn = container.firstElementChild;
+    expect(container.querySelectorAll("button").length).toBeGreaterThan(2);
     // A mismatch shows as a recoverable error (and the tree drawn anew) or as a console error.
     const consoleErrors = vi.spyOn(console, "error");
     const recoverable = vi.fn();
     // As the page does it: at once, so that the view it took over works from then on.
     await act(async () =>
       flushSync(() => {
-        root = hydrateRoot(container, <App landing />, { onRecoverableError: recoverable });
+        root = hydrateRoot(container, <App landing={view === "landing"} />, { onRecoverableError: recoverable });
       }),
     );
 
     expect(recoverable).not.toHaveBeenCalled();
     expect(consoleErrors).not.toHaveBeenCalled();
-    expect(container.querySelector("main.tl-page")).toBe(drawn);
-    fireEvent.click(screen.getByText("Import a notebook"));
-    expect(localStorage.getItem(ONBOARDED_KEY)).toBe("1");
-    await screen.findByText("Choose workspace folder");
+    expect(container.firstElementChild).toBe(drawn);
     await waitFor(() => expect(useWorkspaceStore.getState().initialized).toBe(true));
+    fireEvent.click(screen.getByText(button));
+    after();
   });
 
   it.each([
-    ["an empty first start", "/", {}, true],
-    ["a recent shelf", "/", { [RECENT_KEY]: JSON.stringify([{ name: "a.md", path: "/w/a.md", root: "/w", openedAt: 1 }]) }, false],
-    ["a shelf that does not parse", "/", { [RECENT_KEY]: "{" }, true],
-    ["a remembered workspace", "/", { [ROOT_KEY]: "/w" }, false],
-    ["a page left once", "/", { [ONBOARDED_KEY]: "1" }, false],
-    ["the editor query", "/?editor", {}, false],
-  ])("is shown for %s: %s", (_label, address, stored, fits) => {
+    ["an empty first start", "/", {}, "landing"],
+    ["a recent shelf", "/", { [RECENT_KEY]: JSON.stringify([{ name: "a.md", path: "/w/a.md", root: "/w", openedAt: 1 }]) }, null],
+    ["a shelf that does not parse", "/", { [RECENT_KEY]: "{" }, "landing"],
+    ["a remembered workspace", "/", { [ROOT_KEY]: "/w" }, "workspace"],
+    ["a page left once", "/", { [ONBOARDED_KEY]: "1" }, "workspace"],
+    ["the editor query", "/?editor", {}, "workspace"],
+    ["focus mode", "/", { [ROOT_KEY]: "/w", [FOCUS_KEY]: "1" }, null],
+  ])("for %s (%s) the view drawn is %s", (_label, address, stored, view) => {
     window.history.replaceState(null, "", address);
     for (const [key, value] of Object.entries(stored)) localStorage.setItem(key, value);
-    expect(prerenderedViewFits()).toBe(fits);
+    expect(prerenderedView()).toBe(view);
   });
 });

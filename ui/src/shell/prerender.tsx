@@ -1,5 +1,9 @@
 import { renderToString } from "react-dom/server";
 import { App } from "./App";
+import type { FirstView } from "./landing";
 
-// The landing page with an empty shelf, as the page's first render draws it on a first start.
-export const renderLandingView = () => renderToString(<App landing />);
+// The first views as the page's first render draws them.
+export const renderFirstViews = (): Record<FirstView, string> => ({
+  landing: renderToString(<App landing />),
+  workspace: renderToString(<App landing={false} />),
+});

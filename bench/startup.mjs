@@ -73,7 +73,7 @@ async function measure(program, ready) {
     const paintPss = treeAt();
     // Where the page's own time goes, from its navigation start: the HTML's arrival, the end of
     // its scripts' run (DOMContentLoaded), the first paint, and (ours only) the start of the
-    // page's module, which on a first start follows the first paint.
+    // page's module, which follows the first paint where a view drawn at build time shows.
     const phases = JSON.parse(
       await app.exec(`const n = performance.getEntriesByType("navigation")[0];
                       const p = performance.getEntriesByName("first-contentful-paint")[0] ||

@@ -29,7 +29,7 @@ function prerenderedFirstViews(): Plugin {
         } finally {
           await server.close();
         }
-        // The module is started by the plain script, after the landing page's first frame.
+        // The module is started by the plain script, after the first view's first frame.
         const module = html.match(/\s*<script type="module" crossorigin src="([^"]+)"><\/script>/);
         if (!module || !html.includes('<div id="root"></div>')) throw new Error("index.html lacks its module or empty root");
         const templates = Object.entries(views).map(([name, view]) => `    <template data-first-view="${name}">${view}</template>\n`);

@@ -8,7 +8,7 @@ import "./theme/tokens.css";
 import "./theme/shell.css";
 import "./theme/editor.css";
 
-// When this script began, beside the first paint: where a view drawn at build time fits, it paints before.
+// When this script began: where a view drawn at build time shows, its first paint comes before.
 performance.mark("page-module-start");
 
 const container = document.getElementById("root")!;

@@ -27,9 +27,9 @@ const fresh = (query: string, options: SearchOptions) => {
   return { total: files.reduce((sum, file) => sum + file.matches.length, 0), files };
 };
 
-// Many hits of "x" and few of its longer words, so that typing on narrows the list; characters
-// outside a byte, a NUL and hits at a text's end sit where the next characters are compared.
-const narrowing = [
+// Many hits of "x" and few of its longer words; characters outside a byte, a NUL and hits at a
+// text's end sit where the characters after a list's needle are compared.
+const typedOn = [
   { path: "/n/a.md", content: "xa xa xa xylophone xa xylophones x" },
   { path: "/n/b.md", content: "xa xa xa xa xa xa xa xa xa xa xyl\u011fphone" },
   { path: "/n/c.md", content: "xa xa xa xa xa xa xa xa xa xa XYLOPHONE xy\u0100z x\u0000y xy" },
@@ -53,27 +53,27 @@ describe("SearchCorpus", () => {
 
   it.each([
     ["typed on past the compared characters", plain, ["x", "xy", "xyl", "xylo", "xylop", "xyloph", "xylophones", "xylophone"]],
-    ["deleted back below a narrowed list", plain, ["x", "xy", "xylo", "xyl", "xy", "x", "xa"]],
+    ["deleted back below the list", plain, ["x", "xy", "xylo", "xyl", "xy", "x", "xa"]],
     ["emptied and typed again", plain, ["x", "xy", "", "x", "xy", "xyl"]],
     ["characters outside a byte and a NUL", plain, ["x", "xy", "xyl", "xylğ", "xylğphone", "xy\u0100", "xy\u0100z", "x\u0000", "x\u0000y", "xi", "xİ"]],
-    ["case counting narrowed", exact, ["x", "xy", "xyl", "xylo", "X", "XY", "XYLOPHONE"]],
-    ["whole words narrowed", whole, ["x", "xy", "xylo", "xylophone", "xylophones"]],
+    ["case counting typed on", exact, ["x", "xy", "xyl", "xylo", "X", "XY", "XYLOPHONE"]],
+    ["whole words typed on", whole, ["x", "xy", "xylo", "xylophone", "xylophones"]],
   ] as const)("%s: each step finds what a fresh search finds", (_label, options, queries) => {
-    const corpus = new SearchCorpus(narrowing);
+    const corpus = new SearchCorpus(typedOn);
     const freshOf = (query: string) => {
-      const files = searchFiles(narrowing, query, options);
+      const files = searchFiles(typedOn, query, options);
       return { total: files.reduce((sum, file) => sum + file.matches.length, 0), files };
     };
     for (const query of queries) expect(listed(corpus.search(query, options)), query).toEqual(freshOf(query));
   });
 
-  it("narrows a list while texts are still added", () => {
+  it("carries a list gathered while texts are added past its compared characters", () => {
     const growing = new SearchCorpus();
     const seen: SearchItem[] = [];
-    // The list of "x" gathered over two texts, narrowed over them for "xyl", then carried on.
+    // The list of "x" gathered over two texts, then the texts looked through up to "xylo".
     [["x", 2], ["xy", 2], ["xyl", 2], ["xylo", 1]].forEach(([query, texts], i) => {
-      growing.add(narrowing[i]);
-      seen.push(narrowing[i]);
+      growing.add(typedOn[i]);
+      seen.push(typedOn[i]);
       growing.countAhead(query as string, plain, texts as number);
     });
     for (const query of ["xylo", "xylophone", "xy"]) {

@@ -42,23 +42,18 @@ export class SearchCorpus {
     if (last && last.needle === needle && last.options.caseSensitive === options.caseSensitive && last.options.wholeWord === options.wholeWord)
       return last;
     // An emptied box keeps the list for the letters typed again.
-    if (needle === "") return (this.last = new CorpusSearch(this, needle, { ...options }, new HitList(this, "", options.caseSensitive, false, new Offsets(), null)));
+    if (needle === "") return (this.last = new CorpusSearch(this, needle, { ...options }, new HitList(this, "", options.caseSensitive, false, new Offsets())));
     const hits = this.hits;
-    const extended = hits !== null && hits.kept && hits.caseSensitive === options.caseSensitive && hits.needle !== "" && needle.startsWith(hits.needle);
-    if (extended && !this.worthNarrowing(needle, hits)) return (this.last = new CorpusSearch(this, needle, { ...options }, hits));
-    const root = byFirstLetter && !extended ? needle.slice(0, 1) : needle;
+    // With the next characters beside each hit, checking even millions of hits costs less than
+    // looking through the texts afresh, however few hits the query has left.
+    if (hits !== null && hits.kept && hits.caseSensitive === options.caseSensitive && hits.needle !== "" && needle.startsWith(hits.needle))
+      return (this.last = new CorpusSearch(this, needle, { ...options }, hits));
+    const root = byFirstLetter ? needle.slice(0, 1) : needle;
     // A single letter can hit millions of times; once the texts are in, its hits are only counted
     // and the next letter starts a list.
-    const kept = extended || byFirstLetter || root.length > 1 || options.wholeWord;
-    this.hits = new HitList(this, root, options.caseSensitive, kept, hits?.offsets ?? new Offsets(), extended ? hits : null);
+    const kept = byFirstLetter || root.length > 1 || options.wholeWord;
+    this.hits = new HitList(this, root, options.caseSensitive, kept, hits?.offsets ?? new Offsets());
     return (this.last = new CorpusSearch(this, needle, { ...options }, this.hits));
-  }
-
-  // A list whose hits mostly no longer match is narrowed to those that do, for this letter and
-  // the next ones, as after a common first letter.
-  private worthNarrowing(needle: string, hits: HitList): boolean {
-    const last = this.last;
-    return last !== null && last.needle !== "" && needle.startsWith(last.needle) && last.total * 4 < hits.offsets.count;
   }
 
   haystack(item: number, caseSensitive: boolean): string {
@@ -127,15 +122,12 @@ function needleTest(needle: string, known: number): NeedleTest {
 }
 
 // Every hit of one needle, text by text, as far as the texts have been looked through; their
-// offsets too when `kept`. A list narrowed from a `source` list takes the texts that one looked
-// through from its hits instead, in the same arrays: each text's hits are written no later than
-// the source's own.
+// offsets too when `kept`.
 class HitList {
   looked = 0;
   // How many hits there are up to the end of each text looked at (where they end in the offsets).
   private readonly ends: number[] = [];
   private count = 0;
-  private readonly test: NeedleTest;
 
   constructor(
     private readonly corpus: SearchCorpus,
@@ -143,31 +135,21 @@ class HitList {
     readonly caseSensitive: boolean,
     readonly kept: boolean,
     readonly offsets: Offsets,
-    private readonly source: HitList | null,
   ) {
     offsets.count = 0;
-    this.test = needleTest(needle, source?.needle.length ?? 0);
   }
 
   // Looks through the texts up to and including `item`.
   cover(item: number): void {
-    const { needle, offsets, source } = this;
+    const { needle, offsets } = this;
     for (; this.looked <= item; this.looked++) {
       const haystack = this.corpus.haystack(this.looked, this.caseSensitive);
+      if (this.kept) offsets.reserve(haystack.length);
+      // Local views and count: a method call per offset is several times slower in the web view.
+      const values = this.kept ? offsets.values : null;
+      const next = offsets.next;
       let count = this.count;
-      if (source !== null && this.looked < source.looked) {
-        const found = narrowed;
-        found.length = 0;
-        checkHits(offsets, source.from(this.looked), source.to(this.looked), haystack, needle, this.test, null, found);
-        for (const at of found) {
-          offsets.values[count] = at;
-          offsets.next[count++] = nextBytes(haystack, at + needle.length);
-        }
-      } else if (needle !== "") {
-        if (this.kept) offsets.reserve(haystack.length);
-        // Local views and count: a method call per offset is several times slower in the web view.
-        const values = this.kept ? offsets.values : null;
-        const next = offsets.next;
+      if (needle !== "") {
         for (let at = haystack.indexOf(needle); at !== -1; at = haystack.indexOf(needle, at + 1)) {
           if (values) {
             values[count] = at;
@@ -177,7 +159,7 @@ class HitList {
         }
       }
       this.count = count;
-      if (this.kept) offsets.count = count;
+      if (values) offsets.count = count;
       this.ends.push(count);
     }
   }
@@ -190,9 +172,6 @@ class HitList {
     return this.ends[item];
   }
 }
-
-// The hits of one text kept while a list is narrowed, before they are written over the source's.
-const narrowed: number[] = [];
 
 // A plain loop over typed arrays, without a call per hit: it runs over every hit per keystroke.
 function checkHits(

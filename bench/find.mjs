@@ -136,6 +136,8 @@ try {
       const step = await keystroke(app, QUERY[n - 1]);
       keys.set(n, [...(keys.get(n) ?? []), step]);
     }
+    const typed = await app.exec(`return document.querySelector('input[aria-label="Find in files"]').value`);
+    if (typed !== QUERY) throw new Error(`the keys typed "${typed}", not "${QUERY}"`);
     await closeDialog(app);
     await app.waitFor(() => app.exec(`return !document.querySelector('input[aria-label="Find in files"]')`), 10000, "the closed dialog");
   }

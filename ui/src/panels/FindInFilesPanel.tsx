@@ -98,11 +98,13 @@ export function FindInFilesPanel({ onClose, rootPath, tree, openTabs, onOpenResu
     if (top !== null) element.scrollTop = top;
   }, [rows, current, total, scroll]);
 
+  // Set only when it changed: an update, even to the same view, renders the dialog again.
   const measure = () => {
     const element = list.current;
     if (!element) return;
-    const next = { top: element.scrollTop, height: element.clientHeight || UNMEASURED_HEIGHT };
-    setView((seen) => (seen.top === next.top && seen.height === next.height ? seen : next));
+    const top = element.scrollTop;
+    const height = element.clientHeight || UNMEASURED_HEIGHT;
+    if (top !== view.top || height !== view.height) setView({ top, height });
   };
   useLayoutEffect(measure, [rows]);
 

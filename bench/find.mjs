@@ -68,20 +68,23 @@ async function openToCount(app) {
   return app.waitFor(() => app.exec("return window.__counted"), 300000, "the count");
 }
 
-// Milliseconds from one more letter in the box until the page has searched and drawn the new count
-// (its own work, done before the event returns), and until the frame that shows it is painted.
-const keystroke = (app, text) =>
-  app.execAsync(
-    `const done = arguments[arguments.length - 1];
-     const box = document.querySelector('input[aria-label="Find in files"]');
-     const setter = Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, "value").set;
-     const t0 = performance.now();
-     setter.call(box, arguments[0]);
-     box.dispatchEvent(new Event("input", { bubbles: true }));
-     const sync = performance.now() - t0;
-     requestAnimationFrame(() => setTimeout(() => done({ ms: performance.now() - t0, sync })));`,
-    [text],
+// Milliseconds from a letter's key reaching the page until the page has searched and drawn the
+// new count (its own work, done before the input event returns), and until the frame that shows
+// it is painted. The letter is pressed through the window's own key path: a value set by a script
+// makes this engine repaint the whole window for a focused field, which a typed letter does not.
+async function keystroke(app, key) {
+  await app.exec(
+    `window.__keystroke = null;
+     window.addEventListener("keydown", () => {
+       const t0 = performance.now();
+       let sync = NaN;
+       window.addEventListener("input", () => (sync = performance.now() - t0), { once: true });
+       requestAnimationFrame(() => setTimeout(() => (window.__keystroke = { ms: performance.now() - t0, sync })));
+     }, { once: true, capture: true });`,
   );
+  await app.pressKeys([key]);
+  return app.waitFor(() => app.exec("return window.__keystroke"), 30000, "the painted keystroke");
+}
 
 // Milliseconds for the host to read every file alone, in runs of as many files and with as many
 // runs in flight as the dialog.
@@ -126,11 +129,15 @@ try {
     const result = await openToCount(app);
     opened.push(result.ms);
     summary = result.summary;
-    // The query typed again letter by letter over the indexed texts, the first letter the dearest.
+    // The query typed again letter by letter over the indexed texts, its first letter over the
+    // whole query selected.
+    await app.pressChord(["\uE009", "a"]);
     for (let n = 1; n <= QUERY.length; n++) {
-      const step = await keystroke(app, QUERY.slice(0, n));
+      const step = await keystroke(app, QUERY[n - 1]);
       keys.set(n, [...(keys.get(n) ?? []), step]);
     }
+    const typed = await app.exec(`return document.querySelector('input[aria-label="Find in files"]').value`);
+    if (typed !== QUERY) throw new Error(`the keys typed "${typed}", not "${QUERY}"`);
     await closeDialog(app);
     await app.waitFor(() => app.exec(`return !document.querySelector('input[aria-label="Find in files"]')`), 10000, "the closed dialog");
   }

@@ -26,6 +26,7 @@ before(async () => {
   writeFileSync(join(ws, "draft.md"), "plain words\n");
   writeFileSync(join(ws, "pic.png"), "zebra");
   writeFileSync(join(ws, "big.txt"), `zebra ${"x".repeat(CAP + 1 - 6)}`);
+  writeFileSync(join(ws, "walrus.txt"), Array.from({ length: 300 }, (_, i) => `walrus ${i + 1}`).join("\n"));
   app = await startApp();
   await openWorkspace(app, ws);
 });
@@ -77,4 +78,26 @@ test("find in files searches unsaved tabs and text files, and opens a match sele
     "the selected match in b.txt",
   );
   assert.equal(await app.exec(`return document.querySelector('[role="dialog"][aria-label="Find in files"]')`), null);
+});
+
+test("find in files draws the matches scrolled into view of a long list", async () => {
+  await app.pressChord([CTRL, SHIFT, "f"]);
+  await app.waitFor(() => focused('input[aria-label="Find in files"]'), 15000, "the find-in-files box");
+  await typeKeys("walrus");
+  await app.waitFor(async () => (await textOf(".tl-find-summary")) === "300 matches in 1 file", 15000, "the count");
+  // Only the rows in sight are drawn: scrolled halfway, line 155 must be there.
+  const list = `document.querySelector('[aria-label="Find in files"] [role="listbox"]')`;
+  await app.exec(`const list = ${list}; list.scrollTop = list.scrollHeight / 2;`);
+  const shown = () =>
+    app.exec(
+      `const list = ${list}.getBoundingClientRect();
+       return [...${list}.querySelectorAll('[role="option"]')]
+         .filter((row) => { const box = row.getBoundingClientRect(); return box.top >= list.top && box.bottom <= list.bottom; })
+         .map((row) => row.textContent);`,
+    );
+  await app.waitFor(async () => (await shown()).includes("155:1walrus 155"), 15000, "line 155 in view");
+  const rows = await shown();
+  assert.ok(rows.length > 5, `rows in view: ${rows.join(", ")}`);
+  await app.pressKeys(["\uE00C"]);
+  await app.waitFor(() => app.exec(`return !document.querySelector('[role="dialog"][aria-label="Find in files"]')`), 15000, "the closed dialog");
 });

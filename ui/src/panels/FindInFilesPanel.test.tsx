@@ -100,6 +100,9 @@ describe("FindInFilesPanel", { timeout: 60_000 }, () => {
     fireEvent.change(box(), { target: { value: "cat" } });
     expect(summary()).toBe("1 match in 1 file");
     expect(selectedText()).toBe("1:1cat cab");
+    // Widened again, the list keeps the clamped selection.
+    fireEvent.change(box(), { target: { value: "ca" } });
+    expect(selectedText()).toBe("1:1cat cab");
     fireEvent.keyDown(box(), { key: "Escape" });
     expect(onClose).toHaveBeenCalledOnce();
   });

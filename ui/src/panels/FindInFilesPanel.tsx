@@ -83,10 +83,10 @@ export function FindInFilesPanel({ onClose, rootPath, tree, openTabs, onOpenResu
 
   const rows = useMemo(() => (corpus ? new ResultRows(corpus.search(query, { caseSensitive, wholeWord })) : null), [corpus, query, caseSensitive, wholeWord]);
   const total = rows?.search.total ?? 0;
+  // A new result list keeps the selection, clamped to its last result. Clamped while rendering,
+  // so a keystroke that leaves it be renders once.
   const current = Math.min(selected, Math.max(0, total - 1));
-
-  // A new result list keeps the selection, clamped to its last result.
-  useEffect(() => setSelected((at) => Math.min(at, Math.max(0, total - 1))), [rows, total]);
+  if (current !== selected) setSelected(current);
 
   const listed = rows && query !== "" ? rows.count : 0;
   const scroll = useMemo(() => new ListScroll(listed, ROW_HEIGHT, view.height), [listed, view.height]);
@@ -98,11 +98,13 @@ export function FindInFilesPanel({ onClose, rootPath, tree, openTabs, onOpenResu
     if (top !== null) element.scrollTop = top;
   }, [rows, current, total, scroll]);
 
+  // Set only when it changed: an update, even to the same view, renders the dialog again.
   const measure = () => {
     const element = list.current;
     if (!element) return;
-    const next = { top: element.scrollTop, height: element.clientHeight || UNMEASURED_HEIGHT };
-    setView((seen) => (seen.top === next.top && seen.height === next.height ? seen : next));
+    const top = element.scrollTop;
+    const height = element.clientHeight || UNMEASURED_HEIGHT;
+    if (top !== view.top || height !== view.height) setView({ top, height });
   };
   useLayoutEffect(measure, [rows]);
 

@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 import { SearchCorpus, type CorpusSearch } from "./corpusSearch";
-import { searchFiles, type SearchOptions } from "./textSearch";
+import { searchFiles, type SearchItem, type SearchOptions } from "./textSearch";
 
 const plain: SearchOptions = { caseSensitive: false, wholeWord: false };
 const whole: SearchOptions = { caseSensitive: false, wholeWord: true };
@@ -27,6 +27,15 @@ const fresh = (query: string, options: SearchOptions) => {
   return { total: files.reduce((sum, file) => sum + file.matches.length, 0), files };
 };
 
+// Many hits of "x" and few of its longer words; characters outside a byte, a NUL and hits at a
+// text's end sit where the characters after a list's needle are compared.
+const typedOn = [
+  { path: "/n/a.md", content: "xa xa xa xylophone xa xylophones x" },
+  { path: "/n/b.md", content: "xa xa xa xa xa xa xa xa xa xa xyl\u011fphone" },
+  { path: "/n/c.md", content: "xa xa xa xa xa xa xa xa xa xa XYLOPHONE xy\u0100z x\u0000y xy" },
+  { path: "/n/d.md", content: "xa xa xa xa xa xa xa xa xa xa xa xa xa xa xylophone xİ xi" },
+];
+
 describe("SearchCorpus", () => {
   it.each([
     ["typed letter by letter", plain, ["c", "ca", "cat", "cata", "catal"]],
@@ -40,6 +49,37 @@ describe("SearchCorpus", () => {
   ] as const)("%s: each step finds what a fresh search finds", (_label, options, queries) => {
     const corpus = new SearchCorpus(items);
     for (const query of queries) expect(listed(corpus.search(query, options)), query).toEqual(fresh(query, options));
+  });
+
+  it.each([
+    ["typed on past the compared characters", plain, ["x", "xy", "xyl", "xylo", "xylop", "xyloph", "xylophones", "xylophone"]],
+    ["deleted back below the list", plain, ["x", "xy", "xylo", "xyl", "xy", "x", "xa"]],
+    ["emptied and typed again", plain, ["x", "xy", "", "x", "xy", "xyl"]],
+    ["characters outside a byte and a NUL", plain, ["x", "xy", "xyl", "xylğ", "xylğphone", "xy\u0100", "xy\u0100z", "x\u0000", "x\u0000y", "xi", "xİ"]],
+    ["case counting typed on", exact, ["x", "xy", "xyl", "xylo", "X", "XY", "XYLOPHONE"]],
+    ["whole words typed on", whole, ["x", "xy", "xylo", "xylophone", "xylophones"]],
+  ] as const)("%s: each step finds what a fresh search finds", (_label, options, queries) => {
+    const corpus = new SearchCorpus(typedOn);
+    const freshOf = (query: string) => {
+      const files = searchFiles(typedOn, query, options);
+      return { total: files.reduce((sum, file) => sum + file.matches.length, 0), files };
+    };
+    for (const query of queries) expect(listed(corpus.search(query, options)), query).toEqual(freshOf(query));
+  });
+
+  it("carries a list gathered while texts are added past its compared characters", () => {
+    const growing = new SearchCorpus();
+    const seen: SearchItem[] = [];
+    // The list of "x" gathered over two texts, then the texts looked through up to "xylo".
+    [["x", 2], ["xy", 2], ["xyl", 2], ["xylo", 1]].forEach(([query, texts], i) => {
+      growing.add(typedOn[i]);
+      seen.push(typedOn[i]);
+      growing.countAhead(query as string, plain, texts as number);
+    });
+    for (const query of ["xylo", "xylophone", "xy"]) {
+      const files = searchFiles(seen, query, plain);
+      expect(listed(growing.search(query, plain)), query).toEqual({ total: files.reduce((sum, file) => sum + file.matches.length, 0), files });
+    }
   });
 
   it("narrows nothing across a change of options", () => {

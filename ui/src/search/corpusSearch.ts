@@ -41,22 +41,19 @@ export class SearchCorpus {
     const last = this.last;
     if (last && last.needle === needle && last.options.caseSensitive === options.caseSensitive && last.options.wholeWord === options.wholeWord)
       return last;
+    // An emptied box keeps the list for the letters typed again.
+    if (needle === "") return (this.last = new CorpusSearch(this, needle, { ...options }, new HitList(this, "", options.caseSensitive, false, new Offsets())));
     const hits = this.hits;
-    const extended = hits !== null && hits.kept && hits.caseSensitive === options.caseSensitive && hits.needle !== "" && needle.startsWith(hits.needle);
-    if (extended && !this.fewerAfresh(needle, hits)) return (this.last = new CorpusSearch(this, needle, { ...options }, hits));
-    const root = byFirstLetter && !extended ? needle.slice(0, 1) : needle;
+    // With the next characters beside each hit, checking even millions of hits costs less than
+    // looking through the texts afresh, however few hits the query has left.
+    if (hits !== null && hits.kept && hits.caseSensitive === options.caseSensitive && hits.needle !== "" && needle.startsWith(hits.needle))
+      return (this.last = new CorpusSearch(this, needle, { ...options }, hits));
+    const root = byFirstLetter ? needle.slice(0, 1) : needle;
     // A single letter can hit millions of times; once the texts are in, its hits are only counted
     // and the next letter starts a list.
     const kept = byFirstLetter || root.length > 1 || options.wholeWord;
     this.hits = new HitList(this, root, options.caseSensitive, kept, hits?.offsets ?? new Offsets());
     return (this.last = new CorpusSearch(this, needle, { ...options }, this.hits));
-  }
-
-  // Checking every hit of a list costs more than looking afresh for a needle with far fewer hits,
-  // as after a common first letter.
-  private fewerAfresh(needle: string, hits: HitList): boolean {
-    const last = this.last;
-    return last !== null && last.needle !== "" && needle.startsWith(last.needle) && last.total * 4 < hits.offsets.count;
   }
 
   haystack(item: number, caseSensitive: boolean): string {
@@ -69,20 +66,59 @@ export class SearchCorpus {
   }
 }
 
-// Offsets in one growing typed array: hundreds of thousands of hits take no object each.
+// Offsets in one growing typed array: hundreds of thousands of hits take no object each. Beside
+// each, the four characters after its list's needle (`nextBytes`): a needle typed on is told
+// apart by these alone, without reading the texts at hits spread over megabytes, which costs a
+// cache miss each.
 class Offsets {
   values = new Int32Array(4096);
+  next = new Int32Array(4096);
   count = 0;
 
   // Room for `more` offsets after the `count` kept.
-  reserve(more: number): Int32Array {
-    if (this.count + more > this.values.length) {
-      const grown = new Int32Array(Math.max(this.values.length * 2, this.count + more));
-      grown.set(this.values.subarray(0, this.count));
-      this.values = grown;
-    }
-    return this.values;
+  reserve(more: number): void {
+    if (this.count + more <= this.values.length) return;
+    const size = Math.max(this.values.length * 2, this.count + more);
+    const values = new Int32Array(size);
+    const next = new Int32Array(size);
+    values.set(this.values.subarray(0, this.count));
+    next.set(this.next.subarray(0, this.count));
+    this.values = values;
+    this.next = next;
   }
+}
+
+// The four characters from `at`, one byte each, the first lowest; one outside a byte, or past the
+// end, as 0. A needle's own characters are compared this way only from 1 to 255.
+function nextBytes(haystack: string, at: number): number {
+  const a = haystack.charCodeAt(at);
+  const b = haystack.charCodeAt(at + 1);
+  const c = haystack.charCodeAt(at + 2);
+  const d = haystack.charCodeAt(at + 3);
+  return (a < 256 ? a : 0) | ((b < 256 ? b : 0) << 8) | ((c < 256 ? c : 0) << 16) | ((d < 256 ? d : 0) << 24);
+}
+
+// How a needle is told at the hits of a list of `known` characters: the next bytes under `mask`
+// equal `value`, and the characters from `readFrom` on are read in the text.
+interface NeedleTest {
+  mask: number;
+  value: number;
+  readFrom: number;
+}
+
+function needleTest(needle: string, known: number): NeedleTest {
+  const packed = Math.min(needle.length, known + 4);
+  let mask = 0;
+  let value = 0;
+  let wide = false;
+  for (let d = 0; known + d < packed; d++) {
+    const code = needle.charCodeAt(known + d);
+    if (code > 0 && code < 256) {
+      mask |= 0xff << (8 * d);
+      value |= code << (8 * d);
+    } else wide = true;
+  }
+  return { mask, value, readFrom: wide ? known : packed };
 }
 
 // Every hit of one needle, text by text, as far as the texts have been looked through; their
@@ -108,12 +144,17 @@ class HitList {
     const { needle, offsets } = this;
     for (; this.looked <= item; this.looked++) {
       const haystack = this.corpus.haystack(this.looked, this.caseSensitive);
-      // A local view and count: a method call per offset is several times slower in the web view.
-      const values = this.kept ? offsets.reserve(haystack.length) : null;
+      if (this.kept) offsets.reserve(haystack.length);
+      // Local views and count: a method call per offset is several times slower in the web view.
+      const values = this.kept ? offsets.values : null;
+      const next = offsets.next;
       let count = this.count;
       if (needle !== "") {
         for (let at = haystack.indexOf(needle); at !== -1; at = haystack.indexOf(needle, at + 1)) {
-          if (values) values[count] = at;
+          if (values) {
+            values[count] = at;
+            next[count] = nextBytes(haystack, at + needle.length);
+          }
           count++;
         }
       }
@@ -132,27 +173,26 @@ class HitList {
   }
 }
 
-// A plain loop over a typed array, without a call per hit: it runs over every hit per keystroke.
+// A plain loop over typed arrays, without a call per hit: it runs over every hit per keystroke.
 function checkHits(
-  offsets: Int32Array,
+  offsets: Offsets,
   from: number,
   to: number,
   haystack: string,
   needle: string,
-  known: number,
+  { mask, value, readFrom }: NeedleTest,
   wholeWordIn: string | null,
   starts: number[] | null,
 ): number {
-  // The letter typed last is looked at first: along a word typed on, it tells most hits apart.
-  const last = needle.length - 1;
-  const lastCode = needle.charCodeAt(last);
+  const { values, next } = offsets;
+  const length = needle.length;
   let count = 0;
   for (let h = from; h < to; h++) {
-    const at = offsets[h];
-    if (known <= last && haystack.charCodeAt(at + last) !== lastCode) continue;
-    let k = known;
-    while (k < last && haystack.charCodeAt(at + k) === needle.charCodeAt(k)) k++;
-    if (k < last || (wholeWordIn !== null && !isWholeWordAt(wholeWordIn, at, needle.length))) continue;
+    if ((next[h] & mask) !== value) continue;
+    const at = values[h];
+    let k = readFrom;
+    while (k < length && haystack.charCodeAt(at + k) === needle.charCodeAt(k)) k++;
+    if (k < length || (wholeWordIn !== null && !isWholeWordAt(wholeWordIn, at, length))) continue;
     starts?.push(at);
     count++;
   }
@@ -174,13 +214,16 @@ export class CorpusSearch {
   private looked = 0;
   // The match offsets of the files whose rows were drawn.
   private readonly drawn = new Map<number, number[]>();
+  private readonly test: NeedleTest;
 
   constructor(
     private readonly corpus: SearchCorpus,
     readonly needle: string,
     readonly options: SearchOptions,
     private readonly hits: HitList,
-  ) {}
+  ) {
+    this.test = needleTest(needle, hits.needle.length);
+  }
 
   // Looks through up to `texts` more of the corpus's texts.
   advance(texts: number): void {
@@ -201,12 +244,12 @@ export class CorpusSearch {
   private check(item: number, starts: number[] | null): number {
     const { corpus, hits, needle } = this;
     return checkHits(
-      hits.offsets.values,
+      hits.offsets,
       hits.from(item),
       hits.to(item),
       corpus.haystack(item, this.options.caseSensitive),
       needle,
-      hits.needle.length,
+      this.test,
       this.options.wholeWord ? corpus.items[item].content : null,
       starts,
     );

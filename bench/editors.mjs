@@ -1,10 +1,11 @@
 // The rich editor in the real program: opening a 1 MiB Markdown file, and typing latency
 // (key to the painted frame that shows it) in a 200-page document in document layout and in a
 // 1-page document; and the same 200 pages, and 20 of them, holding footnotes, equations and a
-// table of contents beside the plain ones; and the 200 pages with citations and a bibliography;
-// typing with the status bar shown and hidden, there and in a 5 MiB code file; typing in the 200
-// pages holding suggested edits with the suggestions panel open and closed; the slash menu's
-// opening and filtering in the 200 pages; typing with the formatting toolbar shown and hidden.
+// table of contents beside the plain ones (the 200 also beside plain text as long); and the 200
+// pages with citations and a bibliography; typing with the status bar shown and hidden, there
+// and in a 5 MiB code file; typing in the 200 pages holding suggested edits with the suggestions
+// panel open and closed; the slash menu's opening and filtering in the 200 pages; typing with the
+// formatting toolbar shown and hidden.
 import { rmSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { startApp, tempDir } from "../tests/e2e/harness.mjs";
@@ -174,6 +175,9 @@ writeFileSync(join(ws, "big.md"), bigMarkdown(BIG_BYTES));
 writeFileSync(join(ws, "pages.md"), pagesOfText(4400));
 writeFileSync(join(ws, "small.md"), "small\n");
 writeFileSync(join(ws, "blocks.md"), pagesWithBlocks(4400));
+// Plain lines as long as the blocks document: its formulas, headings and contents take the room of
+// about 490 lines, and the engine's own cost per key and per opening grows with the length.
+writeFileSync(join(ws, "pagesLong.md"), pagesOfText(4890));
 writeFileSync(join(ws, "pages20.md"), pagesOfText(440));
 writeFileSync(join(ws, "blocks20.md"), pagesWithBlocks(440));
 writeFileSync(join(ws, "references.md"), pagesWithReferences(4400));
@@ -342,23 +346,29 @@ try {
     await app.waitFor(() => app.exec(`return [...document.querySelectorAll(".equation-block")].every((block) => block.querySelector(".equation-formula")?.shadowRoot?.querySelector(".katex"))`), 60000, "the typeset formulas");
     return took;
   };
-  const sideBySide = async (plain, blocks, marker, sheets) => {
-    const opens = { plain: [], blocks: [] };
-    const keys = { plain: [], blocks: [] };
+  // `long`, when given, is plain text as long as the blocks document, in the same turns: what the
+  // length alone costs.
+  const sideBySide = async (plain, blocks, marker, sheets, long = null) => {
+    const docs = [["plain", plain, marker], ["blocks", blocks, marker], ...(long ? [["long", long.name, long.marker]] : [])];
+    const opens = { plain: [], blocks: [], long: [] };
+    const keys = { plain: [], blocks: [], long: [] };
+    const pages = {};
     for (let run = 0; run < Math.max(2, Math.ceil(RUNS / 2)); run++) {
-      for (const [kind, name] of [["plain", plain], ["blocks", blocks]]) {
+      for (const [kind, name, last] of docs) {
         await openTimed("small.md", "small");
-        opens[kind].push(await inLayout(name, marker, sheets));
+        opens[kind].push(await inLayout(name, last, sheets));
         keys[kind].push(...(await typing("start")));
+        pages[kind] = await app.exec(`return document.querySelectorAll(".tl-doc-sheet").length`);
       }
     }
-    const pages = await app.exec(`return document.querySelectorAll(".tl-doc-sheet").length`);
     const p95 = (kind) => percentile(keys[kind], 95);
-    console.log(`${plain} beside ${blocks} (${pages} pages with the blocks):`);
+    console.log(`${plain} beside ${blocks} (${pages.blocks} pages with the blocks):`);
     console.log(`  open: plain median ${median(opens.plain).toFixed(0)} ms, with blocks ${median(opens.blocks).toFixed(0)} ms (x${(median(opens.blocks) / median(opens.plain)).toFixed(2)}, goal <= x1.25)`);
     console.log(`  typing: plain ${figures(keys.plain)}, with blocks ${figures(keys.blocks)} (p95 x${(p95("blocks") / p95("plain")).toFixed(2)}, goal <= x1.10)`);
+    if (!long) return;
+    console.log(`  plain text as long (${pages.long} pages): open median ${median(opens.long).toFixed(0)} ms (blocks x${(median(opens.blocks) / median(opens.long)).toFixed(2)}), typing ${figures(keys.long)} (blocks p95 x${(p95("blocks") / p95("long")).toFixed(2)})`);
   };
-  await sideBySide("pages.md", "blocks.md", "Line 4399", 190);
+  await sideBySide("pages.md", "blocks.md", "Line 4399", 190, { name: "pagesLong.md", marker: "Line 4889" });
   await sideBySide("pages20.md", "blocks20.md", "Line 439", 19);
   await sideBySide("pages.md", "references.md", "Line 4399", 190);
 

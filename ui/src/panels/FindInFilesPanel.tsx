@@ -22,6 +22,8 @@ const UNMEASURED_HEIGHT = 480;
 
 // At most this many texts are counted for each text that comes in.
 const COUNT_AHEAD = 16;
+// Texts whose hits are gathered per slice while the typist pauses: a few milliseconds each.
+const GATHER_TEXTS = 100;
 
 const FileSearchIcon = IconSet["file-search"];
 
@@ -83,6 +85,18 @@ export function FindInFilesPanel({ onClose, rootPath, tree, openTabs, onOpenResu
 
   const rows = useMemo(() => (corpus ? new ResultRows(corpus.search(query, { caseSensitive, wholeWord })) : null), [corpus, query, caseSensitive, wholeWord]);
   const total = rows?.search.total ?? 0;
+
+  // A single letter's hits gathered in slices after it is drawn, for the letter typed next. Each
+  // slice is a message of its own: timers nested this deep wait 4 ms each.
+  useEffect(() => {
+    if (!corpus) return;
+    const slices = new MessageChannel();
+    slices.port1.onmessage = () => {
+      if (corpus.gatherAhead(GATHER_TEXTS)) slices.port2.postMessage(null);
+    };
+    slices.port2.postMessage(null);
+    return () => slices.port1.close();
+  }, [corpus, rows]);
   // A new result list keeps the selection, clamped to its last result. Clamped while rendering,
   // so a keystroke that leaves it be renders once.
   const current = Math.min(selected, Math.max(0, total - 1));

@@ -52,6 +52,20 @@ describe("SearchCorpus", () => {
   });
 
   it.each([
+    ["gathered in full", plain, "c", "ca", 10],
+    ["gathered in part, then typed on", plain, "c", "cat", 1],
+    ["case counting", exact, "C", "CA", 2],
+    ["a letter outside ASCII", plain, "ο", "οδ", 1],
+    ["a dotted capital I, counted as its folded letter", plain, "i", "iİ", 3],
+  ] as const)("%s: a single letter counted, its hits gathered after, then typed on", (_label, options, letter, next, texts) => {
+    const corpus = new SearchCorpus(items);
+    expect(listed(corpus.search(letter, options))).toEqual(fresh(letter, options));
+    expect(corpus.gatherAhead(texts)).toBe(texts < items.length);
+    expect(listed(corpus.search(next, options))).toEqual(fresh(next, options));
+    expect(listed(corpus.search(letter, options))).toEqual(fresh(letter, options));
+  });
+
+  it.each([
     ["typed on past the compared characters", plain, ["x", "xy", "xyl", "xylo", "xylop", "xyloph", "xylophones", "xylophone"]],
     ["deleted back below the list", plain, ["x", "xy", "xylo", "xyl", "xy", "x", "xa"]],
     ["emptied and typed again", plain, ["x", "xy", "", "x", "xy", "xyl"]],

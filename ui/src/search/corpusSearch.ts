@@ -6,6 +6,9 @@ export class SearchCorpus {
   readonly items: SearchItem[] = [];
   private readonly folded: string[] = [];
   private readonly lines: (number[] | undefined)[] = [];
+  // How often each character below 128 stands in each folded text: a single letter, hit hundreds
+  // of thousands of times, is counted from these instead of looked for.
+  private readonly letters: Uint32Array[] = [];
   // The offsets of the last needle looked for afresh. A needle that extends it can only hit at
   // those, so a letter typed checks them instead of the texts, and a letter deleted back to it
   // too. Its array is taken over by the next one: large arrays are slow to make in the web view.
@@ -18,7 +21,9 @@ export class SearchCorpus {
 
   add(item: SearchItem): void {
     this.items.push(item);
-    this.folded.push(foldCase(item.content));
+    const folded = foldCase(item.content);
+    this.folded.push(folded);
+    this.letters.push(letterCounts(folded));
   }
 
   // The search over every text added so far. The last search is kept and carried on, so a query
@@ -45,15 +50,33 @@ export class SearchCorpus {
     if (needle === "") return (this.last = new CorpusSearch(this, needle, { ...options }, new HitList(this, "", options.caseSensitive, false, new Offsets())));
     const hits = this.hits;
     // With the next characters beside each hit, checking even millions of hits costs less than
-    // looking through the texts afresh, however few hits the query has left.
-    if (hits !== null && hits.kept && hits.caseSensitive === options.caseSensitive && hits.needle !== "" && needle.startsWith(hits.needle))
-      return (this.last = new CorpusSearch(this, needle, { ...options }, hits));
+    // looking through the texts afresh, however few hits the query has left. A list gathered less
+    // than halfway while the typist paused would cost more to finish than that fresh look.
+    const extended = hits !== null && hits.kept && hits.caseSensitive === options.caseSensitive && hits.needle !== "" && needle.startsWith(hits.needle);
+    if (extended && (byFirstLetter || hits.looked * 2 >= this.items.length)) return (this.last = new CorpusSearch(this, needle, { ...options }, hits));
     const root = byFirstLetter ? needle.slice(0, 1) : needle;
     // A single letter can hit millions of times; once the texts are in, its hits are only counted
     // and the next letter starts a list.
     const kept = byFirstLetter || root.length > 1 || options.wholeWord;
     this.hits = new HitList(this, root, options.caseSensitive, kept, hits?.offsets ?? new Offsets());
     return (this.last = new CorpusSearch(this, needle, { ...options }, this.hits));
+  }
+
+  // After a single letter was only counted, its hits are gathered a few texts at a time while the
+  // typist pauses, so that the letter typed next checks them instead of looking through every
+  // text. True while there is more to gather.
+  gatherAhead(texts: number): boolean {
+    const { last, items } = this;
+    let hits = this.hits;
+    if (last === null || hits === null || last.needle.length !== 1 || hits.needle !== last.needle) return false;
+    // The counted search never reads the offsets, so the list may take them over.
+    if (!hits.kept) hits = this.hits = new HitList(this, hits.needle, hits.caseSensitive, true, hits.offsets);
+    hits.cover(Math.min(items.length, hits.looked + texts) - 1);
+    return hits.looked < items.length;
+  }
+
+  letterCount(item: number, code: number): number {
+    return this.letters[item][code];
   }
 
   haystack(item: number, caseSensitive: boolean): string {
@@ -64,6 +87,15 @@ export class SearchCorpus {
     const text = this.items[item].content;
     return matchAt(text, (this.lines[item] ??= lineStartsOf(text)), start, length, index);
   }
+}
+
+function letterCounts(text: string): Uint32Array {
+  const counts = new Uint32Array(128);
+  for (let i = 0; i < text.length; i++) {
+    const code = text.charCodeAt(i);
+    if (code < 128) counts[code]++;
+  }
+  return counts;
 }
 
 // Offsets in one growing typed array: hundreds of thousands of hits take no object each. Beside
@@ -128,6 +160,8 @@ class HitList {
   // How many hits there are up to the end of each text looked at (where they end in the offsets).
   private readonly ends: number[] = [];
   private count = 0;
+  // The letter counted from the folded texts' letter counts, or -1.
+  private readonly letter: number;
 
   constructor(
     private readonly corpus: SearchCorpus,
@@ -137,6 +171,7 @@ class HitList {
     readonly offsets: Offsets,
   ) {
     offsets.count = 0;
+    this.letter = !kept && !caseSensitive && needle.length === 1 && needle.charCodeAt(0) < 128 ? needle.charCodeAt(0) : -1;
   }
 
   // Looks through the texts up to and including `item`.
@@ -149,7 +184,8 @@ class HitList {
       const values = this.kept ? offsets.values : null;
       const next = offsets.next;
       let count = this.count;
-      if (needle !== "") {
+      if (this.letter >= 0) count += this.corpus.letterCount(this.looked, this.letter);
+      else if (needle !== "") {
         for (let at = haystack.indexOf(needle); at !== -1; at = haystack.indexOf(needle, at + 1)) {
           if (values) {
             values[count] = at;

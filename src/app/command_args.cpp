@@ -91,9 +91,14 @@ std::optional<std::uint16_t> ArgReader::optional_u16(std::string_view key) const
   return static_cast<std::uint16_t>(*n);
 }
 
-std::vector<std::uint8_t> ArgReader::bytes(std::string_view key) const {
+const nlohmann::json& ArgReader::sequence(std::string_view key) const {
   const nlohmann::json& v = *lookup(key, false);
   if (!v.is_array()) wrong(key, "invalid type: " + describe_json(v) + ", expected a sequence");
+  return v;
+}
+
+std::vector<std::uint8_t> ArgReader::bytes(std::string_view key) const {
+  const nlohmann::json& v = sequence(key);
   std::vector<std::uint8_t> out;
   out.reserve(v.size());
   for (const auto& item : v) {
@@ -106,8 +111,7 @@ std::vector<std::uint8_t> ArgReader::bytes(std::string_view key) const {
 }
 
 std::vector<std::string> ArgReader::texts(std::string_view key) const {
-  const nlohmann::json& v = *lookup(key, false);
-  if (!v.is_array()) wrong(key, "invalid type: " + describe_json(v) + ", expected a sequence");
+  const nlohmann::json& v = sequence(key);
   std::vector<std::string> out;
   out.reserve(v.size());
   for (const auto& item : v) {

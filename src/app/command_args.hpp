@@ -46,6 +46,8 @@ class ArgReader {
  private:
   // The value under key; nullopt when absent or null and `optional` is set.
   const nlohmann::json* lookup(std::string_view key, bool optional) const;
+  // The argument `key`, which must be an array.
+  const nlohmann::json& sequence(std::string_view key) const;
   [[noreturn]] void wrong(std::string_view key, const std::string& reason) const;
   std::string state_not_managed(std::string_view key) const;
 

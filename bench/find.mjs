@@ -11,6 +11,8 @@ const FOLDERS = 50;
 const PER_FOLDER = 100;
 const FILE_BYTES = 10_000;
 const QUERY = process.env.QUERY ?? "quick";
+// Typed next, back to back: a first letter whose hits were not gathered while the texts came in.
+const FRESH = process.env.FRESH ?? "brown";
 
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 
@@ -129,15 +131,17 @@ try {
     const result = await openToCount(app);
     opened.push(result.ms);
     summary = result.summary;
-    // The query typed again letter by letter over the indexed texts, its first letter over the
-    // whole query selected.
-    await app.pressChord(["\uE009", "a"]);
-    for (let n = 1; n <= QUERY.length; n++) {
-      const step = await keystroke(app, QUERY[n - 1]);
-      keys.set(n, [...(keys.get(n) ?? []), step]);
+    // The query typed again letter by letter over the indexed texts, then another one, each with
+    // its first letter over the whole box selected.
+    for (const word of [QUERY, FRESH]) {
+      await app.pressChord(["\uE009", "a"]);
+      for (let n = 1; n <= word.length; n++) {
+        const prefix = word.slice(0, n);
+        keys.set(prefix, [...(keys.get(prefix) ?? []), await keystroke(app, word[n - 1])]);
+      }
+      const typed = await app.exec(`return document.querySelector('input[aria-label="Find in files"]').value`);
+      if (typed !== word) throw new Error(`the keys typed "${typed}", not "${word}"`);
     }
-    const typed = await app.exec(`return document.querySelector('input[aria-label="Find in files"]').value`);
-    if (typed !== QUERY) throw new Error(`the keys typed "${typed}", not "${QUERY}"`);
     await closeDialog(app);
     await app.waitFor(() => app.exec(`return !document.querySelector('input[aria-label="Find in files"]')`), 10000, "the closed dialog");
   }
@@ -158,13 +162,13 @@ try {
     grepTotal = g.total;
   }
   const files = FOLDERS * PER_FOLDER;
-  console.log(`workspace: ${files} files, ${((files * FILE_BYTES) / 1e6).toFixed(0)} MB of text; query "${QUERY}", case ignored`);
+  console.log(`workspace: ${files} files, ${((files * FILE_BYTES) / 1e6).toFixed(0)} MB of text; query "${QUERY}", then "${FRESH}", case ignored`);
   console.log(`dialog open to full count: ${median(opened).toFixed(0)} ms (goal < 2000 ms), "${summary}"`);
   console.log(`the same ${files} reads of the host alone, from the page: ${median(reads).toFixed(0)} ms`);
-  for (const [n, steps] of keys) {
+  for (const [prefix, steps] of keys) {
     const searched = median(steps.map((step) => step.sync));
     const painted = median(steps.map((step) => step.ms));
-    console.log(`keystroke "${QUERY.slice(0, n)}": searched and drawn in ${searched.toFixed(0)} ms, painted after ${painted.toFixed(0)} ms (goal < 50 ms)`);
+    console.log(`keystroke "${prefix}": searched and drawn in ${searched.toFixed(0)} ms, painted after ${painted.toFixed(0)} ms (goal < 50 ms)`);
   }
   console.log(`rg -c -i: ${median(rg).toFixed(0)} ms (${rgTotal} matching lines); grep -rci: ${median(grep).toFixed(0)} ms (${grepTotal} matching lines)`);
 } finally {

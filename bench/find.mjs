@@ -70,10 +70,10 @@ async function openToCount(app) {
   return app.waitFor(() => app.exec("return window.__counted"), 300000, "the count");
 }
 
-// Milliseconds from a letter's key reaching the page until the page has searched and drawn the
-// new count (its own work, done before the input event returns), and until the frame that shows
-// it is painted. The letter is pressed through the window's own key path: a value set by a script
-// makes this engine repaint the whole window for a focused field, which a typed letter does not.
+// Milliseconds from a letter's key reaching the page until the page has handled it (the input
+// event returned), and until the first frame painted after the search's answer is shown. The
+// letter is pressed through the window's own key path: a value set by a script makes this engine
+// repaint the whole window for a focused field, which a typed letter does not.
 async function keystroke(app, key) {
   await app.exec(
     `window.__keystroke = null;
@@ -81,7 +81,15 @@ async function keystroke(app, key) {
        const t0 = performance.now();
        let sync = NaN;
        window.addEventListener("input", () => (sync = performance.now() - t0), { once: true });
-       requestAnimationFrame(() => setTimeout(() => (window.__keystroke = { ms: performance.now() - t0, sync })));
+       // Busy from the key's own rendering on, until the answer is drawn; the frame after that
+       // change paints the answer.
+       const dialog = document.querySelector('[role="dialog"][aria-label="Find in files"]');
+       const answered = new MutationObserver(() => {
+         if (dialog.getAttribute("aria-busy") !== "false") return;
+         answered.disconnect();
+         requestAnimationFrame(() => setTimeout(() => (window.__keystroke = { ms: performance.now() - t0, sync })));
+       });
+       answered.observe(dialog, { attributes: true, attributeFilter: ["aria-busy"] });
      }, { once: true, capture: true });`,
   );
   await app.pressKeys([key]);
@@ -168,7 +176,7 @@ try {
   for (const [prefix, steps] of keys) {
     const searched = median(steps.map((step) => step.sync));
     const painted = median(steps.map((step) => step.ms));
-    console.log(`keystroke "${prefix}": searched and drawn in ${searched.toFixed(0)} ms, painted after ${painted.toFixed(0)} ms (goal < 50 ms)`);
+    console.log(`keystroke "${prefix}": handled in ${searched.toFixed(0)} ms, its answer painted after ${painted.toFixed(0)} ms (goal < 50 ms)`);
   }
   console.log(`rg -c -i: ${median(rg).toFixed(0)} ms (${rgTotal} matching lines); grep -rci: ${median(grep).toFixed(0)} ms (${grepTotal} matching lines)`);
 } finally {

@@ -25,7 +25,15 @@ const selectedText = () => screen.getAllByRole("option").find((row) => row.getAt
 async function search(query: string, expected: string) {
   await waitFor(() => expect(summary()).toBe("Type to search every tab and workspace file"), WAIT);
   fireEvent.change(box(), { target: { value: query } });
-  expect(summary()).toBe(expected);
+  await answered(expected);
+}
+
+// The search is answered after the keystroke; its list shown while nothing is pending.
+async function answered(expected: string) {
+  await waitFor(() => {
+    expect(summary()).toBe(expected);
+    expect(screen.getByRole("dialog").getAttribute("aria-busy")).toBe("false");
+  }, WAIT);
 }
 
 beforeEach(() => {
@@ -58,7 +66,7 @@ describe("FindInFilesPanel", { timeout: 60_000 }, () => {
     expect(screen.getAllByRole("option")[0].textContent).toBe("1:7the cat");
     expect(document.querySelector("mark")!.textContent).toBe("cat");
     fireEvent.change(box(), { target: { value: "dog" } });
-    expect(summary()).toBe("No matches");
+    await answered("No matches");
     expect(screen.getByText("No matches in the workspace.")).toBeTruthy();
   });
 
@@ -71,7 +79,7 @@ describe("FindInFilesPanel", { timeout: 60_000 }, () => {
     fireEvent.change(box(), { target: { value: "cat" } });
     expect(summary()).toBe("Indexing workspace…");
     release();
-    await waitFor(() => expect(summary()).toBe("4 matches in 3 files"), WAIT);
+    await answered("4 matches in 3 files");
   });
 
   it("moves the selection with wrapping keys and opens it with its match number and options", async () => {
@@ -87,6 +95,7 @@ describe("FindInFilesPanel", { timeout: 60_000 }, () => {
     expect(selectedText()).toBe("2:1cat");
     fireEvent.click(screen.getByTitle("Whole word"));
     expect(screen.getByTitle("Whole word").getAttribute("aria-pressed")).toBe("true");
+    await answered("3 matches in 2 files");
     fireEvent.keyDown(box(), { key: "Enter" });
     expect(onOpenResult).toHaveBeenCalledWith("/w/a.md", "cat", 1, { caseSensitive: false, wholeWord: true });
     expect(onClose).toHaveBeenCalledOnce();
@@ -98,10 +107,11 @@ describe("FindInFilesPanel", { timeout: 60_000 }, () => {
     await search("ca", "2 matches in 1 file");
     fireEvent.keyDown(box(), { key: "ArrowDown" });
     fireEvent.change(box(), { target: { value: "cat" } });
-    expect(summary()).toBe("1 match in 1 file");
+    await answered("1 match in 1 file");
     expect(selectedText()).toBe("1:1cat cab");
     // Widened again, the list keeps the clamped selection.
     fireEvent.change(box(), { target: { value: "ca" } });
+    await answered("2 matches in 1 file");
     expect(selectedText()).toBe("1:1cat cab");
     fireEvent.keyDown(box(), { key: "Escape" });
     expect(onClose).toHaveBeenCalledOnce();

@@ -1,6 +1,6 @@
 import { useEffect, useLayoutEffect, useMemo, useRef, useState, type KeyboardEvent as ReactKeyboardEvent } from "react";
 import { Backdrop } from "./Backdrop";
-import { SearchCorpus } from "../search/corpusSearch";
+import { searchParts, ShardedCorpus, workerShard, type FoundMatches } from "../search/shardedCorpus";
 import type { SearchItem, SearchOptions } from "../search/textSearch";
 import { IconSet } from "../theme/icons";
 import { DiskBridge, flattenFiles, type TreeEntry } from "../workspace";
@@ -19,11 +19,6 @@ export interface FindInFilesPanelProps {
 const ROW_HEIGHT = 28;
 const SPARE_ROWS = 8;
 const UNMEASURED_HEIGHT = 480;
-
-// At most this many texts are counted for each text that comes in.
-const COUNT_AHEAD = 16;
-// Texts whose hits are gathered per slice while the typist pauses: a few milliseconds each.
-const GATHER_TEXTS = 100;
 
 const FileSearchIcon = IconSet["file-search"];
 
@@ -50,7 +45,8 @@ function MatchText({ lineText, column, length }: { lineText: string; column: num
 export function FindInFilesPanel({ onClose, rootPath, tree, openTabs, onOpenResult }: FindInFilesPanelProps) {
   // What is searched is taken once, as it is when the dialog opens.
   const [opening] = useState(() => ({ files: flattenFiles(tree).map((file) => file.path), openTabs }));
-  const [corpus, setCorpus] = useState<SearchCorpus | null>(null);
+  const [corpus, setCorpus] = useState<ShardedCorpus | null>(null);
+  const [found, setFound] = useState<FoundMatches | null>(null);
   const [query, setQuery] = useState("");
   const [caseSensitive, setCaseSensitive] = useState(false);
   const [wholeWord, setWholeWord] = useState(false);
@@ -58,6 +54,7 @@ export function FindInFilesPanel({ onClose, rootPath, tree, openTabs, onOpenResu
   const [view, setView] = useState({ top: 0, height: UNMEASURED_HEIGHT });
   const field = useRef<HTMLInputElement>(null);
   const list = useRef<HTMLDivElement>(null);
+  const mounted = useRef(true);
 
   useEffect(() => field.current?.focus(), []);
 
@@ -66,43 +63,45 @@ export function FindInFilesPanel({ onClose, rootPath, tree, openTabs, onOpenResu
   typed.current = { query, options: { caseSensitive, wholeWord } };
 
   useEffect(() => {
-    let open = true;
+    mounted.current = true;
     const read = async (paths: string[]) => (await DiskBridge.readTextFilesCapped(paths, SEARCH_CAP)).map((text) => (typeof text === "string" ? text : null));
-    const growing = new SearchCorpus();
-    // Each text is folded and counted between reads, so the count is ready with the last one; a
-    // query typed meanwhile catches up a few texts at a time, never holding up the reads for long.
+    const growing = new ShardedCorpus(searchParts(), workerShard);
+    // Each text is folded and counted as it comes in, so the count is ready with the last one;
+    // the query is passed on when the dialog has rendered again.
+    let counted: typeof typed.current | null = null;
     const add = (item: SearchItem) => {
+      if (typed.current !== counted) {
+        counted = typed.current;
+        growing.typed(counted.query, counted.options);
+      }
       growing.add(item);
-      growing.countAhead(typed.current.query, typed.current.options, COUNT_AHEAD);
     };
-    void indexTexts(opening.files, opening.openTabs, read, add, () => open).then(() => {
-      if (open) setCorpus(growing);
+    void indexTexts(opening.files, opening.openTabs, read, add, () => mounted.current).then(() => {
+      if (mounted.current) setCorpus(growing);
     });
     return () => {
-      open = false;
+      mounted.current = false;
+      growing.close();
     };
   }, [opening]);
 
-  const rows = useMemo(() => (corpus ? new ResultRows(corpus.search(query, { caseSensitive, wholeWord })) : null), [corpus, query, caseSensitive, wholeWord]);
-  const total = rows?.search.total ?? 0;
-
-  // A single letter's hits gathered in slices after it is drawn, for the letter typed next. Each
-  // slice is a message of its own: timers nested this deep wait 4 ms each.
-  useEffect(() => {
+  // Searched before the keystroke's frame is drawn; the answers come in the order asked.
+  useLayoutEffect(() => {
     if (!corpus) return;
-    const slices = new MessageChannel();
-    slices.port1.onmessage = () => {
-      if (corpus.gatherAhead(GATHER_TEXTS)) slices.port2.postMessage(null);
-    };
-    slices.port2.postMessage(null);
-    return () => slices.port1.close();
-  }, [corpus, rows]);
+    void corpus.search(query, { caseSensitive, wholeWord }).then((search) => mounted.current && setFound(search));
+  }, [corpus, query, caseSensitive, wholeWord]);
+
+  const rows = useMemo(() => (found ? new ResultRows(found) : null), [found]);
+  const total = rows?.search.total ?? 0;
+  // The list shown is of another query or other options until the answer comes.
+  const searching = !found || found.query !== query || found.options.caseSensitive !== caseSensitive || found.options.wholeWord !== wholeWord;
+
   // A new result list keeps the selection, clamped to its last result. Clamped while rendering,
   // so a keystroke that leaves it be renders once.
   const current = Math.min(selected, Math.max(0, total - 1));
   if (current !== selected) setSelected(current);
 
-  const listed = rows && query !== "" ? rows.count : 0;
+  const listed = rows && found?.query !== "" ? rows.count : 0;
   const scroll = useMemo(() => new ListScroll(listed, ROW_HEIGHT, view.height), [listed, view.height]);
 
   useLayoutEffect(() => {
@@ -123,9 +122,9 @@ export function FindInFilesPanel({ onClose, rootPath, tree, openTabs, onOpenResu
   useLayoutEffect(measure, [rows]);
 
   const open = (result: number) => {
-    if (!rows) return;
+    if (!rows || !found) return;
     const { path, index } = rows.result(result);
-    onOpenResult(path, query, index, { caseSensitive, wholeWord });
+    onOpenResult(path, found.query, index, found.options);
     onClose();
   };
 
@@ -145,8 +144,8 @@ export function FindInFilesPanel({ onClose, rootPath, tree, openTabs, onOpenResu
   };
 
   let summary: string;
-  if (!corpus || !rows) summary = "Indexing workspace…";
-  else if (query === "") summary = "Type to search every tab and workspace file";
+  if (!rows) summary = "Indexing workspace…";
+  else if (rows.search.query === "") summary = "Type to search every tab and workspace file";
   else if (total === 0) summary = "No matches";
   else summary = `${counted(total, "match", "matches")} in ${counted(rows.search.files.length, "file", "files")}`;
 
@@ -195,7 +194,7 @@ export function FindInFilesPanel({ onClose, rootPath, tree, openTabs, onOpenResu
 
   return (
     <Backdrop className="pt-[10vh]" onClose={onClose}>
-      <div role="dialog" aria-label="Find in files" className="flex h-fit max-h-[75vh] w-full max-w-[760px] flex-col overflow-hidden rounded-xl border border-tv-border bg-tv-surface shadow-2xl">
+      <div role="dialog" aria-label="Find in files" aria-busy={searching} className="flex h-fit max-h-[75vh] w-full max-w-[760px] flex-col overflow-hidden rounded-xl border border-tv-border bg-tv-surface shadow-2xl">
         <div className="flex items-center gap-3 border-b border-tv-border px-4 py-3">
           <FileSearchIcon className="flex-none text-tv-text-muted" />
           <input
@@ -221,7 +220,7 @@ export function FindInFilesPanel({ onClose, rootPath, tree, openTabs, onOpenResu
             <kbd className="editor-menu-kbd">esc</kbd> close
           </span>
         </div>
-        {rows && query !== "" && total === 0 ? (
+        {rows && rows.search.query !== "" && total === 0 ? (
           <p className="px-4 py-6 text-[13px] text-tv-text-muted">No matches in the workspace.</p>
         ) : (
           <div ref={list} role="listbox" aria-label="Matches" className="relative min-h-0 overflow-y-auto" onScroll={measure}>

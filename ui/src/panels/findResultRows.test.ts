@@ -1,13 +1,18 @@
 import { describe, expect, it } from "vitest";
 import { ListScroll, MAX_LIST_HEIGHT, ResultRows } from "./findResultRows";
-import { SearchCorpus } from "../search/corpusSearch";
+import { FoundMatches } from "../search/shardedCorpus";
 
 describe("ResultRows", () => {
-  const search = new SearchCorpus([
+  const items = [
     { path: "/w/a", content: "x x" },
     { path: "/w/b", content: "none" },
     { path: "/w/c", content: "x" },
-  ]).search("x", { caseSensitive: false, wholeWord: false });
+  ];
+  const files = [
+    { item: 0, path: "/w/a", count: 2 },
+    { item: 2, path: "/w/c", count: 1 },
+  ];
+  const search = new FoundMatches(items, "x", { caseSensitive: false, wholeWord: false }, files, 3);
   const rows = new ResultRows(search);
 
   it("puts each file's heading before its matches and numbers the results across files", () => {

@@ -1,4 +1,4 @@
-import type { CorpusSearch } from "../search/corpusSearch";
+import type { FoundMatches } from "../search/shardedCorpus";
 
 export type ResultRow =
   | { kind: "file"; path: string; count: number }
@@ -22,7 +22,7 @@ export class ResultRows {
   readonly count: number;
   private readonly firstResult: number[];
 
-  constructor(readonly search: CorpusSearch) {
+  constructor(readonly search: FoundMatches) {
     let results = 0;
     this.firstResult = search.files.map((file) => {
       const first = results;

@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 import { SearchCorpus, type CorpusSearch } from "./corpusSearch";
-import { searchFiles, type SearchItem, type SearchOptions } from "./textSearch";
+import { searchFiles, type FileMatches, type SearchItem, type SearchOptions } from "./textSearch";
 
 const plain: SearchOptions = { caseSensitive: false, wholeWord: false };
 const whole: SearchOptions = { caseSensitive: false, wholeWord: true };
@@ -13,19 +13,14 @@ const items = [
   { path: "/w/d.md", content: "İstanbul cat İİ iii ΟΔΟΣ" },
 ];
 
-// Every match of a search, rebuilt as searchFiles gives them.
-const listed = (search: CorpusSearch) => ({
-  total: search.total,
-  files: search.files.map((file, f) => ({
-    path: file.path,
-    matches: Array.from({ length: file.count }, (_, index) => search.match(f, index)),
-  })),
+// What a search counts, and the same counted from searchFiles.
+const listed = (search: CorpusSearch) => ({ total: search.total, files: search.files.map(({ path, count }) => ({ path, count })) });
+const counted = (files: FileMatches[]) => ({
+  total: files.reduce((sum, file) => sum + file.matches.length, 0),
+  files: files.map((file) => ({ path: file.path, count: file.matches.length })),
 });
 
-const fresh = (query: string, options: SearchOptions) => {
-  const files = searchFiles(items, query, options);
-  return { total: files.reduce((sum, file) => sum + file.matches.length, 0), files };
-};
+const fresh = (query: string, options: SearchOptions) => counted(searchFiles(items, query, options));
 
 // Many hits of "x" and few of its longer words; characters outside a byte, a NUL and hits at a
 // text's end sit where the characters after a list's needle are compared.
@@ -74,10 +69,7 @@ describe("SearchCorpus", () => {
     ["whole words typed on", whole, ["x", "xy", "xylo", "xylophone", "xylophones"]],
   ] as const)("%s: each step finds what a fresh search finds", (_label, options, queries) => {
     const corpus = new SearchCorpus(typedOn);
-    const freshOf = (query: string) => {
-      const files = searchFiles(typedOn, query, options);
-      return { total: files.reduce((sum, file) => sum + file.matches.length, 0), files };
-    };
+    const freshOf = (query: string) => counted(searchFiles(typedOn, query, options));
     for (const query of queries) expect(listed(corpus.search(query, options)), query).toEqual(freshOf(query));
   });
 
@@ -90,10 +82,7 @@ describe("SearchCorpus", () => {
       seen.push(typedOn[i]);
       growing.countAhead(query as string, plain, texts as number);
     });
-    for (const query of ["xylo", "xylophone", "xy"]) {
-      const files = searchFiles(seen, query, plain);
-      expect(listed(growing.search(query, plain)), query).toEqual({ total: files.reduce((sum, file) => sum + file.matches.length, 0), files });
-    }
+    for (const query of ["xylo", "xylophone", "xy"]) expect(listed(growing.search(query, plain)), query).toEqual(counted(searchFiles(seen, query, plain)));
   });
 
   it("narrows nothing across a change of options", () => {

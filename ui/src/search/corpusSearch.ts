@@ -1,11 +1,10 @@
-import { foldCase, hitStarts, isWholeWordAt, lineStartsOf, matchAt, needleOf, type FindMatch, type SearchItem, type SearchOptions } from "./textSearch";
+import { foldCase, isWholeWordAt, needleOf, type SearchItem, type SearchOptions } from "./textSearch";
 
 // Texts searched again and again while a query is typed: each is folded once, as it is added; a
-// search counts, and the lines of a file's matches are found when they are shown.
+// search counts the matches in each text.
 export class SearchCorpus {
   readonly items: SearchItem[] = [];
   private readonly folded: string[] = [];
-  private readonly lines: (number[] | undefined)[] = [];
   // How often each character below 128 stands in each folded text: a single letter, hit hundreds
   // of thousands of times, is counted from these instead of looked for.
   private readonly letters: Uint32Array[] = [];
@@ -81,11 +80,6 @@ export class SearchCorpus {
 
   haystack(item: number, caseSensitive: boolean): string {
     return caseSensitive ? this.items[item].content : this.folded[item];
-  }
-
-  match(item: number, start: number, length: number, index: number): FindMatch {
-    const text = this.items[item].content;
-    return matchAt(text, (this.lines[item] ??= lineStartsOf(text)), start, length, index);
   }
 }
 
@@ -218,7 +212,6 @@ function checkHits(
   needle: string,
   { mask, value, readFrom }: NeedleTest,
   wholeWordIn: string | null,
-  starts: number[] | null,
 ): number {
   const { values, next } = offsets;
   const length = needle.length;
@@ -229,7 +222,6 @@ function checkHits(
     let k = readFrom;
     while (k < length && haystack.charCodeAt(at + k) === needle.charCodeAt(k)) k++;
     if (k < length || (wholeWordIn !== null && !isWholeWordAt(wholeWordIn, at, length))) continue;
-    starts?.push(at);
     count++;
   }
   return count;
@@ -248,8 +240,6 @@ export class CorpusSearch {
   readonly files: FoundFile[] = [];
   total = 0;
   private looked = 0;
-  // The match offsets of the files whose rows were drawn.
-  private readonly drawn = new Map<number, number[]>();
   private readonly test: NeedleTest;
 
   constructor(
@@ -268,16 +258,15 @@ export class CorpusSearch {
     for (; this.looked < end; this.looked++) {
       const item = this.looked;
       this.hits.cover(item);
-      const count = this.options.wholeWord || this.needle !== this.hits.needle ? this.check(item, null) : this.hits.to(item) - this.hits.from(item);
+      const count = this.options.wholeWord || this.needle !== this.hits.needle ? this.check(item) : this.hits.to(item) - this.hits.from(item);
       if (count === 0) continue;
       this.files.push({ item, path: items[item].path, count });
       this.total += count;
     }
   }
 
-  // The hits of the list's in a text where the whole needle is, as a whole word if asked; their
-  // offsets pushed to `starts` when given.
-  private check(item: number, starts: number[] | null): number {
+  // The hits of the list's in a text where the whole needle is, as a whole word if asked.
+  private check(item: number): number {
     const { corpus, hits, needle } = this;
     return checkHits(
       hits.offsets,
@@ -287,19 +276,6 @@ export class CorpusSearch {
       needle,
       this.test,
       this.options.wholeWord ? corpus.items[item].content : null,
-      starts,
     );
-  }
-
-  // Match `index` of the `file`-th file with matches.
-  match(file: number, index: number): FindMatch {
-    const { item } = this.files[file];
-    let starts = this.drawn.get(item);
-    if (!starts) {
-      if (this.hits.kept) this.check(item, (starts = []));
-      else starts = hitStarts(this.corpus.items[item].content, this.corpus.haystack(item, this.options.caseSensitive), this.needle, false);
-      this.drawn.set(item, starts);
-    }
-    return this.corpus.match(item, starts[index], this.needle.length, index);
   }
 }

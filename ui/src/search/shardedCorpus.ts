@@ -139,5 +139,6 @@ export function workerShard(onReply: (answer: ShardReply) => void): ShardPort {
   return { post: (request) => worker.postMessage(request), close: () => worker.terminate() };
 }
 
-// One core is left to the page itself.
-export const searchParts = () => Math.max(1, Math.min(8, (navigator.hardwareConcurrency || 2) - 1));
+// One core is left to the page itself. With four parts a fresh look already takes less than
+// drawing its answer, and each worker more costs memory of its own.
+export const searchParts = () => Math.max(1, Math.min(4, (navigator.hardwareConcurrency || 2) - 1));

@@ -109,7 +109,11 @@ test("a recorded macro is saved, replays Enter as a hard break and is kept after
 
   await app.exec("location.reload()");
   await waitUntil("the workspace", () => app.exec("return document.querySelectorAll('.tl-tree-row').length > 0"));
-  await shortcut({ key: "m", ctrlKey: true, shiftKey: true });
+  // Pressed until the reloaded shell takes it: the tree can be drawn before its keys are heard.
+  await waitUntil("the macro panel", async () => {
+    await shortcut({ key: "m", ctrlKey: true, shiftKey: true });
+    return app.exec("return !!document.querySelector('[data-testid=macro-panel]')");
+  });
   await waitUntil("the kept macro", () => app.exec("return document.querySelector('[data-testid=macro-item]')?.dataset.macroName === 'sig'"));
   assert.equal(await textOf("[data-testid=macro-item] .font-mono"), "abc⏎d");
 });

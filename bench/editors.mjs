@@ -1,11 +1,10 @@
 // The rich editor in the real program: opening a 1 MiB Markdown file, and typing latency
 // (key to the painted frame that shows it) in a 200-page document in document layout and in a
-// 1-page document; and the same 200 pages, and 20 of them, holding footnotes, equations and a
-// table of contents beside the plain ones (the 200 also beside plain text as long); and the 200
-// pages with citations and a bibliography; typing with the status bar shown and hidden, there
-// and in a 5 MiB code file; typing in the 200 pages holding suggested edits with the suggestions
-// panel open and closed; the slash menu's opening and filtering in the 200 pages; typing with the
-// formatting toolbar shown and hidden.
+// 1-page document; and 200 pages, and 20 of them, holding footnotes, equations, a table of
+// contents, citations and a bibliography beside the plain ones; typing with the status bar shown
+// and hidden, there and in a 5 MiB code file; typing in the 200 pages holding suggested edits
+// with the suggestions panel open and closed; the slash menu's opening and filtering in the 200
+// pages; typing with the formatting toolbar shown and hidden.
 import { rmSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { startApp, tempDir } from "../tests/e2e/harness.mjs";
@@ -50,30 +49,30 @@ function pagesWithSuggestions(lines) {
   return parts.join("\n\n") + "\n";
 }
 
-// The same lines with the document blocks among them: a table of contents, a heading every 44
-// lines, an equation every 44 lines and a footnote every 15 lines (300 and 100 in 4400 lines).
-function pagesWithBlocks(lines) {
+// The document blocks among the lines, as one document: a table of contents, `equations` headings
+// and as many equations, `footnotes` footnotes, `citations` citations of a quarter as many sources,
+// and a bibliography before the last line, each kind spread evenly. With fewer lines than the plain
+// document, the blocks take the room of the removed text and the pages come out as many.
+function pagesWithBlocks(lines, { footnotes, equations, citations }) {
+  // `count` of the `lines` indexes, evenly apart.
+  const every = (count, shift = 0) => (i) => ((i + shift) * count) % lines < count;
+  const [heading, equation, note, cite] = [every(equations), every(equations, Math.floor(lines / equations / 3)), every(footnotes), every(citations)];
+  const sources = citations / 4;
   const parts = ['<div data-type="table-of-contents" class="toc-block"></div>'];
+  let sections = 0;
+  let cited = 0;
   for (let i = 0; i < lines; i++) {
-    if (i % 44 === 0) parts.push(`## Part ${i / 44 + 1}`);
-    if (i % 44 === 22) parts.push(`<div data-type="equation" latex="\\sum_{k=1}^{${i}} k = \\frac{${i}(${i}+1)}{2}"></div>`);
-    const note = i % 15 === 7 ? ` <span data-type="footnote" footnoteid="fn-${i}" notetext="Note on line ${i}."></span>` : "";
-    parts.push(`Line ${i} of a long document, typed in page layout.${note}`);
-  }
-  return parts.join("\n\n") + "\n";
-}
-
-// The same lines with 200 citations of 50 sources among them and a bibliography before the last line.
-function pagesWithReferences(lines) {
-  const parts = [];
-  for (let i = 0; i < lines; i++) {
-    const n = Math.floor(i / 22);
-    const cite =
-      i % 22 === 11
-        ? ` <span data-type="citation" citekey="Author${n % 50}${1990 + (n % 30)}" author="Author${n % 50}" year="${1990 + (n % 30)}" data-title="Title ${n % 50}" source="Journal ${n % 7}"></span>`
-        : "";
+    if (heading(i)) parts.push(`## Part ${++sections}`);
+    if (equation(i)) parts.push(`<div data-type="equation" latex="\\sum_{k=1}^{${i}} k = \\frac{${i}(${i}+1)}{2}"></div>`);
     if (i === lines - 1) parts.push('<div data-type="bibliography" class="bibliography-block"></div>');
-    parts.push(`Line ${i} of a long document, typed in page layout.${cite}`);
+    let line = `Line ${i} of a long document, typed in page layout.`;
+    if (note(i)) line += ` <span data-type="footnote" footnoteid="fn-${i}" notetext="Note on line ${i}."></span>`;
+    if (cite(i)) {
+      const s = cited++ % sources;
+      const year = 1990 + (s % 30);
+      line += ` <span data-type="citation" citekey="Author${s}${year}" author="Author${s}" year="${year}" data-title="Title ${s}" source="Journal ${s % 7}"></span>`;
+    }
+    parts.push(line);
   }
   return parts.join("\n\n") + "\n";
 }
@@ -174,13 +173,10 @@ const BIG_BYTES = Number(process.env.BIG_BYTES ?? 1 << 20);
 writeFileSync(join(ws, "big.md"), bigMarkdown(BIG_BYTES));
 writeFileSync(join(ws, "pages.md"), pagesOfText(4400));
 writeFileSync(join(ws, "small.md"), "small\n");
-writeFileSync(join(ws, "blocks.md"), pagesWithBlocks(4400));
-// Plain lines as long as the blocks document: its formulas, headings and contents take the room of
-// about 490 lines, and the engine's own cost per key and per opening grows with the length.
-writeFileSync(join(ws, "pagesLong.md"), pagesOfText(4890));
 writeFileSync(join(ws, "pages20.md"), pagesOfText(440));
-writeFileSync(join(ws, "blocks20.md"), pagesWithBlocks(440));
-writeFileSync(join(ws, "references.md"), pagesWithReferences(4400));
+// As many pages as the plain documents (198 and 20 of them), the blocks in the room of 710 and 75 lines.
+writeFileSync(join(ws, "blocks.md"), pagesWithBlocks(3690, { footnotes: 300, equations: 100, citations: 200 }));
+writeFileSync(join(ws, "blocks20.md"), pagesWithBlocks(365, { footnotes: 30, equations: 10, citations: 20 }));
 writeFileSync(join(ws, "suggestions.md"), pagesWithSuggestions(4400));
 const CODE_BYTES = 5 * 1024 * 1024;
 const codeLine = "const value = compute(alpha, beta) + offset; // keep going\n";
@@ -346,12 +342,11 @@ try {
     await app.waitFor(() => app.exec(`return [...document.querySelectorAll(".equation-block")].every((block) => block.querySelector(".equation-formula")?.shadowRoot?.querySelector(".katex"))`), 60000, "the typeset formulas");
     return took;
   };
-  // `long`, when given, is plain text as long as the blocks document, in the same turns: what the
-  // length alone costs.
-  const sideBySide = async (plain, blocks, marker, sheets, long = null) => {
-    const docs = [["plain", plain, marker], ["blocks", blocks, marker], ...(long ? [["long", long.name, long.marker]] : [])];
-    const opens = { plain: [], blocks: [], long: [] };
-    const keys = { plain: [], blocks: [], long: [] };
+  // Each document as [name, its last line].
+  const sideBySide = async (plain, blocks, sheets) => {
+    const docs = [["plain", ...plain], ["blocks", ...blocks]];
+    const opens = { plain: [], blocks: [] };
+    const keys = { plain: [], blocks: [] };
     const pages = {};
     for (let run = 0; run < Math.max(2, Math.ceil(RUNS / 2)); run++) {
       for (const [kind, name, last] of docs) {
@@ -362,15 +357,12 @@ try {
       }
     }
     const p95 = (kind) => percentile(keys[kind], 95);
-    console.log(`${plain} beside ${blocks} (${pages.blocks} pages with the blocks):`);
+    console.log(`${blocks[0]} (${pages.blocks} pages) beside ${plain[0]} (${pages.plain} pages):`);
     console.log(`  open: plain median ${median(opens.plain).toFixed(0)} ms, with blocks ${median(opens.blocks).toFixed(0)} ms (x${(median(opens.blocks) / median(opens.plain)).toFixed(2)}, goal <= x1.25)`);
     console.log(`  typing: plain ${figures(keys.plain)}, with blocks ${figures(keys.blocks)} (p95 x${(p95("blocks") / p95("plain")).toFixed(2)}, goal <= x1.10)`);
-    if (!long) return;
-    console.log(`  plain text as long (${pages.long} pages): open median ${median(opens.long).toFixed(0)} ms (blocks x${(median(opens.blocks) / median(opens.long)).toFixed(2)}), typing ${figures(keys.long)} (blocks p95 x${(p95("blocks") / p95("long")).toFixed(2)})`);
   };
-  await sideBySide("pages.md", "blocks.md", "Line 4399", 190, { name: "pagesLong.md", marker: "Line 4889" });
-  await sideBySide("pages20.md", "blocks20.md", "Line 439", 19);
-  await sideBySide("pages.md", "references.md", "Line 4399", 190);
+  await sideBySide(["pages.md", "Line 4399"], ["blocks.md", "Line 3689"], 190);
+  await sideBySide(["pages20.md", "Line 439"], ["blocks20.md", "Line 364"], 19);
 
   // Typing with the suggestions panel open, closed, and closed with an empty box of its width in
   // its place (what the narrower page costs by itself), in turns in the same document, each turn

@@ -1,7 +1,8 @@
 // The rich editor in the real program: opening a 1 MiB Markdown file, and typing latency
 // (key to the painted frame that shows it) in a 200-page document in document layout and in a
 // 1-page document; and 200 pages, and 20 of them, holding footnotes, equations, a table of
-// contents, citations and a bibliography beside the plain ones; typing with the status bar shown
+// contents, citations and a bibliography beside the plain ones, in the editor and with the engine
+// alone on each document's own markup; typing with the status bar shown
 // and hidden, there and in a 5 MiB code file; typing in the 200 pages holding suggested edits
 // with the suggestions panel open and closed; the slash menu's opening and filtering in the 200
 // pages; typing with the formatting toolbar shown and hidden.
@@ -168,6 +169,21 @@ async function slashMenuTimes(app, runs) {
   console.log(`  a plain letter at the same place: ${figures(samples.plain)}`);
 }
 
+// Page script: `column`, an editable column with the editor's classes, inline style, spelling flag
+// and width, inside `scroller`, a layer over the whole page; neither is in the document yet. No
+// editor script runs on it, so what it costs is the engine's alone.
+const MARKUP_COLUMN = `
+  const editor = document.querySelector(".rich-editor-content");
+  const scroller = document.createElement("div");
+  scroller.id = "bench-markup";
+  scroller.style.cssText = "position:fixed;inset:0;overflow:auto;z-index:1000;background:white";
+  const column = document.createElement("div");
+  column.className = editor.className;
+  column.style.cssText = editor.style.cssText + ";width:" + editor.clientWidth + "px";
+  column.contentEditable = "true";
+  column.spellcheck = editor.spellcheck;
+  scroller.append(column);`;
+
 const ws = tempDir("tv-bench-editors-");
 const BIG_BYTES = Number(process.env.BIG_BYTES ?? 1 << 20);
 writeFileSync(join(ws, "big.md"), bigMarkdown(BIG_BYTES));
@@ -197,22 +213,14 @@ try {
   console.log(`open ${Math.round(BIG_BYTES / 1024)} KiB Markdown: median ${median(opens).toFixed(0)} ms, max ${Math.max(...opens).toFixed(0)} ms (goal < 1500 ms)`);
 
   // What the engine alone takes to show the opened file: the editor's own markup, put as one
-  // piece of HTML into an editable column with the editor's classes, width and font over the
-  // page, to the first painted frame; no conversion and no editor script.
+  // piece of HTML into the column, to the first painted frame; no conversion and no editor script.
   const plainOpen = () =>
     inPage(app,
       `const done = arguments[0];
-       const editor = document.querySelector(".rich-editor-content");
+       ${MARKUP_COLUMN}
        const html = editor.innerHTML;
-       const scroller = document.createElement("div");
-       scroller.style.cssText = "position:fixed;inset:0;overflow:auto;z-index:1000;background:white";
-       const column = document.createElement("div");
-       column.className = editor.className;
-       column.style.cssText = editor.style.cssText + \`;width:\${editor.clientWidth}px\`;
-       column.contentEditable = "true";
        const start = performance.now();
        column.innerHTML = html;
-       scroller.append(column);
        document.body.append(scroller);
        requestAnimationFrame(() => setTimeout(() => {
          const took = performance.now() - start;
@@ -342,11 +350,35 @@ try {
     await app.waitFor(() => app.exec(`return [...document.querySelectorAll(".equation-block")].every((block) => block.querySelector(".equation-formula")?.shadowRoot?.querySelector(".katex"))`), 60000, "the typeset formulas");
     return took;
   };
+  // The opened document's own markup in the column, the program's page out of the rendering, as
+  // typing in the editor left it (the caret's paragraph). Typeset formulas live in shadow roots,
+  // which the markup does not carry: they are copied over.
+  const markupColumn = (add) =>
+    app.exec(
+      `const program = document.getElementById("root");
+       if (!arguments[0]) {
+         program.style.display = "";
+         return document.getElementById("bench-markup")?.remove();
+       }
+       ${MARKUP_COLUMN}
+       column.innerHTML = editor.innerHTML;
+       const copies = column.querySelectorAll(".equation-formula");
+       editor.querySelectorAll(".equation-formula").forEach((formula, i) => {
+         if (!formula.shadowRoot || !copies[i]) return;
+         const root = copies[i].attachShadow({ mode: "open" });
+         root.adoptedStyleSheets = formula.shadowRoot.adoptedStyleSheets;
+         root.innerHTML = formula.shadowRoot.innerHTML;
+       });
+       program.style.display = "none";
+       document.body.append(scroller);`,
+      [add],
+    );
   // Each document as [name, its last line].
   const sideBySide = async (plain, blocks, sheets) => {
     const docs = [["plain", ...plain], ["blocks", ...blocks]];
     const opens = { plain: [], blocks: [] };
     const keys = { plain: [], blocks: [] };
+    const engine = { plain: [], blocks: [] };
     const pages = {};
     for (let run = 0; run < Math.max(2, Math.ceil(RUNS / 2)); run++) {
       for (const [kind, name, last] of docs) {
@@ -354,12 +386,17 @@ try {
         opens[kind].push(await inLayout(name, last, sheets));
         keys[kind].push(...(await typing("start")));
         pages[kind] = await app.exec(`return document.querySelectorAll(".tl-doc-sheet").length`);
+        await markupColumn(true);
+        engine[kind].push(...(await typing("start", "#bench-markup > div")));
+        await markupColumn(false);
       }
     }
     const p95 = (kind) => percentile(keys[kind], 95);
     console.log(`${blocks[0]} (${pages.blocks} pages) beside ${plain[0]} (${pages.plain} pages):`);
     console.log(`  open: plain median ${median(opens.plain).toFixed(0)} ms, with blocks ${median(opens.blocks).toFixed(0)} ms (x${(median(opens.blocks) / median(opens.plain)).toFixed(2)}, goal <= x1.25)`);
     console.log(`  typing: plain ${figures(keys.plain)}, with blocks ${figures(keys.blocks)} (p95 x${(p95("blocks") / p95("plain")).toFixed(2)}, goal <= x1.10)`);
+    const ratio = (samples, at) => (at(samples.blocks) / at(samples.plain)).toFixed(2);
+    console.log(`  the engine alone, typing in each document's own markup: plain ${figures(engine.plain)}, with blocks ${figures(engine.blocks)} (p50 x${ratio(engine, median)}, p95 x${ratio(engine, (values) => percentile(values, 95))})`);
   };
   await sideBySide(["pages.md", "Line 4399"], ["blocks.md", "Line 3689"], 190);
   await sideBySide(["pages20.md", "Line 439"], ["blocks20.md", "Line 364"], 19);

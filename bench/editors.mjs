@@ -2,10 +2,10 @@
 // (key to the painted frame that shows it) in a 200-page document in document layout and in a
 // 1-page document; and 200 pages, and 20 of them, holding footnotes, equations, a table of
 // contents, citations and a bibliography beside the plain ones, in the editor and with the engine
-// alone on each document's own markup; typing with the status bar shown
-// and hidden, there and in a 5 MiB code file; typing in the 200 pages holding suggested edits
-// with the suggestions panel open and closed; the slash menu's opening and filtering in the 200
-// pages; typing with the formatting toolbar shown and hidden.
+// alone on each document's own markup; typing with the status bar shown and hidden, there and in
+// a 5 MiB code file; typing in the 200 pages holding suggested edits with the suggestions panel
+// open and closed; the slash menu's opening and filtering in the 200 pages; typing with the
+// formatting toolbar shown and hidden.
 import { rmSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { startApp, tempDir } from "../tests/e2e/harness.mjs";
@@ -391,12 +391,13 @@ try {
         await markupColumn(false);
       }
     }
-    const p95 = (kind) => percentile(keys[kind], 95);
-    console.log(`${blocks[0]} (${pages.blocks} pages) beside ${plain[0]} (${pages.plain} pages):`);
-    console.log(`  open: plain median ${median(opens.plain).toFixed(0)} ms, with blocks ${median(opens.blocks).toFixed(0)} ms (x${(median(opens.blocks) / median(opens.plain)).toFixed(2)}, goal <= x1.25)`);
-    console.log(`  typing: plain ${figures(keys.plain)}, with blocks ${figures(keys.blocks)} (p95 x${(p95("blocks") / p95("plain")).toFixed(2)}, goal <= x1.10)`);
+    // Blocks over plain, of a measure taken from each side's samples.
     const ratio = (samples, at) => (at(samples.blocks) / at(samples.plain)).toFixed(2);
-    console.log(`  the engine alone, typing in each document's own markup: plain ${figures(engine.plain)}, with blocks ${figures(engine.blocks)} (p50 x${ratio(engine, median)}, p95 x${ratio(engine, (values) => percentile(values, 95))})`);
+    const p95 = (values) => percentile(values, 95);
+    console.log(`${blocks[0]} (${pages.blocks} pages) beside ${plain[0]} (${pages.plain} pages):`);
+    console.log(`  open: plain median ${median(opens.plain).toFixed(0)} ms, with blocks ${median(opens.blocks).toFixed(0)} ms (x${ratio(opens, median)}, goal <= x1.25)`);
+    console.log(`  typing: plain ${figures(keys.plain)}, with blocks ${figures(keys.blocks)} (p95 x${ratio(keys, p95)}, goal <= x1.10)`);
+    console.log(`  the engine alone, typing in each document's own markup: plain ${figures(engine.plain)}, with blocks ${figures(engine.blocks)} (p50 x${ratio(engine, median)}, p95 x${ratio(engine, p95)})`);
   };
   await sideBySide(["pages.md", "Line 4399"], ["blocks.md", "Line 3689"], 190);
   await sideBySide(["pages20.md", "Line 439"], ["blocks20.md", "Line 364"], 19);

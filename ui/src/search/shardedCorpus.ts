@@ -128,7 +128,7 @@ export class ShardedCorpus {
 export function localShard(onReply: (answer: ShardReply) => void): ShardPort {
   let open = true;
   const later = (task: () => void) => setTimeout(() => open && task());
-  const handle = corpusShard((answer) => onReply(answer), later);
+  const handle = corpusShard(onReply, later);
   return { post: (request) => later(() => handle(request)), close: () => (open = false) };
 }
 

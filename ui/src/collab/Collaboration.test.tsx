@@ -3,7 +3,7 @@ import { act, fireEvent, render, screen } from "@testing-library/react";
 import { WebsocketProvider } from "y-websocket";
 import * as Y from "yjs";
 import { startTestRelay, type TestRelay } from "../test/relay";
-import { richExtensions } from "../editors/richExtensions";
+import { richExtensions } from "../editors/rich/richExtensions";
 import { Collaboration } from "./CollabBar";
 import { relayAt } from "./relay";
 import { COLLAB_FIELD } from "./sharedDocument";

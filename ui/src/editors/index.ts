@@ -1,3 +1,3 @@
 export type { EditorHandle } from "./editorHandle";
-export { RichTabBridge } from "./RichTabBridge";
+export { RichTabBridge } from "./rich/RichTabBridge";
 export { selectNthMatch } from "./find/searchDocument";

@@ -1,6 +1,6 @@
 import { Editor } from "@tiptap/core";
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
-import { NOTE_PLACEHOLDER, richExtensions } from "../editors/richExtensions";
+import { NOTE_PLACEHOLDER, richExtensions } from "../editors/rich/richExtensions";
 import type { PageBreakStorage } from "./pageBreak";
 
 // jsdom has no layout: a block is 10 px high per 10 characters of its text (at least one line),

@@ -1,8 +1,8 @@
 import { Editor } from "@tiptap/core";
 import { afterEach, describe, expect, it } from "vitest";
-import { ContentCodec } from "../editors/contentFormat";
-import { showOpenedDocument } from "../editors/openedDocument";
-import { NOTE_PLACEHOLDER, richExtensions } from "../editors/richExtensions";
+import { ContentCodec } from "../editors/convert/contentFormat";
+import { showOpenedDocument } from "../editors/rich/openedDocument";
+import { NOTE_PLACEHOLDER, richExtensions } from "../editors/rich/richExtensions";
 import { cutForPage, pageCuts, rejoinAllHalves } from "./pageBreak";
 import { joinSplitHalves } from "./splitHalves";
 

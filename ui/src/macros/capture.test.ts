@@ -1,8 +1,8 @@
 import { Editor } from "@tiptap/core";
 import * as Y from "yjs";
 import { bindEditor, COLLAB_FIELD, sessionDocument } from "../collab/sharedDocument";
-import { NOTE_PLACEHOLDER, richExtensions } from "../editors/richExtensions";
-import { showOpenedDocument } from "../editors/openedDocument";
+import { NOTE_PLACEHOLDER, richExtensions } from "../editors/rich/richExtensions";
+import { showOpenedDocument } from "../editors/rich/openedDocument";
 import { cutForPage } from "../layout/pageBreak";
 import { captureTyping } from "./capture";
 

@@ -1,6 +1,6 @@
 import { Editor } from "@tiptap/core";
 import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
-import { NOTE_PLACEHOLDER, richExtensions } from "../editors/richExtensions";
+import { NOTE_PLACEHOLDER, richExtensions } from "../editors/rich/richExtensions";
 import { MACROS_KEY, useMacroStore } from "../macros";
 import { giveRangesBoxes } from "../test/rangeBoxes";
 import { MacroPanel, macroPreview } from "./MacroPanel";

@@ -2,7 +2,7 @@ import { Editor } from "@tiptap/core";
 import { waitFor } from "@testing-library/react";
 import { beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
 import type { DocumentTab } from "../documents";
-import { NOTE_PLACEHOLDER, richExtensions } from "../editors/richExtensions";
+import { NOTE_PLACEHOLDER, richExtensions } from "../editors/rich/richExtensions";
 import { useWorkspaceStore } from "../workspace";
 import { exportTabToPdf } from "./exportPdf";
 

@@ -1,5 +1,5 @@
 import type { EditorHandle } from "../editors/editorHandle";
-import { RichTabBridge } from "../editors/RichTabBridge";
+import { RichTabBridge } from "../editors/rich/RichTabBridge";
 import { useWorkspaceStore } from "../workspace";
 
 // jsdom has no layout: document layout's fitting sees no size changes.

@@ -1,7 +1,7 @@
 import { Editor, type JSONContent } from "@tiptap/core";
 import { afterEach, describe, expect, it, vi } from "vitest";
-import { NOTE_PLACEHOLDER, richExtensions } from "../richExtensions";
-import { listenToWindowEvents } from "../windowEvents";
+import { NOTE_PLACEHOLDER, richExtensions } from "../rich/richExtensions";
+import { listenToWindowEvents } from "../rich/windowEvents";
 import { typeset } from "./equation";
 
 const editors: Editor[] = [];

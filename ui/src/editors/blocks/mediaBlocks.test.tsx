@@ -5,9 +5,9 @@ import { createServer, type Server } from "node:http";
 import type { AddressInfo } from "node:net";
 import { createElement } from "react";
 import { afterAll, afterEach, beforeAll, describe, expect, it } from "vitest";
-import { ContentCodec } from "../contentFormat";
-import { showOpenedDocument } from "../openedDocument";
-import { NOTE_PLACEHOLDER, richExtensions } from "../richExtensions";
+import { ContentCodec } from "../convert/contentFormat";
+import { showOpenedDocument } from "../rich/openedDocument";
+import { NOTE_PLACEHOLDER, richExtensions } from "../rich/richExtensions";
 import { EMBED_REFUSED } from "./embedUrls";
 import { NOT_STORED } from "./fileSize";
 

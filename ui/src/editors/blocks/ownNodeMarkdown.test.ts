@@ -1,9 +1,9 @@
 import { Editor, type AnyExtension, type JSONContent } from "@tiptap/core";
 import { afterEach, describe, expect, it } from "vitest";
-import { ContentCodec } from "../contentFormat";
-import { markdownToHtml } from "../markdown";
-import { showOpenedDocument } from "../openedDocument";
-import { NOTE_PLACEHOLDER, richExtensions } from "../richExtensions";
+import { ContentCodec } from "../convert/contentFormat";
+import { markdownToHtml } from "../convert/markdown";
+import { showOpenedDocument } from "../rich/openedDocument";
+import { NOTE_PLACEHOLDER, richExtensions } from "../rich/richExtensions";
 import { ownNode } from "./ownNode";
 
 // Two nodes made only through the shared helper: whatever it registers gets the Markdown form.

@@ -3,7 +3,7 @@ import { EditorContent } from "@tiptap/react";
 import { act, cleanup, fireEvent, render, waitFor } from "@testing-library/react";
 import { createElement } from "react";
 import { afterEach, describe, expect, it } from "vitest";
-import { NOTE_PLACEHOLDER, richExtensions } from "../richExtensions";
+import { NOTE_PLACEHOLDER, richExtensions } from "../rich/richExtensions";
 import { MICROPHONE_UNAVAILABLE, NOTHING_RECORDED } from "./AudioRecordingView";
 import { recorderType, RECORDER_TYPES } from "./recorder";
 

@@ -3,9 +3,9 @@ import { cleanup, fireEvent, render, screen, waitFor } from "@testing-library/re
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import { useDocumentStore } from "../../documents";
 import { makeFileTab, useWorkspaceStore } from "../../workspace";
-import { CodeEditor } from "../CodeEditor";
+import { CodeEditor } from "../code/CodeEditor";
 import type { EditorHandle } from "../editorHandle";
-import { RichTabBridge } from "../RichTabBridge";
+import { RichTabBridge } from "../rich/RichTabBridge";
 
 const WAIT = { timeout: 15_000 };
 

@@ -1,7 +1,7 @@
 import { Editor } from "@tiptap/core";
 import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { NOTE_PLACEHOLDER, richExtensions } from "../richExtensions";
+import { NOTE_PLACEHOLDER, richExtensions } from "../rich/richExtensions";
 import { CitationManager, NOTHING_RECOGNISED } from "./CitationManager";
 import { EditorToolbar, OPEN_BIBLIOGRAPHY_EVENT } from "../toolbar/EditorToolbar";
 import { useCitationLibrary } from "./library";

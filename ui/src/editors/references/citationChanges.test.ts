@@ -1,7 +1,7 @@
 import { Editor } from "@tiptap/core";
 import type { Transaction } from "@tiptap/pm/state";
 import { afterEach, describe, expect, it } from "vitest";
-import { NOTE_PLACEHOLDER, richExtensions } from "../richExtensions";
+import { NOTE_PLACEHOLDER, richExtensions } from "../rich/richExtensions";
 import { touchesNodeType } from "../blocks/changedNodes";
 
 const editors: Editor[] = [];

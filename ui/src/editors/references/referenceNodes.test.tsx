@@ -4,9 +4,9 @@ import { EditorContent } from "@tiptap/react";
 import { act, cleanup, render } from "@testing-library/react";
 import { createElement } from "react";
 import { afterEach, describe, expect, it } from "vitest";
-import { ContentCodec } from "../contentFormat";
-import { showOpenedDocument } from "../openedDocument";
-import { NOTE_PLACEHOLDER, richExtensions } from "../richExtensions";
+import { ContentCodec } from "../convert/contentFormat";
+import { showOpenedDocument } from "../rich/openedDocument";
+import { NOTE_PLACEHOLDER, richExtensions } from "../rich/richExtensions";
 import { bibliographyHtml, collectSources } from "./bibliography";
 import type { CitationAttributes } from "./citing";
 

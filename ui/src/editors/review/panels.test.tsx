@@ -2,7 +2,7 @@ import { Editor } from "@tiptap/core";
 import { cleanup, fireEvent, render, screen, within } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import { useDocumentStore, type DocumentTab } from "../../documents";
-import { NOTE_PLACEHOLDER, richExtensions } from "../richExtensions";
+import { NOTE_PLACEHOLDER, richExtensions } from "../rich/richExtensions";
 import { ReviewPanels } from "./ReviewPanels";
 
 let editor: Editor;

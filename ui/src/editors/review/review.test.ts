@@ -1,8 +1,8 @@
 import { Editor } from "@tiptap/core";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { useDocumentStore, type DocumentTab } from "../../documents";
-import { NOTE_PLACEHOLDER, richExtensions } from "../richExtensions";
-import { listenToWindowEvents } from "../windowEvents";
+import { NOTE_PLACEHOLDER, richExtensions } from "../rich/richExtensions";
+import { listenToWindowEvents } from "../rich/windowEvents";
 import { commentsFromMarks, preview, relativeTime, suggestionEntries, trackedChanges } from "./reviewLists";
 
 const editors: Editor[] = [];

@@ -1,7 +1,7 @@
 import { Editor } from "@tiptap/core";
 import { cleanup, fireEvent, render, screen } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
-import { NOTE_PLACEHOLDER, richExtensions } from "../richExtensions";
+import { NOTE_PLACEHOLDER, richExtensions } from "../rich/richExtensions";
 import { SmartChipPicker } from "./SmartChipPicker";
 import { localDateText } from "./smartChips";
 

@@ -1,6 +1,6 @@
 import { Editor } from "@tiptap/core";
 import { afterEach, describe, expect, it, vi } from "vitest";
-import { NOTE_PLACEHOLDER, richExtensions } from "../richExtensions";
+import { NOTE_PLACEHOLDER, richExtensions } from "../rich/richExtensions";
 import { SLASH_COMMANDS } from "./slashCommands";
 
 const PNG = "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8BQDwAEhQGAhKmMIQAAAABJRU5ErkJggg==";

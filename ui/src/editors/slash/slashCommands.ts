@@ -1,6 +1,6 @@
 import type { Editor } from "@tiptap/core";
 import type { IconName } from "../../theme/icons";
-import { insertImage } from "../images";
+import { insertImage } from "../rich/images";
 
 export interface SlashCommand {
   id: string;

@@ -2,7 +2,7 @@ import { Editor } from "@tiptap/core";
 import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
 import { afterEach, beforeAll, describe, expect, it, vi } from "vitest";
 import { giveRangesBoxes } from "../../test/rangeBoxes";
-import { NOTE_PLACEHOLDER, richExtensions } from "../richExtensions";
+import { NOTE_PLACEHOLDER, richExtensions } from "../rich/richExtensions";
 import { SLASH_COMMANDS } from "./slashCommands";
 import { SlashMenuHost } from "./SlashMenu";
 import { filterCommands, opensMenu, SlashStore } from "./slashState";

@@ -1,7 +1,7 @@
 import { act, cleanup, fireEvent, render, screen, within } from "@testing-library/react";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { type DocumentTab, useDocumentStore } from "../../documents";
-import { NoteHeader } from "../NoteHeader";
+import { NoteHeader } from "../rich/NoteHeader";
 import { PageIconPicker } from "./PageIconPicker";
 import { PAGE_ICON_CATEGORIES } from "./pageIcons";
 

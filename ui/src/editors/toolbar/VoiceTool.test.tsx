@@ -2,7 +2,7 @@ import { Editor } from "@tiptap/core";
 import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { FakeRecognition, installRecognition } from "../../test/fakeRecognition";
-import { richExtensions } from "../richExtensions";
+import { richExtensions } from "../rich/richExtensions";
 import { VoiceTool } from "./VoiceTool";
 
 const START = "Start Voice Typing (Web Speech API)";

@@ -1,7 +1,7 @@
 import type { Editor } from "@tiptap/core";
 import { useEffect, useRef, useState } from "react";
 import { IconSet } from "../../theme/icons";
-import { insertPlainText } from "../plainText";
+import { insertPlainText } from "../rich/plainText";
 import { type VoiceCommand, type VoiceStatus, VoiceTyping } from "./voice";
 import "./voice.css";
 

@@ -1,6 +1,6 @@
 import { Editor } from "@tiptap/core";
 import { afterEach, describe, expect, it } from "vitest";
-import { NOTE_PLACEHOLDER, richExtensions } from "../richExtensions";
+import { NOTE_PLACEHOLDER, richExtensions } from "../rich/richExtensions";
 import { contentsSnapshot, mergeFieldName } from "./inserts";
 
 let editor: Editor;

@@ -1,7 +1,7 @@
 import type { CSSProperties } from "react";
-import type { AppSettings, DocumentTab } from "../documents";
-import { pageGeometry, type PageGeometry } from "../layout/geometry";
-import type { Align, RunningText } from "../layout/DocumentStage";
+import type { AppSettings, DocumentTab } from "../../documents";
+import { pageGeometry, type PageGeometry } from "../../layout/geometry";
+import type { Align, RunningText } from "../../layout/DocumentStage";
 
 // What the rich editor shows for its tab: the mirror tab's values, else the settings' defaults.
 export interface Look {

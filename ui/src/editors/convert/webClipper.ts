@@ -1,6 +1,6 @@
 import type { JSONContent } from "@tiptap/core";
 import { inlineImage } from "./clipImages";
-import { isAllowedAbsoluteLink } from "./linkGuard";
+import { isAllowedAbsoluteLink } from "../linkGuard";
 
 export const CLUTTER_SELECTORS = [
   "script", "style", "noscript", "iframe", "svg", "canvas", "form", "button", "input", "textarea", "select",

@@ -8,16 +8,16 @@ import { Color, FontFamily, FontSize, TextStyle } from "@tiptap/extension-text-s
 import Typography from "@tiptap/extension-typography";
 import { Placeholder } from "@tiptap/extensions";
 import StarterKit from "@tiptap/starter-kit";
-import { PageBreak } from "../layout/pageBreak";
-import { Autocorrect } from "./autocorrect";
-import { blocksBeforeReview, blocksAfterReview } from "./blocks";
-import { mediaBlocks } from "./blocks/mediaBlocks";
-import { isAllowedLink } from "./linkGuard";
-import { Bibliography } from "./references/bibliographyNode";
-import { Citation } from "./references/citationNode";
-import { reviewMarks } from "./review/marks";
+import { PageBreak } from "../../layout/pageBreak";
+import { Autocorrect } from "../writing/autocorrect";
+import { blocksBeforeReview, blocksAfterReview } from "../blocks";
+import { mediaBlocks } from "../blocks/mediaBlocks";
+import { isAllowedLink } from "../linkGuard";
+import { Bibliography } from "../references/bibliographyNode";
+import { Citation } from "../references/citationNode";
+import { reviewMarks } from "../review/marks";
 import { AlignedTableCell, AlignedTableHeader } from "./tableCells";
-import { CommentKey } from "./toolbar/commentKey";
+import { CommentKey } from "../toolbar/commentKey";
 
 export const NOTE_PLACEHOLDER = "Start writing your note...";
 export const DOCUMENT_PLACEHOLDER = "Start writing your document...";

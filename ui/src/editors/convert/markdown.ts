@@ -2,8 +2,8 @@ import DOMPurify from "dompurify";
 import { Marked } from "marked";
 import TurndownService from "turndown";
 import { gfm } from "turndown-plugin-gfm";
-import { escapeHtml } from "../support/escapeHtml";
-import { keepOwnNodeAttributes, keptHtml, ownNodeMarkdownRule, replaceOwnNodesForMarkdown } from "./blocks/ownNodeForms";
+import { escapeHtml } from "../../support/escapeHtml";
+import { keepOwnNodeAttributes, keptHtml, ownNodeMarkdownRule, replaceOwnNodesForMarkdown } from "../blocks/ownNodeForms";
 import { markdownChunks } from "./markdownChunks";
 
 // Conversions between a tab's file text and the editor's HTML. Everything is built in inert

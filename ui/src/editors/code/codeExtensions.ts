@@ -8,7 +8,7 @@ import { ReactNodeViewRenderer } from "@tiptap/react";
 import StarterKit from "@tiptap/starter-kit";
 import { common, createLowlight } from "lowlight";
 import { CodeBlockView } from "./CodeBlockView";
-import { isAllowedLink } from "./linkGuard";
+import { isAllowedLink } from "../linkGuard";
 
 export const CODE_PLACEHOLDER = "Code lives here.";
 

@@ -1,6 +1,6 @@
-import { useWorkspaceStore, type FileTab } from "../workspace";
+import { useWorkspaceStore, type FileTab } from "../../workspace";
 import { CodeEditor } from "./CodeEditor";
-import type { EditorHandle } from "./editorHandle";
+import type { EditorHandle } from "../editorHandle";
 
 const workspace = () => useWorkspaceStore.getState();
 

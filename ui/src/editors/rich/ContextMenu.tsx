@@ -1,5 +1,5 @@
 import { useRef } from "react";
-import { useDismiss } from "../support/useDismiss";
+import { useDismiss } from "../../support/useDismiss";
 
 export interface ContextMenuItem {
   label: string;

@@ -2,7 +2,7 @@ import { Editor, type JSONContent } from "@tiptap/core";
 import { TextSelection } from "@tiptap/pm/state";
 import { afterEach, describe, expect, it } from "vitest";
 import { AUTOCORRECT_TABLE } from "./autocorrectTable";
-import { richExtensions } from "./richExtensions";
+import { richExtensions } from "../rich/richExtensions";
 
 let editor: Editor | null = null;
 afterEach(() => {

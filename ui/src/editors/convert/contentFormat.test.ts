@@ -4,8 +4,8 @@ import { afterEach, describe, expect, it } from "vitest";
 import { ContentCodec, chooseFormat, chooseLayout, type ContentFormat } from "./contentFormat";
 import { marked } from "marked";
 import { joinBlocks, markdownToHtml, markdownTurndown, prepareEditorBody } from "./markdown";
-import { showOpenedDocument } from "./openedDocument";
-import { NOTE_PLACEHOLDER, richExtensions } from "./richExtensions";
+import { showOpenedDocument } from "../rich/openedDocument";
+import { NOTE_PLACEHOLDER, richExtensions } from "../rich/richExtensions";
 
 const editors: Editor[] = [];
 afterEach(() => editors.splice(0).forEach((editor) => editor.destroy()));

@@ -1,8 +1,8 @@
 import { useCallback, useState } from "react";
-import type { DocumentTab } from "../documents";
-import { useDocumentStore } from "../documents";
+import type { DocumentTab } from "../../documents";
+import { useDocumentStore } from "../../documents";
 import { folioNumber } from "./folio";
-import { PageIconPicker } from "./toolbar/PageIconPicker";
+import { PageIconPicker } from "../toolbar/PageIconPicker";
 
 export interface NoteHeaderProps {
   tabId: string;

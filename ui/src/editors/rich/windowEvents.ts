@@ -1,6 +1,6 @@
 import type { Editor } from "@tiptap/core";
 import { insertPlainText, replaceTextRange } from "./plainText";
-import { addCommentToSelection, scrollToComment } from "./review/comments";
+import { addCommentToSelection, scrollToComment } from "../review/comments";
 
 type Detail = Record<string, unknown>;
 

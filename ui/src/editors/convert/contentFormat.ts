@@ -1,6 +1,6 @@
 import { createDocument, getText, getTextSerializersFromSchema, type JSONContent } from "@tiptap/core";
 import { DOMParser as DocumentParser, DOMSerializer, type Node as PMNode, type ParseOptions, type Schema } from "@tiptap/pm/model";
-import { escapeHtml } from "../support/escapeHtml";
+import { escapeHtml } from "../../support/escapeHtml";
 import { blockToMarkdown, joinBlocks, markdownToBody, plainTextToHtml } from "./markdown";
 
 export type ContentFormat = "markdown" | "json" | "text";

@@ -3,7 +3,7 @@ import { createServer, type Server } from "node:http";
 import type { AddressInfo } from "node:net";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { fetchImage, IMAGE_LIMIT, inlinableImageUrl } from "./clipImages";
-import { NOTE_PLACEHOLDER, richExtensions } from "./richExtensions";
+import { NOTE_PLACEHOLDER, richExtensions } from "../rich/richExtensions";
 import { FALLBACK_TEXT, plainTextToHtml, WebClipper } from "./webClipper";
 
 const LONG = "This sentence is the article's own text and goes on long enough to count. ".repeat(5);

@@ -1,9 +1,9 @@
 import { act, cleanup, render, waitFor } from "@testing-library/react";
 import { afterEach, describe, expect, it, vi } from "vitest";
-import { makeFileTab, type FileTab } from "../workspace";
+import { makeFileTab, type FileTab } from "../../workspace";
 import { pickLanguage } from "./pickLanguage";
 import { CodeEditor } from "./CodeEditor";
-import type { EditorHandle } from "./editorHandle";
+import type { EditorHandle } from "../editorHandle";
 
 afterEach(cleanup);
 

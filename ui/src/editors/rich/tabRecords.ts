@@ -1,5 +1,5 @@
-import { useDocumentStore, type DocumentTab, type KeptTab } from "../documents";
-import { useWorkspaceStore } from "../workspace";
+import { useDocumentStore, type DocumentTab, type KeptTab } from "../../documents";
+import { useWorkspaceStore } from "../../workspace";
 
 // The document records of rich tabs whose editor is not shown, so that a tab switch keeps the
 // values set for them. A record goes when its workspace tab closes.

@@ -1,10 +1,10 @@
 import { useEffect, useMemo, useRef, useState } from "react";
-import { isRichDocumentPath, useDocumentStore, type AppSettings, type DocumentTab, type KeptTab } from "../documents";
-import { changedMembers, membersOf, membersOfFile, withMembers, type FileMembers } from "../documents/fileMembers";
-import { parseJsonObject } from "../support/json";
-import { useWorkspaceStore, writePendingText, type FileTab } from "../workspace";
-import { chooseFormat, chooseLayout, type Layout } from "./contentFormat";
-import type { EditorHandle } from "./editorHandle";
+import { isRichDocumentPath, useDocumentStore, type AppSettings, type DocumentTab, type KeptTab } from "../../documents";
+import { changedMembers, membersOf, membersOfFile, withMembers, type FileMembers } from "../../documents/fileMembers";
+import { parseJsonObject } from "../../support/json";
+import { useWorkspaceStore, writePendingText, type FileTab } from "../../workspace";
+import { chooseFormat, chooseLayout, type Layout } from "../convert/contentFormat";
+import type { EditorHandle } from "../editorHandle";
 import { RichEditor } from "./RichEditor";
 import { keepRecord, keptLayout, takeKeptRecord } from "./tabRecords";
 

@@ -1,5 +1,5 @@
 import type { Node as PMNode } from "@tiptap/pm/model";
-import type { OutlineItem } from "../workspace";
+import type { OutlineItem } from "../../workspace";
 
 export function extractOutline(doc: PMNode): OutlineItem[] {
   const items: OutlineItem[] = [];

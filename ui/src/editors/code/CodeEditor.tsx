@@ -1,14 +1,14 @@
 import type { Editor } from "@tiptap/core";
 import { EditorContent, useEditor } from "@tiptap/react";
 import { useEffect, useRef } from "react";
-import type { FileTab, OutlineItem } from "../workspace";
-import { convertLineEndings } from "../workspace";
+import type { FileTab, OutlineItem } from "../../workspace";
+import { convertLineEndings } from "../../workspace";
 import { detectCodeLanguage, languageFromExtension } from "./codeLanguage";
 import { codeDocument, codeExtensions, toBlockText } from "./codeExtensions";
 import { LANGUAGE_CHANGE, pickLanguage } from "./pickLanguage";
-import { clampPosition, type EditorHandle } from "./editorHandle";
-import "./editors.css";
-import { FindReplaceBar } from "./find/FindReplaceBar";
+import { clampPosition, type EditorHandle } from "../editorHandle";
+import "../editors.css";
+import { FindReplaceBar } from "../find/FindReplaceBar";
 
 export interface CodeEditorProps {
   tab: FileTab;

@@ -1,10 +1,10 @@
 import type { Editor } from "@tiptap/core";
 import { act, cleanup, fireEvent, render, screen, waitFor } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
-import { useDocumentStore } from "../documents";
-import { createFakeHost } from "../test/fakeHost";
-import { makeFileTab, useWorkspaceStore, writePendingTexts } from "../workspace";
-import { RichTab, shown } from "../test/richTab";
+import { useDocumentStore } from "../../documents";
+import { createFakeHost } from "../../test/fakeHost";
+import { makeFileTab, useWorkspaceStore, writePendingTexts } from "../../workspace";
+import { RichTab, shown } from "../../test/richTab";
 
 
 // The file tab as it is now, and as a reader sees it: with the text the editor still holds written out.

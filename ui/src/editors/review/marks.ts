@@ -1,5 +1,6 @@
 import { Mark, mergeAttributes, type Attribute, type CommandProps } from "@tiptap/core";
 import { markedPieces } from "./pieces";
+import { editAsIs } from "./suggesting";
 
 // What a comment's mark carries beside its id, so the comment outlives the view that made it.
 export interface CommentDetails {
@@ -120,6 +121,7 @@ export const SuggestedEditMark = Mark.create({
       ({ state, tr, dispatch }: CommandProps) => {
         const pieces = markedPieces(state.doc, this.name, "editId", editId);
         if (dispatch) {
+          editAsIs(tr);
           for (const piece of [...pieces].reverse()) {
             if (outcome(piece.mark.attrs.editType) === "delete") tr.delete(piece.from, piece.to);
             else tr.removeMark(piece.from, piece.to, piece.mark);

@@ -29,6 +29,7 @@ import { extractOutline } from "./outline";
 import { insertPlainText } from "./plainText";
 import { useCommentRecords } from "../review/commentRecords";
 import { ReviewPanels } from "../review/ReviewPanels";
+import { useSuggestingMode } from "../review/useSuggestingMode";
 import { DOCUMENT_PLACEHOLDER, NOTE_PLACEHOLDER, richExtensions } from "./richExtensions";
 import { SlashMenuHost } from "../slash/SlashMenu";
 import { SlashStore } from "../slash/slashState";
@@ -308,6 +309,7 @@ export function RichEditor({ tabId, content, contentFormat = "json", initialLayo
   const editor = useEditor(options, []);
   editorRef.current = editor;
   useCommentRecords(editor, tabId);
+  useSuggestingMode(editor, tabId);
 
   // The opened text goes in once the view is in the page with its final node views, before the
   // first paint: installing node views builds the whole view again, which on a long document costs

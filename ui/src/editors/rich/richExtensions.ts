@@ -16,6 +16,7 @@ import { isAllowedLink } from "../linkGuard";
 import { Bibliography } from "../references/bibliographyNode";
 import { Citation } from "../references/citationNode";
 import { reviewMarks } from "../review/marks";
+import { Suggesting } from "../review/suggesting";
 import { AlignedTableCell, AlignedTableHeader } from "./tableCells";
 import { CommentKey } from "../toolbar/commentKey";
 
@@ -42,6 +43,7 @@ export function richExtensions(placeholder: string): AnyExtension[] {
     PageBreak,
     ...blocksBeforeReview,
     ...reviewMarks,
+    Suggesting,
     ...blocksAfterReview,
     Citation,
     Bibliography,

@@ -7,6 +7,7 @@ import { clickButton, openFile, openWorkspace, withDocumentStore } from "./works
 
 const SHIFT = "\uE008";
 const RIGHT = "\uE014";
+const BACKSPACE = "\uE003";
 
 let app;
 let ws;
@@ -24,22 +25,35 @@ const commentSpans = () =>
        id: span.dataset.commentId, text: span.textContent, className: span.className, background: getComputedStyle(span).backgroundColor }));`,
   );
 
-// A real click in the middle of the panel's button for the card of `editId`.
-async function clickCardButton(editId, label) {
+// A real click in the middle of the element that the script `find` answers (given `args`),
+// scrolled into view first.
+async function clickFound(find, args) {
   const at = await app.exec(
-    `const card = document.querySelector('aside[aria-label="Suggested Edits"] [data-edit-id="' + arguments[0] + '"]');
-     const button = [...card.querySelectorAll("button")].find((b) => b.textContent === arguments[1]);
-     const box = button.getBoundingClientRect();
+    `const element = (function () { ${find} }).apply(null, arguments);
+     element.scrollIntoView({ block: "nearest", inline: "nearest" });
+     const box = element.getBoundingClientRect();
      return { x: box.left + box.width / 2, y: box.top + box.height / 2 };`,
-    [editId, label],
+    args,
   );
   await app.clickAt(at.x, at.y);
 }
+
+// The button `label` of the first element of `selector` whose text includes `text`.
+const clickButtonIn = (selector, text, label) =>
+  clickFound(
+    `const card = [...document.querySelectorAll(arguments[0])].find((c) => c.textContent.includes(arguments[1]));
+     return [...card.querySelectorAll("button")].find((b) => b.textContent === arguments[2]);`,
+    [selector, text, label],
+  );
+
+// The panel's button for the card of `editId`.
+const clickCardButton = (editId, label) => clickButtonIn(`aside[aria-label="Suggested Edits"] [data-edit-id="${editId}"]`, "", label);
 
 before(async () => {
   ws = tempDir("tv-review-");
   writeFileSync(join(ws, "notes.tgd"), richFile(text("Alpha beta gamma")));
   writeFileSync(join(ws, "other.md"), "Other file\n");
+  writeFileSync(join(ws, "path.tgd"), richFile(text("The quick brown fox")));
   writeFileSync(join(ws, "edits.tgd"), richFile(text("Keep "), text("cut me", deletion("d1")), text(" and "), text("drop me", deletion("d2")), text(" end")));
   app = await startApp();
   await openWorkspace(app, ws);
@@ -113,4 +127,62 @@ test("in the suggestions panel, Reject keeps a suggested deletion's text unstruc
   await clickButton(app, "Save");
   await app.waitFor(() => !readFileSync(join(ws, "edits.tgd"), "utf8").includes("drop me"), 10000, "the saved file");
   assert.deepEqual(savedDoc("edits.tgd").content[0].content, [text("Keep cut me and  end")]);
+});
+
+test("in suggesting mode a typed word and a deleted word become suggestions, resolved from the track-changes panel", async () => {
+  await openFile(app, "path.tgd");
+  await clickFound(`return document.querySelector('.tl-ruler [title="Toggle Suggesting Mode"]');`, []);
+  const panel = 'aside[aria-label="Track Changes"]';
+  await app.waitFor(() => app.exec(`return !!document.querySelector(arguments[0])`, [panel]), 10000, "the track-changes panel");
+
+  // The caret at an offset of the paragraph's text, then real keys through the window's input.
+  const caretAt = (offset) =>
+    app.exec(
+      `const paragraph = document.querySelector(".rich-editor-content p");
+       paragraph.closest("[contenteditable]").focus();
+       const walker = document.createTreeWalker(paragraph, NodeFilter.SHOW_TEXT);
+       let left = arguments[0];
+       for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+         if (left <= node.length) return document.getSelection().collapse(node, left);
+         left -= node.length;
+       }`,
+      [offset],
+    );
+  await caretAt(4);
+  await app.pressKeys([..."very "]);
+  await caretAt("The very quick brown ".length);
+  await app.pressKeys(Array(6).fill(BACKSPACE));
+
+  const shown = () =>
+    app.exec(
+      `const content = document.querySelector(".rich-editor-content");
+       const rows = [...document.querySelectorAll(arguments[0] + " .tl-tracked-change")];
+       return {
+         text: content.querySelector("p").textContent,
+         inserted: [...content.querySelectorAll(".suggested-insert")].map((span) => span.textContent),
+         struck: [...content.querySelectorAll(".suggested-delete")]
+           .filter((span) => getComputedStyle(span).textDecorationLine.includes("line-through"))
+           .map((span) => span.textContent),
+         rows: rows.map((row) => [row.querySelector("span").textContent, row.querySelector("p").textContent]),
+       };`,
+      [panel],
+    );
+  await app.waitFor(async () => (await shown()).rows.length === 2, 10000, "two tracked changes");
+  assert.deepEqual(await shown(), {
+    text: "The very quick brown fox",
+    inserted: ["very "],
+    struck: ["brown "],
+    rows: [
+      ["INSERT", "very "],
+      ["DELETE", "brown "],
+    ],
+  });
+
+  const row = `${panel} .tl-tracked-change`;
+  await clickButtonIn(row, "INSERT", "Accept");
+  await app.waitFor(async () => (await shown()).rows.length === 1, 10000, "the accepted insertion");
+  await clickButtonIn(row, "DELETE", "Reject");
+  await app.waitFor(async () => (await shown()).rows.length === 0, 10000, "the rejected deletion");
+  assert.deepEqual(await shown(), { text: "The very quick brown fox", inserted: [], struck: [], rows: [] });
+  assert.equal(await app.exec(`return document.querySelector(arguments[0]).textContent.includes("No changes tracked")`, [panel]), true);
 });

@@ -5,7 +5,7 @@
 // alone on each document's own markup; typing with the status bar shown and hidden, there and in
 // a 5 MiB code file; typing in the 200 pages holding suggested edits with the suggestions panel
 // open and closed; the slash menu's opening and filtering in the 200 pages; typing with the
-// formatting toolbar shown and hidden.
+// formatting toolbar shown and hidden; typing in the 200 pages with suggesting mode on and off.
 import { rmSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { startApp, tempDir } from "../tests/e2e/harness.mjs";
@@ -92,6 +92,36 @@ async function toolbarSteps(app, { typing, inLayout, figures }) {
     console.log(`typing in ${name} (${pages} pages) with the toolbar, key at the start of a frame:`);
     console.log(`  shown ${figures(shown)}, hidden ${figures(hidden)} (p95 x${(p95(shown) / p95(hidden)).toFixed(2)}, goal <= x1.10; p95 goal < 16 ms in 20 pages)`);
   }
+}
+
+// Suggesting mode off the keystroke: typing in the 200-page document with it on (each key then
+// goes in as a suggested insertion, and the track-changes panel is shown) and off, and on with the
+// panel taken out of the rendering (the recording alone, the pages as wide as with it off), in
+// turns, each turn starting with another one (goal: p95 on at most 10 % above off).
+async function suggestingModeSteps(app, { typing, inLayout, figures }, turns) {
+  await inLayout("pages.md", "Line 4399", 190);
+  const panel = 'aside[aria-label="Track Changes"]';
+  const setMode = async (on, panelShown) => {
+    await withDocumentStore(app, `const state = store.getState(); if (state.tabs.find((tab) => tab.id === state.activeTabId)?.suggestingMode !== args[0]) state.toggleSuggestingMode();`, [on]);
+    await app.waitFor(() => app.exec(`return !!document.querySelector(arguments[0]) === arguments[1]`, [panel, on]), 30000, "the track-changes panel");
+    if (on) await app.exec(`document.querySelector(arguments[0]).style.display = arguments[1] ? "" : "none"`, [panel, panelShown]);
+  };
+  const kinds = ["on", "off", "recording"];
+  const keys = { on: [], off: [], recording: [] };
+  for (let turn = 0; turn < turns; turn++) {
+    for (let k = 0; k < kinds.length; k++) {
+      const kind = kinds[(turn + k) % kinds.length];
+      await setMode(kind !== "off", kind === "on");
+      keys[kind].push(...(await typing("start", ".rich-editor-content", KEYS / 2)));
+    }
+  }
+  await setMode(false);
+  if ((await app.exec(`return document.querySelectorAll(".rich-editor-content .suggested-insert").length`)) === 0) throw new Error("typing in suggesting mode made no suggestion");
+  const pages = await app.exec(`return document.querySelectorAll(".tl-doc-sheet").length`);
+  const p95 = (kind) => percentile(keys[kind], 95);
+  console.log(`typing in the ${pages}-page document, key at the start of a frame:`);
+  console.log(`  suggesting mode on ${figures(keys.on)}, off ${figures(keys.off)} (p95 x${(p95("on") / p95("off")).toFixed(2)}, goal <= x1.10)`);
+  console.log(`  on with the track-changes panel out of the rendering: ${figures(keys.recording)} (p95 x${(p95("recording") / p95("off")).toFixed(2)} of off)`);
 }
 
 // The slash menu in the 200-page document: "/" typed at the start of a frame to that frame painted
@@ -443,6 +473,7 @@ try {
   await suggestionsPanelTyping(6);
   console.log("The typing goal is judged on the measure from the start of a frame.");
   await toolbarSteps(app, { typing, inLayout, figures });
+  await suggestingModeSteps(app, { typing, inLayout, figures }, 6);
 
   // Last, as each key there takes far longer than in the document: few keys.
   await app.exec(`[...document.querySelectorAll(".tl-tree-row")].find((r) => r.textContent.includes("big.js")).click();`);

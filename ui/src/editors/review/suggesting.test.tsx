@@ -99,6 +99,11 @@ const caretTo = (from: number, to = from): Action => (editor) => void select(edi
 const pasteEvent = () => new Event("paste") as ClipboardEvent;
 const pasted = (text: string): Action => (editor) => void editor.view.pasteText(text, pasteEvent());
 const pastedHtml = (html: string): Action => (editor) => void editor.view.pasteHTML(html, pasteEvent());
+const cut: Action = (editor) => {
+  const event = new Event("cut", { bubbles: true, cancelable: true });
+  Object.defineProperty(event, "clipboardData", { value: { clearData() {}, setData() {} } });
+  editor.view.dom.dispatchEvent(event);
+};
 
 const resolveAll = (editor: Editor, outcome: "accept" | "reject") =>
   resolveEdits(editor, suggestionEntries(editor.state.doc).map((entry) => entry.editId), outcome);
@@ -125,6 +130,7 @@ describe("suggesting mode records the edits", () => {
     ["select-and-type across old text", "a{bc}d", [typed("X")], "a[-1:bc][+2:X]|d", "aXd", "abcd"],
     ["a selection over old text and own insertion deleted", "ab|cd", [typed("XY"), caretTo(1, 3), keys("Backspace")], "a[-1:b]|[+2:Y]cd", "aYcd", "abcd"],
     ["select-and-type across two paragraphs", "a{b¶c}d", [typed("X")], "a[-1:b]¶[-1:c][+2:X]|d", "a¶Xd", "ab¶cd"],
+    ["cut", "a{bc}d", [cut], "a[-1:bc]|d", "ad", "abcd"],
     ["paste", "ab|cd", [pasted("XY")], "ab[+1:XY]|cd", "abXYcd", "abcd"],
     ["paste over a selection", "a{bc}d", [pasted("XY")], "a[-1:bc][+2:XY]|d", "aXYd", "abcd"],
     ["paste of paragraphs", "ab|cd", [pastedHtml("<p>X</p><p>Y</p>")], "ab[+1:X]¶[+1:Y]|cd", "abX¶Ycd", "ab¶cd"],

@@ -9,7 +9,7 @@ export interface RunningText {
   footer: string;
   headerAlign: Align;
   footerAlign: Align;
-  fontFamily: string;
+  fontFamily: string | null;
 }
 
 export interface DocumentStageProps {
@@ -45,7 +45,7 @@ const PageDecor = memo(
       zIndex: 25,
       fontSize: 10,
       lineHeight: 1.2,
-      fontFamily: running.fontFamily,
+      fontFamily: running.fontFamily ?? undefined,
       color: "var(--tv-text-muted, #999)",
       textAlign: align,
       userSelect: "none",

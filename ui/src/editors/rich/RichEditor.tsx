@@ -73,7 +73,7 @@ const storageOf = (editor: Editor) => (editor.storage as unknown as { pageBreak:
 
 const editorAttributes = (look: Look, spellCheck: boolean): Record<string, string> => ({
   class: `rich-editor-content ${look.docLayout ? "rich-editor-doc-flex" : "rich-editor-note"}`,
-  style: `font-family: ${look.fontFamily}; font-size: ${look.fontSize}px`,
+  style: `${look.fontFamily === null ? "" : `font-family: ${look.fontFamily}; `}font-size: ${look.fontSize}px`,
   spellcheck: String(spellCheck),
 });
 

@@ -2,11 +2,13 @@ import type { CSSProperties } from "react";
 import type { AppSettings, DocumentTab } from "../../documents";
 import { pageGeometry, type PageGeometry } from "../../layout/geometry";
 import type { Align, RunningText } from "../../layout/DocumentStage";
+import { cssFontStack } from "../../theme/cssValues";
 
 // What the rich editor shows for its tab: the mirror tab's values, else the settings' defaults.
 export interface Look {
   docLayout: boolean;
-  fontFamily: string;
+  // The body font as CSS reads it; null when the stack is not one.
+  fontFamily: string | null;
   fontSize: number;
   pageWidth: number;
   pagePaddingX: number;
@@ -21,7 +23,7 @@ const alignOf = (value: unknown): Align => (value === "left" || value === "right
 
 export function resolveLook(mirror: DocumentTab | null, settings: AppSettings, fallbackLayout: "note" | "doc"): Look {
   const pick = <K extends keyof AppSettings & keyof DocumentTab>(key: K) => (mirror?.[key] ?? settings[key]) as AppSettings[K];
-  const fontFamily = pick("noteFontFamily");
+  const fontFamily = cssFontStack(pick("noteFontFamily"));
   return {
     docLayout: (mirror?.docMode ?? fallbackLayout) === "doc",
     fontFamily,

@@ -1,17 +1,16 @@
 import type { Attribute } from "@tiptap/core";
 import { TableCell, TableHeader } from "@tiptap/extension-table";
-
-const CELL_ALIGNMENTS = ["left", "center", "right", "justify"];
+import { cssAlignment } from "../../theme/cssValues";
 
 // A cell keeps the alignment of the HTML it came from (pasted, or a Markdown table's column);
-// no command sets it.
+// no command sets it. A document's own value is drawn only when it is an alignment.
 const textAlign: Attribute = {
   default: null,
-  parseHTML: (element) => {
-    const value = element.style.textAlign || element.getAttribute("data-align");
-    return value && CELL_ALIGNMENTS.includes(value) ? value : null;
+  parseHTML: (element) => cssAlignment(element.style.textAlign || element.getAttribute("data-align")),
+  renderHTML: (attributes) => {
+    const align = cssAlignment(attributes.textAlign);
+    return align ? { style: `text-align: ${align}` } : {};
   },
-  renderHTML: (attributes) => (attributes.textAlign ? { style: `text-align: ${attributes.textAlign}` } : {}),
 };
 
 export const AlignedTableCell = TableCell.extend({

@@ -2,8 +2,10 @@ import { useRef, useState, type ReactNode } from "react";
 import { useShallow } from "zustand/react/shallow";
 import { BUILT_IN_TEMPLATES, useDocumentStore, type Align, type AppSettings, type DocumentTab } from "../../documents";
 import { fontPickerOptions } from "../../documents/fonts";
+import { PAGE_VALUE_RANGES } from "../../documents/pageRanges";
 import { PAGE_SIZES } from "../../layout/pageSize";
 import { useDismiss } from "../../support/useDismiss";
+import { cssFontStack, type Range } from "../../theme/cssValues";
 import { IconSet } from "../../theme/icons";
 import { MarginField } from "./MarginField";
 import { NumberField } from "./NumberField";
@@ -17,6 +19,8 @@ export interface PageSetupPanelProps {
 type ShownTab = Omit<DocumentTab, "content" | "savedContent">;
 
 const LINE_HEIGHTS = [1, 1.15, 1.5, 1.75, 2];
+// A slider field's minimum and end.
+const bounds = ({ min, max }: Range) => ({ min, end: max });
 const MARGINS = [
   ["Top", "marginTop", "defaultMarginTop"],
   ["Bottom", "marginBottom", "defaultMarginBottom"],
@@ -134,7 +138,7 @@ function PageSetupBody({ tab, settings }: { tab: ShownTab; settings: AppSettings
         >
           <option value="" disabled hidden />
           {fonts.map((option) => (
-            <option key={option.value} value={option.value} style={{ fontFamily: option.value }}>
+            <option key={option.value} value={option.value} style={{ fontFamily: cssFontStack(option.value) ?? undefined }}>
               {option.label}
             </option>
           ))}
@@ -143,8 +147,7 @@ function PageSetupBody({ tab, settings }: { tab: ShownTab; settings: AppSettings
       <SliderField
         label="Font Size"
         value={tab.noteFontSize ?? settings.noteFontSize}
-        min={8}
-        end={72}
+        {...bounds(PAGE_VALUE_RANGES.noteFontSize)}
         step={1}
         unit="px"
         onChange={(value) => write({ noteFontSize: value })}
@@ -168,19 +171,18 @@ function PageSetupBody({ tab, settings }: { tab: ShownTab; settings: AppSettings
             className="min-w-0 flex-1"
             aria-label="Line Height"
             min={100}
-            max={Math.max(300, lineSlider + 5)}
+            max={Math.max(PAGE_VALUE_RANGES.lineHeight.max * 100, lineSlider + 5)}
             step={5}
             value={lineSlider}
             onChange={(event) => write({ lineHeight: Number(event.target.value) / 100 })}
           />
-          <NumberField label="Line Height" value={lineHeight} min={0.5} step={0.05} decimals={2} onChange={(value) => write({ lineHeight: value })} />
+          <NumberField label="Line Height" value={lineHeight} min={PAGE_VALUE_RANGES.lineHeight.min} step={0.05} decimals={2} onChange={(value) => write({ lineHeight: value })} />
         </div>
       </Field>
       <SliderField
         label="Paragraph Spacing"
         value={tab.paragraphSpacing ?? settings.paragraphSpacing}
-        min={0}
-        end={48}
+        {...bounds(PAGE_VALUE_RANGES.paragraphSpacing)}
         step={1}
         unit="px"
         onChange={(value) => write({ paragraphSpacing: value })}
@@ -188,8 +190,7 @@ function PageSetupBody({ tab, settings }: { tab: ShownTab; settings: AppSettings
       <SliderField
         label="First Line Indent"
         value={tab.firstLineIndent ?? settings.firstLineIndent}
-        min={0}
-        end={96}
+        {...bounds(PAGE_VALUE_RANGES.firstLineIndent)}
         step={1}
         unit="px"
         onChange={(value) => write({ firstLineIndent: value })}
@@ -282,12 +283,11 @@ function TextWithAlign({ label, placeholder, text, align, onText, onAlign }: Tex
 function NotePage({ tab, settings, write }: SectionProps) {
   return (
     <>
-      <SliderField label="Page Width" value={tab.pageWidth ?? settings.pageWidth} min={300} end={1600} step={10} unit="px" onChange={(value) => write({ pageWidth: value })} />
+      <SliderField label="Page Width" value={tab.pageWidth ?? settings.pageWidth} {...bounds(PAGE_VALUE_RANGES.pageWidth)} step={10} unit="px" onChange={(value) => write({ pageWidth: value })} />
       <SliderField
         label="Horizontal Margins"
         value={tab.pagePaddingX ?? settings.pagePaddingX}
-        min={0}
-        end={120}
+        {...bounds(PAGE_VALUE_RANGES.pagePaddingX)}
         step={1}
         unit="px"
         onChange={(value) => write({ pagePaddingX: value })}
@@ -295,8 +295,7 @@ function NotePage({ tab, settings, write }: SectionProps) {
       <SliderField
         label="Vertical Margins"
         value={tab.pagePaddingY ?? settings.pagePaddingY}
-        min={0}
-        end={120}
+        {...bounds(PAGE_VALUE_RANGES.pagePaddingY)}
         step={1}
         unit="px"
         onChange={(value) => write({ pagePaddingY: value })}

@@ -154,13 +154,88 @@ describe("Markdown written block by block", () => {
 });
 
 describe("plain text through the editor", () => {
+  const WHITESPACE = "    indented line\nTabbed\tcolumns\na  b   c\n\n\n\nafter three blank lines\n";
   it.each([
-    ["blank lines shrink to one", "one\n\n\n\ntwo", "one\n\ntwo"],
-    ["CR LF splits like LF", "one\r\n\r\ntwo\r\nthree", "one\n\ntwo\nthree"],
-    ["markup characters stay text", "a<b && c>d <em>x</em>", "a<b && c>d <em>x</em>"],
-    ["empty", "", ""],
-  ])("%s", (_name, input, output) => {
-    expect(open("text", input).written()).toBe(output);
+    ["spaces, tabs and blank lines stay", WHITESPACE],
+    ["leading and trailing line breaks stay", "\n\n\ntext\n\n\n\n\n"],
+    ["CR LF line ends stay", "one\r\n\r\n\r\ntwo\r\nthree\r\n"],
+    ["markup characters stay text", "a<b && c>d <em>x</em>"],
+    ["empty", ""],
+  ])("%s, also after an edit", (_name, input) => {
+    const { editor, written } = open("text", input);
+    expect(written()).toBe(input);
+    editor.commands.insertContentAt(1, "Z");
+    expect(written()).toBe(`Z${input}`);
+  });
+
+  it("opens as paragraphs between blank lines, single line breaks as hard breaks", () => {
+    const { editor } = open("text", "a\nb\n\nc");
+    expect(editor.state.doc.toJSON().content.map((block: { content: { type: string }[] }) => block.content.map((node) => node.type))).toEqual([
+      ["text", "hardBreak", "text"],
+      ["text"],
+    ]);
+  });
+});
+
+describe("Markdown text that looks like markup", () => {
+  it.each([
+    ["Pages run code in <script> elements. Then more text."],
+    ["Bold is <b>this</b>, not a tag."],
+    ["Write &amp; for an ampersand, &#169; or &copy; for the sign."],
+    ["a < b && c > d"],
+    ["An <!-- aside --> and <https://example.invalid>."],
+  ])("%s reads back as typed", (typed) => {
+    const { editor, written } = open("markdown", "");
+    editor.commands.insertContent({ type: "paragraph", content: [{ type: "text", text: typed }] });
+    const markdown = written();
+    expect(open("markdown", markdown).editor.state.doc.textContent).toBe(typed);
+  });
+});
+
+describe("Markdown front matter", () => {
+  const FRONT = '---\ntitle: "Front matter"\ntags: [a, b]\n---\n\n';
+  it.each([
+    ["with a body", FRONT, "# Heading\n\nText.", "# ZHeading\n\nText."],
+    ["closed by dots, CR LF", "---\r\ntitle: x\r\n...\r\n", "Text.", "ZText."],
+    ["alone", "---\ntitle: x\n---", "", "Z"],
+  ])("%s is kept byte for byte and not shown", (_name, frontMatter, body, edited) => {
+    const { editor, written } = open("markdown", frontMatter + body);
+    expect(editor.state.doc.textContent).not.toContain("title");
+    editor.commands.insertContentAt(1, "Z");
+    expect(written()).toBe(frontMatter + edited);
+  });
+
+  it("a rule followed by a blank line is text, not front matter", () => {
+    expect(open("markdown", "---\n\nText\n\n---\n\nMore").written()).toBe("* * *\n\nText\n\n* * *\n\nMore");
+  });
+});
+
+describe("editor documents with content this editor does not know", () => {
+  const paragraph = (text: string) => ({ type: "paragraph", content: [{ type: "text", text }] });
+  it.each([
+    ["an unknown node", [paragraph("one"), { type: "futureWidget", attrs: { x: 1 } }, paragraph("two")], "futureWidget"],
+    ["an unknown mark", [{ type: "paragraph", content: [{ type: "text", text: "one", marks: [{ type: "sparkle" }] }] }, paragraph("two")], "sparkle"],
+  ])("with %s is shown without it, held, and written back as it was", (_name, content, unknown) => {
+    const text = JSON.stringify({ type: "doc", content });
+    const { codec, editor, written } = open("json", text);
+    expect(editor.state.doc.textContent).toBe("onetwo");
+    expect(codec.held).toContain(unknown);
+    editor.commands.insertContentAt(1, "Z");
+    expect(written()).toBe(text);
+  });
+
+  it("leaves empty text nodes out without holding the document", () => {
+    const { codec, editor } = open("json", JSON.stringify({ type: "doc", content: [{ type: "paragraph", content: [{ type: "text", text: "" }, { type: "text", text: "one" }] }] }));
+    expect(codec.held).toBeNull();
+    expect(editor.state.doc.textContent).toBe("one");
+  });
+
+  it("shows a document it cannot read at all as its text, held", () => {
+    const text = JSON.stringify({ type: "doc", content: [{ type: "text", text: "loose" }] });
+    const { codec, editor, written } = open("json", text);
+    expect(codec.held).not.toBeNull();
+    expect(editor.state.doc.textContent).toBe(text);
+    expect(written()).toBe(text);
   });
 });
 

@@ -1,7 +1,10 @@
-import { createDocument, getText, getTextSerializersFromSchema, type JSONContent } from "@tiptap/core";
+import { createDocument, type JSONContent } from "@tiptap/core";
 import { DOMParser as DocumentParser, DOMSerializer, type Node as PMNode, type ParseOptions, type Schema } from "@tiptap/pm/model";
 import { escapeHtml } from "../../support/escapeHtml";
-import { blockToMarkdown, joinBlocks, markdownToBody, plainTextToHtml } from "./markdown";
+import { heldReason, readEditorJson } from "./editorJson";
+import { splitFrontMatter } from "./frontMatter";
+import { blockToMarkdown, joinBlocks, markdownToBody } from "./markdown";
+import { plainTextDocument, plainTextOf } from "./plainTextDocument";
 
 export type ContentFormat = "markdown" | "json" | "text";
 export type Layout = "note" | "doc";
@@ -42,10 +45,19 @@ const linesAsParagraphs = (text: string) =>
 export class ContentCodec {
   // The last wrapper seen, whose other members are written back as they were.
   private wrapper: Record<string, unknown> | null = null;
+  // A Markdown file's front matter, which is not document text and is written back as it was.
+  private frontMatter = "";
+  // A plain text's line break, which an edited text is written with.
+  private lineBreak = "\n";
   // Each top-level block's Markdown: an edit leaves the blocks it did not touch the same nodes,
   // so writing a long document out converts only what changed.
   private blocks = new WeakMap<PMNode, string>();
   private inert: Document | null = null;
+  // The text of a document the editor cannot show whole: it is written back as it was read.
+  private heldText: string | null = null;
+
+  // Why the document last read is held read-only; null when it is not.
+  held: string | null = null;
 
   // Rewrites the wrapper's other members on writing: the page values changed since opening.
   revise = (wrapper: Record<string, unknown>) => wrapper;
@@ -54,32 +66,34 @@ export class ContentCodec {
 
   // The editor document for a file text.
   read(text: string, schema: Schema, parseOptions: ParseOptions = {}): PMNode {
-    if (this.format === "markdown" && text !== "") return DocumentParser.fromSchema(schema).parse(markdownToBody(text), parseOptions);
-    return createDocument(this.content(text), schema, parseOptions);
-  }
-
-  // The editor content for a text of format "text" or "json": HTML, or the document's JSON form.
-  private content(text: string): string | JSONContent {
-    if (text === "") return "";
-    if (this.format === "text") return plainTextToHtml(text);
+    this.held = this.heldText = null;
+    if (text === "") return createDocument("", schema, parseOptions);
+    if (this.format === "markdown") {
+      const { frontMatter, body } = splitFrontMatter(text);
+      this.frontMatter = frontMatter;
+      return DocumentParser.fromSchema(schema).parse(markdownToBody(body), parseOptions);
+    }
+    if (this.format === "text") {
+      const { doc, lineBreak } = plainTextDocument(text, schema);
+      this.lineBreak = lineBreak;
+      return doc;
+    }
     const value = parseJson(text);
-    if (isEditorDocument(value)) {
-      this.wrapper = null;
-      return value;
-    }
-    if (isWrapper(value)) {
-      this.wrapper = value;
-      return value.content as JSONContent;
-    }
-    return value === undefined ? linesAsParagraphs(text) : "";
+    if (isWrapper(value)) this.wrapper = value;
+    else if (isEditorDocument(value)) this.wrapper = null;
+    const json = isEditorDocument(value) ? value : isWrapper(value) ? (value.content as JSONContent) : null;
+    if (json === null) return createDocument(value === undefined ? linesAsParagraphs(text) : "", schema, parseOptions);
+    const read = readEditorJson(json, schema);
+    this.held = heldReason(read);
+    if (this.held !== null) this.heldText = text;
+    return read.doc ?? createDocument(linesAsParagraphs(text), schema, parseOptions);
   }
 
   // The document as the file keeps it: paragraphs cut by page layout are whole (`joinSplitHalves`).
   write(doc: PMNode): string {
-    if (this.format === "markdown") return this.markdown(doc);
-    if (this.format === "text") {
-      return getText(doc, { blockSeparator: "\n\n", textSerializers: getTextSerializersFromSchema(doc.type.schema) });
-    }
+    if (this.heldText !== null) return this.heldText;
+    if (this.format === "markdown") return this.frontMatter + this.markdown(doc);
+    if (this.format === "text") return plainTextOf(doc, this.lineBreak);
     if (this.wrapper) return JSON.stringify({ ...this.revise(this.wrapper), content: doc.toJSON() }, null, 2);
     return JSON.stringify(doc.toJSON());
   }

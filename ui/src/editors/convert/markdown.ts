@@ -2,7 +2,6 @@ import DOMPurify from "dompurify";
 import { Marked } from "marked";
 import TurndownService from "turndown";
 import { gfm } from "turndown-plugin-gfm";
-import { escapeHtml } from "../../support/escapeHtml";
 import { keepOwnNodeAttributes, keptHtml, ownNodeMarkdownRule, replaceOwnNodesForMarkdown } from "../blocks/ownNodeForms";
 import { markdownChunks } from "./markdownChunks";
 
@@ -170,6 +169,10 @@ function makeTurndown(): TurndownService {
   });
   service.use(gfm);
   service.addRule("ownNode", ownNodeMarkdownRule);
+  // Text that would read back as markup stays text: a "<" that could open a tag, a comment or an
+  // autolink, and a "&" that could open an entity, are escaped.
+  const escapeMarkdown = service.escape.bind(service);
+  service.escape = (text) => escapeMarkdown(text).replace(/<(?=[A-Za-z/!?])/g, "\\<").replace(/&(?=#?[A-Za-z0-9]+;)/g, "\\&");
   return service;
 }
 
@@ -209,13 +212,3 @@ export function joinBlocks(pieces: readonly string[]): string {
   return parts.join("").replace(/^[\t\r\n]+/, "").replace(/\s+$/, "");
 }
 
-
-// Plain text to paragraphs: a run of two or more line breaks ends a paragraph, a single one is a hard break.
-export function plainTextToHtml(text: string): string {
-  if (text === "") return "<p></p>";
-  return text
-    .replace(/\r\n?/g, "\n")
-    .split(/\n{2,}/)
-    .map((piece) => `<p>${escapeHtml(piece).replace(/\n/g, "<br>")}</p>`)
-    .join("");
-}

@@ -21,6 +21,7 @@ import { useEditorPlace } from "./editorPlace";
 import "../editors.css";
 import { FindReplaceBar } from "../find/FindReplaceBar";
 import { folioNumber } from "./folio";
+import { holdIfIncomplete } from "./heldDocument";
 import { imageFiles, insertImage, pastedImage, readAsDataUrl } from "./images";
 import { resolveLook, type Look } from "./look";
 import { NoteHeader } from "./NoteHeader";
@@ -317,6 +318,7 @@ export function RichEditor({ tabId, content, contentFormat = "json", initialLayo
   useLayoutEffect(() => {
     if (!editor) return;
     showOpenedDocument(editor, codec.read(content, editor.schema, editor.options.parseOptions));
+    holdIfIncomplete(editor, codec, tabId);
     // The first content and the codec are the editor's own for its life.
     // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [editor]);
@@ -421,6 +423,7 @@ export function RichEditor({ tabId, content, contentFormat = "json", initialLayo
     const whole = joinSplitHalves(editor.state.doc, pageCuts(editor.state));
     if (content === codec.write(whole)) return;
     editor.commands.setContent(codec.read(content, editor.schema, editor.options.parseOptions), { emitUpdate: false });
+    holdIfIncomplete(editor, codec, live.tabId);
     live.baseline = { doc: joinSplitHalves(editor.state.doc, pageCuts(editor.state)), text: content };
     live.lastEmitted = content;
     live.textPending = false;

@@ -67,6 +67,7 @@ export class ContentCodec {
   // The editor document for a file text.
   read(text: string, schema: Schema, parseOptions: ParseOptions = {}): PMNode {
     this.held = this.heldText = null;
+    this.frontMatter = "";
     if (text === "") return createDocument("", schema, parseOptions);
     if (this.format === "markdown") {
       const { frontMatter, body } = splitFrontMatter(text);

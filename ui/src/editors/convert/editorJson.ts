@@ -40,9 +40,8 @@ function knownContent(value: unknown, schema: Schema, unknown: Set<string>): JSO
 // The document, or null when what is left is still no valid document of this editor.
 export function readEditorJson(value: JSONContent, schema: Schema): ReadDocument {
   const unknown = new Set<string>();
-  const content = knownContent(value, schema, unknown);
   try {
-    const doc = schema.nodeFromJSON(content);
+    const doc = schema.nodeFromJSON(knownContent(value, schema, unknown));
     doc.check();
     return { doc, unknown: [...unknown] };
   } catch {

@@ -2,7 +2,6 @@ import type { AnyExtension } from "@tiptap/core";
 import Image from "@tiptap/extension-image";
 import { TaskItem, TaskList } from "@tiptap/extension-list";
 import { Table, TableRow } from "@tiptap/extension-table";
-import TextAlign from "@tiptap/extension-text-align";
 import { TextStyle } from "@tiptap/extension-text-style";
 import Typography from "@tiptap/extension-typography";
 import { Placeholder } from "@tiptap/extensions";
@@ -16,7 +15,7 @@ import { Bibliography } from "../references/bibliographyNode";
 import { Citation } from "../references/citationNode";
 import { reviewMarks } from "../review/marks";
 import { Suggesting } from "../review/suggesting";
-import { CheckedColor, CheckedFontFamily, CheckedFontSize, CheckedHighlight } from "./styleMarks";
+import { CheckedColor, CheckedFontFamily, CheckedFontSize, CheckedHighlight, CheckedTextAlign } from "./styleMarks";
 import { AlignedTableCell, AlignedTableHeader } from "./tableCells";
 import { CommentKey } from "../toolbar/commentKey";
 
@@ -33,7 +32,7 @@ export function richExtensions(placeholder: string): AnyExtension[] {
     TextStyle,
     CheckedColor,
     CheckedFontFamily,
-    TextAlign.configure({ types: ["heading", "paragraph"] }),
+    CheckedTextAlign.configure({ types: ["heading", "paragraph"] }),
     CheckedHighlight.configure({ multicolor: true }),
     Placeholder.configure({ placeholder }),
     Typography,

@@ -25,12 +25,16 @@ describe("style values from a document", () => {
       { type: "table", content: [{ type: "tableRow", content: [cell(OVERLAY), cell("right")] }] },
       styled({ color: "red; position:fixed", fontFamily: "serif; position:fixed; background:#c00", fontSize: "1px; position:fixed" }),
       { type: "paragraph", content: [{ type: "text", text: "y", marks: [{ type: "highlight", attrs: { color: "url(x) ; position:fixed" } }] }] },
+      { type: "heading", attrs: { level: 2, textAlign: OVERLAY }, content: [{ type: "text", text: "h" }] },
+      { type: "paragraph", attrs: { textAlign: "center" }, content: [{ type: "text", text: "z" }] },
     ]);
     const styles = Array.from(dom.querySelectorAll("[style]"), (element) => element.getAttribute("style"));
     expect(styles.join(" | ")).not.toMatch(/position|background:#c00|url/);
     expect(dom.querySelectorAll("td")[1].style.textAlign).toBe("right");
     expect(dom.querySelector("td")!.getAttribute("style")).toBeNull();
     expect(dom.querySelector("mark")!.hasAttribute("data-color")).toBe(false);
+    expect(dom.querySelector("h2")!.hasAttribute("style")).toBe(false);
+    expect((dom.lastElementChild as HTMLElement).style.textAlign).toBe("center");
   });
 
   it("quotes a font mark's family names where CSS needs it and draws good colours", () => {

@@ -1,11 +1,12 @@
-import type { Attribute, Attributes } from "@tiptap/core";
+import type { Attribute, Attributes, Extension } from "@tiptap/core";
 import Highlight from "@tiptap/extension-highlight";
+import TextAlign from "@tiptap/extension-text-align";
 import { Color, FontFamily, FontSize } from "@tiptap/extension-text-style";
-import { cssColour, cssFontSize, cssFontStack } from "../../theme/cssValues";
+import { cssAlignment, cssColour, cssFontSize, cssFontStack } from "../../theme/cssValues";
 
-// The text-style attributes as the engine defines them, drawn only from values of their own kind:
-// a document's mark can hold any text, and a font stack is quoted where CSS needs it. The stored
-// values keep their spelling.
+// The style attributes as the engine defines them, drawn only from values of their own kind: a
+// document's mark or block can hold any text, and a font stack is quoted where CSS needs it. The
+// stored values keep their spelling.
 
 type Check = (value: unknown) => string | null;
 
@@ -22,7 +23,7 @@ interface GlobalAttributes {
   attributes: Attributes;
 }
 
-function checkedStyle<E extends typeof Color | typeof FontFamily | typeof FontSize>(extension: E, name: string, property: string, check: Check): E {
+function checkedStyle<Options, Storage>(extension: Extension<Options, Storage>, name: string, property: string, check: Check): Extension<Options, Storage> {
   return extension.extend({
     addGlobalAttributes() {
       return ((this.parent?.() ?? []) as GlobalAttributes[]).map((entry) => ({
@@ -30,12 +31,13 @@ function checkedStyle<E extends typeof Color | typeof FontFamily | typeof FontSi
         attributes: { ...entry.attributes, [name]: drawnWith(entry.attributes[name], name, check, (value) => ({ style: `${property}: ${value}` })) },
       }));
     },
-  }) as E;
+  });
 }
 
 export const CheckedColor = checkedStyle(Color, "color", "color", cssColour);
 export const CheckedFontFamily = checkedStyle(FontFamily, "fontFamily", "font-family", cssFontStack);
 export const CheckedFontSize = checkedStyle(FontSize, "fontSize", "font-size", cssFontSize);
+export const CheckedTextAlign = checkedStyle(TextAlign, "textAlign", "text-align", cssAlignment);
 
 export const CheckedHighlight = Highlight.extend({
   addAttributes() {

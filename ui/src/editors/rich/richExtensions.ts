@@ -15,7 +15,7 @@ import { Bibliography } from "../references/bibliographyNode";
 import { Citation } from "../references/citationNode";
 import { reviewMarks } from "../review/marks";
 import { Suggesting } from "../review/suggesting";
-import { CheckedColor, CheckedFontFamily, CheckedFontSize, CheckedHighlight, CheckedTextAlign } from "./styleMarks";
+import { CheckedColor, CheckedFontFamily, CheckedFontSize, CheckedHighlight, CheckedTextAlign } from "./checkedStyles";
 import { AlignedTableCell, AlignedTableHeader } from "./tableCells";
 import { CommentKey } from "../toolbar/commentKey";
 

@@ -10,7 +10,8 @@ import { cssAlignment, cssColour, cssFontSize, cssFontStack } from "../../theme/
 
 type Check = (value: unknown) => string | null;
 
-const drawnWith = (attribute: Attribute, name: string, check: Check, style: (value: string) => Record<string, string>): Attribute => ({
+// The attribute drawn as `style` gives it, only when `check` finds its value of the right kind.
+export const drawnWith = (attribute: Attribute, name: string, check: Check, style: (value: string) => Record<string, string>): Attribute => ({
   ...attribute,
   renderHTML: (attributes) => {
     const value = check(attributes[name]);

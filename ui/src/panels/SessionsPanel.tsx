@@ -2,7 +2,7 @@ import { useEffect, useRef, useState } from "react";
 import { Backdrop } from "./Backdrop";
 import { useShallow } from "zustand/react/shallow";
 import { IconSet } from "../theme/icons";
-import { useWorkspaceStore, type NamedSession } from "../workspace";
+import { sameSessionName, useWorkspaceStore, type NamedSession } from "../workspace";
 
 export interface SessionsPanelProps {
   onClose(): void;
@@ -28,6 +28,17 @@ function savedDay(savedAt: number): string {
 function sessionSummary(session: NamedSession): string {
   const tabs = plural(session.openPaths.length, "tab");
   return session.savedAt === 0 ? tabs : `${tabs} · ${savedDay(session.savedAt)}`;
+}
+
+// Rows are keyed by name, so that a row keeps its state while others come and go; a file edited
+// by hand may repeat a name.
+function rowKeys(sessions: readonly NamedSession[]): string[] {
+  const seen = new Map<string, number>();
+  return sessions.map(({ name }) => {
+    const count = seen.get(name) ?? 0;
+    seen.set(name, count + 1);
+    return `${count}:${name}`;
+  });
 }
 
 function RenameBox({ name, onDone, run }: { name: string; onDone(): void; run: SessionsPanelProps["run"] }) {
@@ -75,12 +86,18 @@ export function SessionsPanel({ onClose, run }: SessionsPanelProps) {
     })),
   );
   const [name, setName] = useState("");
-  const [renaming, setRenaming] = useState<number | null>(null);
+  // The session being renamed, by name: saving or deleting another one reorders the rows.
+  const [renaming, setRenaming] = useState<string | null>(null);
+  const renamingAt = renaming === null ? -1 : sessions.findIndex((session) => sameSessionName(session.name, renaming));
   const nameBox = useRef<HTMLInputElement>(null);
   const closeRef = useRef(onClose);
   closeRef.current = onClose;
 
   useEffect(() => nameBox.current?.focus(), []);
+  // Its session gone, the rename box closes.
+  useEffect(() => {
+    if (renaming !== null && renamingAt < 0) setRenaming(null);
+  }, [renaming, renamingAt]);
   useEffect(() => {
     const onKey = (event: KeyboardEvent) => {
       if (event.key === "Escape") closeRef.current();
@@ -89,6 +106,7 @@ export function SessionsPanel({ onClose, run }: SessionsPanelProps) {
     return () => window.removeEventListener("keydown", onKey);
   }, []);
 
+  const keys = rowKeys(sessions);
   const canSave = hasWorkspace && name.trim() !== "";
   const save = () => {
     if (!canSave) return;
@@ -136,8 +154,8 @@ export function SessionsPanel({ onClose, run }: SessionsPanelProps) {
         ) : (
           <ul className="m-0 min-h-0 list-none overflow-y-auto p-2">
             {sessions.map((session, index) => (
-              <li key={`${index}:${session.name}`} className="tl-session-row items-center">
-                {renaming === index ? (
+              <li key={keys[index]} className="tl-session-row items-center">
+                {renamingAt === index ? (
                   <RenameBox name={session.name} run={run} onDone={() => setRenaming(null)} />
                 ) : (
                   <>
@@ -149,7 +167,7 @@ export function SessionsPanel({ onClose, run }: SessionsPanelProps) {
                       <button type="button" className="tl-session-action" aria-label={`Open session ${session.name}`} title={`Open session ${session.name}`} onClick={() => open(session.name)}>
                         <OpenIcon />
                       </button>
-                      <button type="button" className="tl-session-action" aria-label={`Rename session ${session.name}`} title={`Rename session ${session.name}`} onClick={() => setRenaming(index)}>
+                      <button type="button" className="tl-session-action" aria-label={`Rename session ${session.name}`} title={`Rename session ${session.name}`} onClick={() => setRenaming(session.name)}>
                         <IconSet.type />
                       </button>
                       <button

@@ -3,6 +3,7 @@ import { afterEach, describe, expect, it, vi } from "vitest";
 import { NOTE_PLACEHOLDER, richExtensions } from "../rich/richExtensions";
 import { listenToWindowEvents } from "../rich/windowEvents";
 import { typeset } from "./equation";
+import { mergeFieldName } from "./mergeField";
 
 const editors: Editor[] = [];
 afterEach(() => {
@@ -63,6 +64,17 @@ describe("insert commands", () => {
     const editor = makeEditor([paragraph(text("abcdef"))]);
     editor.chain().setTextSelection({ from: 2, to: 5 }).insertMergeField("x").run();
     expect(editor.state.doc.firstChild!.textContent).toBe("aef");
+  });
+});
+
+describe("a merge field's name from a prompt's answer", () => {
+  it.each([
+    [null, "merge_field"],
+    ["", "merge_field"],
+    ["  ", "merge_field"],
+    ["recipient_name", "recipient_name"],
+  ])("answer %j gives %s", (answer, name) => {
+    expect(mergeFieldName(answer)).toBe(name);
   });
 });
 

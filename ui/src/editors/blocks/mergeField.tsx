@@ -10,6 +10,16 @@ declare module "@tiptap/core" {
   }
 }
 
+export const MERGE_FIELD_PROMPT = "Merge field name:";
+export const MERGE_FIELD_SUGGESTION = "recipient_name";
+const MERGE_FIELD_FALLBACK = "merge_field";
+
+// The name a prompt's answer gives, for the toolbar and the slash menu alike: a blank or
+// cancelled answer still inserts a field, under a name the user can see and change.
+export function mergeFieldName(answer: string | null): string {
+  return answer === null || answer.trim() === "" ? MERGE_FIELD_FALLBACK : answer;
+}
+
 // "{{name}}" just typed, the name of letters, digits, "_", "." or "-".
 export const MERGE_FIELD_TYPED = /\{\{([\p{L}\p{N}_.-]+)\}\}$/u;
 

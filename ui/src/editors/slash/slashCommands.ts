@@ -1,5 +1,6 @@
 import type { Editor } from "@tiptap/core";
 import type { IconName } from "../../theme/icons";
+import { MERGE_FIELD_PROMPT, MERGE_FIELD_SUGGESTION, mergeFieldName } from "../blocks/mergeField";
 import { insertImage } from "../rich/images";
 
 export interface SlashCommand {
@@ -111,5 +112,7 @@ export const SLASH_COMMANDS: readonly SlashCommand[] = [
   entry("slash-toc", "/toc", "Insert table of contents", "book-open", (e) => run(e).insertTableOfContents().run()),
   entry("slash-cite", "/cite", "Insert citation", "graduation-cap", cite),
   entry("slash-bibliography", "/bibliography", "Insert bibliography block", "library", (e) => run(e).insertBibliography().run()),
-  entry("slash-merge", "/merge", "Insert merge field", "type", (e) => run(e).insertMergeField(ask("Merge field name:", "recipient_name") ?? "merge_field").run()),
+  entry("slash-merge", "/merge", "Insert merge field", "type", (e) =>
+    run(e).insertMergeField(mergeFieldName(ask(MERGE_FIELD_PROMPT, MERGE_FIELD_SUGGESTION))).run(),
+  ),
 ];

@@ -221,6 +221,7 @@ describe("running an entry", () => {
   it.each([
     ["the default answer", "recipient_name", "recipient_name"],
     ["an emptied answer", "", "merge_field"],
+    ["an answer of blanks", "   ", "merge_field"],
     ["a cancelled prompt", null, "merge_field"],
   ])("/merge with %s", (_name, answer, name) => {
     setUp("<p></p>");

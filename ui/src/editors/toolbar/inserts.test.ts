@@ -1,7 +1,7 @@
 import { Editor } from "@tiptap/core";
 import { afterEach, describe, expect, it } from "vitest";
 import { NOTE_PLACEHOLDER, richExtensions } from "../rich/richExtensions";
-import { contentsSnapshot, mergeFieldName } from "./inserts";
+import { contentsSnapshot } from "./inserts";
 
 let editor: Editor;
 afterEach(() => editor.destroy());
@@ -28,16 +28,5 @@ describe("table of contents snapshot", () => {
     editor.commands.setContent("<p></p>");
     editor.commands.insertContent(contentsSnapshot(editor.state.doc));
     expect(editor.getText()).toBe("Table of Contents");
-  });
-});
-
-describe("merge field name", () => {
-  it.each([
-    [null, "merge_field"],
-    ["", "merge_field"],
-    ["  ", "merge_field"],
-    ["recipient_name", "recipient_name"],
-  ])("answer %j gives %s", (answer, name) => {
-    expect(mergeFieldName(answer)).toBe(name);
   });
 });

@@ -5,16 +5,6 @@ import { escapeHtml } from "../../support/escapeHtml";
 export const SECTION_BREAK_HTML =
   '<hr class="page-break" data-type="section-break" style="border: none; page-break-after: always; margin: 16px 0; border-top: 2px dashed var(--tv-border, #444);">';
 
-export const MERGE_FIELD_PROMPT = "Merge field name:";
-export const MERGE_FIELD_SUGGESTION = "recipient_name";
-const MERGE_FIELD_FALLBACK = "merge_field";
-
-// A blank or cancelled answer still inserts a field, under a name the user can see and change.
-export function mergeFieldName(answer: string | null): string {
-  return answer === null || answer.trim() === "" ? MERGE_FIELD_FALLBACK : answer;
-}
-
-
 interface ContentsEntry {
   level: number;
   text: string;

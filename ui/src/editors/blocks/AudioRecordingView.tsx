@@ -42,6 +42,8 @@ export function AudioRecordingView({ node, update }: OwnViewProps) {
   const canvas = useRef<HTMLCanvasElement>(null);
   const running = useRef<{ recording: Recording; timer: number; frame: number } | null>(null);
   const seconds = useRef(0);
+  // A press while the microphone has not yet answered would start a second recorder.
+  const starting = useRef(false);
   const alive = useAlive();
 
   const halt = () => {
@@ -57,6 +59,8 @@ export function AudioRecordingView({ node, update }: OwnViewProps) {
   useEffect(() => () => halt()?.close(), []);
 
   const record = async () => {
+    if (starting.current || running.current) return;
+    starting.current = true;
     setError("");
     const facilities = pageFacilities();
     let started: Recording;
@@ -66,6 +70,8 @@ export function AudioRecordingView({ node, update }: OwnViewProps) {
     } catch {
       if (alive()) setError(MICROPHONE_UNAVAILABLE);
       return;
+    } finally {
+      starting.current = false;
     }
     if (!alive()) {
       started.close();

@@ -2,7 +2,7 @@ import { Editor, type JSONContent } from "@tiptap/core";
 import { EditorContent } from "@tiptap/react";
 import { act, cleanup, fireEvent, render, waitFor } from "@testing-library/react";
 import { createElement } from "react";
-import { afterEach, describe, expect, it } from "vitest";
+import { afterEach, describe, expect, it, vi } from "vitest";
 import { NOTE_PLACEHOLDER, richExtensions } from "../rich/richExtensions";
 import { MICROPHONE_UNAVAILABLE, NOTHING_RECORDED } from "./AudioRecordingView";
 import { recorderType, RECORDER_TYPES } from "./recorder";
@@ -20,6 +20,8 @@ const contexts: FakeContext[] = [];
 let supported: string[] = [];
 let recorded: Blob[] = [];
 let chosenType: string | undefined;
+// While set, the microphone answers only when this is resolved.
+let microphoneAnswer: Promise<void> | null = null;
 
 class FakeContext {
   closed = false;
@@ -62,11 +64,12 @@ function installMedia(allowed: boolean) {
   Object.defineProperty(navigator, "mediaDevices", {
     configurable: true,
     value: {
-      getUserMedia: () => {
-        if (!allowed) return Promise.reject(new Error("denied"));
+      getUserMedia: async () => {
+        await microphoneAnswer;
+        if (!allowed) throw new Error("denied");
         const track = new FakeTrack();
         tracks.push(track);
-        return Promise.resolve({ getTracks: () => [track] });
+        return { getTracks: () => [track] };
       },
     },
   });
@@ -81,6 +84,8 @@ afterEach(() => {
   contexts.length = 0;
   recorded = [];
   supported = [];
+  microphoneAnswer = null;
+  vi.restoreAllMocks();
 });
 
 const WAIT = { timeout: 20_000 };
@@ -143,6 +148,25 @@ describe("the recording view", () => {
     await waitFor(() => expect(editor.view.dom.querySelector(".tl-media-error")?.textContent).toBe(message), WAIT);
     await button(editor, "Record");
     expect(recording(editor).dataUrl).toBeNull();
+  });
+
+  it("ignores Record pressed again before the microphone answers, and Stop lets go of everything", async () => {
+    installMedia(true);
+    let answer!: () => void;
+    microphoneAnswer = new Promise((resolve) => (answer = resolve));
+    const started = vi.spyOn(window, "setInterval");
+    const cleared = vi.spyOn(window, "clearInterval");
+    const editor = showEditor([{ type: "audioRecordingBlock" }]);
+    const record = await button(editor, "Record");
+    fireEvent.click(record);
+    fireEvent.click(record);
+    await act(async () => answer());
+    fireEvent.click(await button(editor, "Stop"));
+    await button(editor, "Record");
+    expect(tracks.map((track) => track.stopped)).toEqual([true]);
+    expect(contexts.map((context) => context.closed)).toEqual([true]);
+    const timers = started.mock.results.map((result) => result.value);
+    expect(timers.filter((timer) => !cleared.mock.calls.some(([id]) => id === timer))).toEqual([]);
   });
 
   it("lets go of the microphone when the block is removed while recording", async () => {

@@ -1,6 +1,6 @@
 import { useEffect, useRef, useState, type PointerEvent } from "react";
 import { IconSet } from "../../theme/icons";
-import { columnCount, dragShares, equalShares, readShares, readTexts, withCount } from "./columnsLayout";
+import { columnCount, dragShares, equalShares, readShares, readTexts, withCount, withText } from "./columnsLayout";
 import { ownNode, type OwnViewProps } from "./ownNode";
 
 declare module "@tiptap/core" {
@@ -13,7 +13,7 @@ declare module "@tiptap/core" {
 
 const COUNTS = [2, 3, 4];
 
-function ColumnsView({ node, update }: OwnViewProps) {
+function ColumnsView({ node, update, editor, getPos }: OwnViewProps) {
   const count = columnCount(node.attrs.count);
   const shares = readShares(node.attrs.widths, count);
   const stored = readTexts(node.attrs.contents, count);
@@ -25,10 +25,12 @@ function ColumnsView({ node, update }: OwnViewProps) {
   const row = useRef<HTMLDivElement>(null);
   const [dragging, setDragging] = useState<number | null>(null);
 
+  // Only the edited entry changes: the stored list may hold texts that no column shows.
   const write = (index: number, text: string) => {
-    const next = texts.map((old, at) => (at === index ? text : old));
-    setTexts(next);
-    update({ contents: JSON.stringify(next) });
+    setTexts(texts.map((old, at) => (at === index ? text : old)));
+    const pos = getPos();
+    const current = typeof pos === "number" ? editor.state.doc.nodeAt(pos) : null;
+    update({ contents: withText((current ?? node).attrs.contents, index, text) });
   };
 
   const press = (index: number) => (event: PointerEvent<HTMLDivElement>) => {

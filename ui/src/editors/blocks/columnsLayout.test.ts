@@ -31,7 +31,7 @@ describe("columns", () => {
 
   it.each([
     ["fitting texts", '["a","b"]', 2, ["a", "b"]],
-    ["wrong length", '["a"]', 2, ["", ""]],
+    ["too few texts", '["a"]', 2, ["a", ""]],
     ["not JSON", "nope", 3, ["", "", ""]],
   ])("texts from %s", (_name, contents, count, texts) => {
     expect(readTexts(contents, count)).toEqual(texts);

@@ -11,10 +11,10 @@ export function columnCount(count: unknown): number {
 
 export const equalShares = (count: number): number[] => Array.from({ length: count }, () => 100 / count);
 
-function parseList(json: unknown, count: number): unknown[] | null {
+function parseList(json: unknown): unknown[] | null {
   try {
     const value: unknown = JSON.parse(String(json));
-    return Array.isArray(value) && value.length === count ? value : null;
+    return Array.isArray(value) ? value : null;
   } catch {
     return null;
   }
@@ -22,14 +22,27 @@ function parseList(json: unknown, count: number): unknown[] | null {
 
 // Each column's share of the block in per cent; equal shares when `widths` does not fit.
 export function readShares(widths: unknown, count: number): number[] {
-  const list = parseList(widths, count);
-  return list?.every((share) => typeof share === "number" && Number.isFinite(share)) ? (list as number[]) : equalShares(count);
+  const list = parseList(widths);
+  return list?.length === count && list.every((share) => typeof share === "number" && Number.isFinite(share)) ? (list as number[]) : equalShares(count);
 }
 
-// Each column's text; empty texts when `contents` does not fit.
+const textOf = (entry: unknown) => (entry === null || entry === undefined ? "" : String(entry));
+
+// The texts of the columns drawn, stored entry by entry: a stored list longer than the columns
+// drawn (a count above four) keeps its further texts out of view, a shorter one leaves the last
+// columns empty.
 export function readTexts(contents: unknown, count: number): string[] {
-  const list = parseList(contents, count);
-  return list ? list.map((text) => (text === null || text === undefined ? "" : String(text))) : Array.from({ length: count }, () => "");
+  const list = parseList(contents) ?? [];
+  return Array.from({ length: count }, (_, index) => textOf(list[index]));
+}
+
+// `contents` after one column's text changed: every other stored entry stays as it was, also
+// those of columns not drawn.
+export function withText(contents: unknown, index: number, text: string): string {
+  const list = [...(parseList(contents) ?? [])];
+  for (let at = list.length; at < index; at++) list.push("");
+  list[index] = text;
+  return JSON.stringify(list);
 }
 
 // The attributes for another column count: equal shares, the first texts kept.

@@ -107,22 +107,38 @@ function cutSlice(piece: HTMLCanvasElement, pieceTop: number, slice: PageSlice):
   return cut;
 }
 
-const STYLE_WAIT_MS = 10_000;
+const LOAD_WAIT_MS = 10_000;
+
+// Waits for every one of `pending` to settle, or for the bound: what never answers does not hold
+// the export for longer.
+async function settledWithin(pending: Promise<unknown>[]): Promise<void> {
+  let timer: ReturnType<typeof setTimeout> | undefined;
+  await Promise.race([Promise.allSettled(pending), new Promise((resolve) => (timer = setTimeout(resolve, LOAD_WAIT_MS)))]);
+  clearTimeout(timer);
+}
 
 // The renderer draws a copy of the page whose style sheets load anew; its own wait can end
-// before they have, which would draw the text unstyled. A sheet that never answers does not hold
-// the export for longer than the bound.
+// before they have, which would draw the text unstyled.
 async function stylesLoaded(doc: Document): Promise<void> {
-  const pending = Array.from(doc.querySelectorAll<HTMLLinkElement>('link[rel="stylesheet"]'))
-    .filter((link) => link.sheet === null)
-    .map((link) => new Promise((resolve) => {
-      link.addEventListener("load", resolve, { once: true });
-      link.addEventListener("error", resolve, { once: true });
-    }));
-  let timer: ReturnType<typeof setTimeout> | undefined;
-  await Promise.race([Promise.all(pending), new Promise((resolve) => (timer = setTimeout(resolve, STYLE_WAIT_MS)))]);
-  clearTimeout(timer);
+  await settledWithin(
+    Array.from(doc.querySelectorAll<HTMLLinkElement>('link[rel="stylesheet"]'))
+      .filter((link) => link.sheet === null)
+      .map((link) => new Promise((resolve) => {
+        link.addEventListener("load", resolve, { once: true });
+        link.addEventListener("error", resolve, { once: true });
+      })),
+  );
   await doc.fonts.ready;
+}
+
+// The copy's images load anew and take no room until they have: measured before, the copy is too
+// short and its end falls off the last page. A failed image settles too.
+async function imagesLoaded(copy: HTMLElement): Promise<void> {
+  const images = Array.from(copy.querySelectorAll("img"));
+  // Far outside the window, a lazy image would never load.
+  for (const image of images) image.loading = "eager";
+  await settledWithin(images.map((image) => image.decode()));
+  await document.fonts.ready;
 }
 
 const release = (canvas: HTMLCanvasElement) => {
@@ -140,6 +156,7 @@ export async function exportToPDF(tab: ExportedTab, source: HTMLElement | null, 
     holder = offscreenCopy(source, layout.drawWidth);
     document.body.appendChild(holder);
     const column = holder.firstElementChild as HTMLElement;
+    await imagesLoaded(column);
     const slices = pageSlices(column.getBoundingClientRect().height, layout);
     const pdf = new jsPDF({ unit: "in", format: [layout.widthIn, layout.heightIn], orientation: layout.orientation });
     const blocks = measureBlocks(column);
@@ -154,8 +171,9 @@ export async function exportToPDF(tab: ExportedTab, source: HTMLElement | null, 
         logging: false,
         backgroundColor: "#ffffff",
         windowWidth: layout.drawWidth,
+        x: -layout.drawnMargin,
         y: top,
-        width: layout.drawWidth,
+        width: layout.drawnMargin + layout.drawWidth,
         height,
         // The application itself need not be copied for the drawing.
         ignoreElements: (element) => element.id === "root",

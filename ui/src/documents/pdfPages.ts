@@ -30,6 +30,8 @@ export interface PdfLayout {
   orientation: "portrait" | "landscape";
   // Width at which the column is drawn.
   drawWidth: number;
+  // The page's left margin, drawn with the column so that list numbers standing in it print whole.
+  drawnMargin: number;
   // From the top of one page's content to the top of the next in the drawing.
   pitch: number;
   // Height of one page's content in the drawing.
@@ -75,10 +77,10 @@ export function pdfLayout(tab: ExportedTab, defaults: PageDefaults, options: Pdf
     // Note layout: the sheet is drawn at the page width and cut at the page height.
     const drawWidth = inchesToPixels(widthIn);
     const sliceHeight = (heightIn * drawWidth) / widthIn;
-    return { ...base, drawWidth, pitch: sliceHeight, sliceHeight, area: { x: 0, y: 0, w: widthIn, h: heightIn }, running: false };
+    return { ...base, drawWidth, drawnMargin: 0, pitch: sliceHeight, sliceHeight, area: { x: 0, y: 0, w: widthIn, h: heightIn }, running: false };
   }
   // Document layout: page k of the screen is the text column's band [k × pitch, k × pitch + C),
-  // placed inside the page's margins.
+  // placed between the top and bottom margins, its left margin drawn with it.
   const g = pageGeometry({
     pageSize,
     marginTop: tab.marginTop ?? defaults.defaultMarginTop,
@@ -90,9 +92,10 @@ export function pdfLayout(tab: ExportedTab, defaults: PageDefaults, options: Pdf
   return {
     ...base,
     drawWidth,
+    drawnMargin: g.marginLeft,
     pitch: g.pitch,
     sliceHeight: g.contentHeight,
-    area: { x: g.marginLeft / 96, y: g.marginTop / 96, w: drawWidth / 96, h: g.contentHeight / 96 },
+    area: { x: 0, y: g.marginTop / 96, w: (g.marginLeft + drawWidth) / 96, h: g.contentHeight / 96 },
     running: options.includeHeadersFooters !== false,
   };
 }

@@ -1,5 +1,5 @@
 import { memo, useMemo, type CSSProperties, type ReactNode, type Ref } from "react";
-import { bandRects, fillPageFields, maskBands, rectsPath, stageHeight, textAreas, type PageGeometry } from "./geometry";
+import { bandRects, fillPageFields, maskBands, rectsPath, stageHeight, textBands, type PageGeometry } from "./geometry";
 import { sheetShadow } from "./sheetShadow";
 
 export type Align = "left" | "center" | "right" | "justify";
@@ -104,12 +104,12 @@ const PageDecor = memo(
 );
 
 // Pages drawn as sheets under the text, with masks over margins and gaps and the running texts on top.
-// The text is clipped to the pages' text areas with a CSS shape: an SVG clip path referred to by
+// The text is clipped to the pages' text bands with a CSS shape: an SVG clip path referred to by
 // id costs a repaint of the whole stage at every keystroke.
 export function DocumentStage({ geometry: g, pages, scale, running, textStyle, stageRef, children }: DocumentStageProps) {
   const total = stageHeight(g, pages);
   const clipped = pages >= 1 && g.contentHeight > 0;
-  const clip = useMemo(() => (clipped ? rectsPath(textAreas(g, pages)) : undefined), [clipped, g, pages]);
+  const clip = useMemo(() => (clipped ? rectsPath(textBands(g, pages)) : undefined), [clipped, g, pages]);
   return (
     <div className="tl-doc-fit" style={{ width: g.width * scale, height: total * scale, margin: "24px auto" }}>
       <div

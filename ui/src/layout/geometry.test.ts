@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { caretTarget, fillPageFields, fitScale, maskBands, pageGeometry, rectsPath, stageHeight, textAreas } from "./geometry";
+import { caretTarget, fillPageFields, fitScale, maskBands, pageGeometry, rectsPath, stageHeight, textBands } from "./geometry";
 import { inchesToPixels, PAGE_SIZES, pageSizeOf } from "./pageSize";
 
 const inch = { marginTop: 1, marginBottom: 1, marginLeft: 1, marginRight: 1 };
@@ -78,12 +78,12 @@ describe("geometry", () => {
     expect(fitScale(available, width, current)).toBe(scale);
   });
 
-  it("clips the text to the pages' text areas with one shape", () => {
-    expect(textAreas(letter, 2)).toEqual([
-      { x: 96, y: 96, width: 624, height: 864 },
-      { x: 96, y: 1176, width: 624, height: 864 },
+  it("clips the text above and below the pages' text areas only, with one shape", () => {
+    expect(textBands(letter, 2)).toEqual([
+      { x: 0, y: 96, width: 816, height: 864 },
+      { x: 0, y: 1176, width: 816, height: 864 },
     ]);
-    expect(rectsPath(textAreas(letter, 2))).toBe('path("M96 96h624v864h-624ZM96 1176h624v864h-624Z")');
+    expect(rectsPath(textBands(letter, 2))).toBe('path("M0 96h816v864h-816ZM0 1176h816v864h-816Z")');
   });
 });
 
@@ -98,6 +98,6 @@ describe("margins too wide for the page", () => {
     const g = pageGeometry(setup);
     expect([g.marginTop, g.marginBottom, g.marginLeft, g.marginRight]).toEqual([top, bottom, left, right]);
     expect(g.contentHeight).toBeGreaterThanOrEqual(96);
-    expect(textAreas(g, 1)[0].width).toBeGreaterThanOrEqual(96);
+    expect(g.width - g.marginLeft - g.marginRight).toBeGreaterThanOrEqual(96);
   });
 });

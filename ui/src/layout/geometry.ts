@@ -113,13 +113,10 @@ export interface Rect {
 export const rectsPath = (rects: readonly Rect[]) =>
   `path("${rects.map((r) => `M${r.x} ${r.y}h${r.width}v${r.height}h${-r.width}Z`).join("")}")`;
 
-export const textAreas = (g: PageGeometry, pages: number): Rect[] =>
-  Array.from({ length: pages }, (_, k) => ({
-    x: g.marginLeft,
-    y: k * g.pitch + g.marginTop,
-    width: g.width - g.marginLeft - g.marginRight,
-    height: g.contentHeight,
-  }));
+// Where the text shows: each page's text area, widened to the whole page, so that what stands in
+// the side margins (the numbers of a list) stays whole; only above and below it is the text cut.
+export const textBands = (g: PageGeometry, pages: number): Rect[] =>
+  Array.from({ length: pages }, (_, k) => ({ x: 0, y: k * g.pitch + g.marginTop, width: g.width, height: g.contentHeight }));
 
 export const bandRects = (g: PageGeometry, bands: readonly Band[]): Rect[] =>
   bands.map((band) => ({ x: 0, y: band.top, width: g.width, height: band.height }));

@@ -1,8 +1,9 @@
 import assert from "node:assert/strict";
-import { rmSync, writeFileSync } from "node:fs";
+import { readFileSync, rmSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { after, before, test } from "node:test";
 import { startApp, tempDir } from "./harness.mjs";
+import { readPng } from "./png.mjs";
 import { openFile, openWorkspace } from "./workspacePage.mjs";
 
 let app;
@@ -42,6 +43,7 @@ before(async () => {
     'Keep <span data-edit-id="e1" data-edit-type="delete" data-edit-author="Ann">this</span> and drop <span data-edit-id="e2" data-edit-type="delete" data-edit-author="Ann">that</span> now.\n',
   );
   writeFileSync(join(ws, "voice.md"), "\n");
+  writeFileSync(join(ws, "tool.py"), "x = 1\n");
   app = await startApp();
   await openWorkspace(app, ws);
 });
@@ -75,6 +77,46 @@ test("page setup from the toolbar applies a template and keeps the font size at 
   // The tool closes what it opened.
   await click(tool("Page Setup"));
   await app.waitFor(() => app.exec(`return !document.querySelector('[aria-label="Page Setup"][role="dialog"]')`), 15000, "the panel to close");
+});
+
+// The colour drawn on screen inside each list's box, above its text, beside the colours it is given.
+async function drawnLists(selectors) {
+  const places = await app.exec(
+    `return arguments[0].map((selector) => {
+       const list = document.querySelector(selector);
+       const box = list.getBoundingClientRect();
+       const style = getComputedStyle(list);
+       return { x: Math.round(box.left + box.width / 2), y: Math.floor(box.top) + 2, background: style.backgroundColor, text: style.color };
+     });`,
+    [selectors],
+  );
+  const file = join(ws, "lists.png");
+  await app.screenshot(file);
+  const shot = readPng(readFileSync(file));
+  return places.map((place) => ({ ...place, drawn: shot.at(place.x, place.y) }));
+}
+
+const channels = (css) => css.match(/\d+/g).slice(0, 3).map(Number);
+const luminance = ([r, g, b]) => 0.2126 * r + 0.7152 * g + 0.0722 * b;
+
+test("the folder choice, the citation style list and the code language picker are drawn in their dark colours", async () => {
+  const lists = [];
+  await openFile(app, "note.md");
+  await click(tool("Open Bibliography"));
+  await app.waitFor(() => app.exec(`return !!document.querySelector('[title="Citation style (for preview)"]')`), 15000, "the citation manager");
+  lists.push(...(await drawnLists(['select[aria-label="Move to folder"]', 'select[title="Citation style (for preview)"]'])));
+  await app.pressKeys(["\uE00C"]);
+  await openFile(app, "tool.py", ".workspace-code-select");
+  lists.push(...(await drawnLists([".workspace-code-select"])));
+  assert.deepEqual(
+    lists.map((list) => list.background),
+    ["rgb(44, 35, 23)", "rgb(44, 35, 23)", "rgb(15, 23, 42)"],
+  );
+  for (const list of lists) {
+    const wanted = channels(list.background);
+    assert.ok(list.drawn.every((value, c) => Math.abs(value - wanted[c]) <= 3), `drawn ${list.drawn}, given ${list.background}`);
+    assert.ok(luminance(channels(list.text)) - luminance(wanted) > 120, `text ${list.text} on ${list.background}`);
+  }
 });
 
 test("the text colour's hex field keeps only hex digits and six of them colour the selection", async () => {

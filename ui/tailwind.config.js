@@ -6,7 +6,8 @@ const names = [
 ];
 
 export default {
-  content: ["./index.html", "./src/**/*.{ts,tsx}"],
+  // Test files hold made-up text that would read as class names.
+  content: ["./index.html", "./src/**/*.{ts,tsx}", "!./src/**/*.test.{ts,tsx}"],
   theme: {
     extend: {
       colors: { tv: Object.fromEntries(names.map((name) => [name, token(name)])) },

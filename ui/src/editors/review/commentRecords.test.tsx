@@ -4,6 +4,7 @@ import { afterEach, beforeEach, expect, it, vi } from "vitest";
 import { useDocumentStore, type DocumentTab } from "../../documents";
 import { makeFileTab, useWorkspaceStore, writePendingTexts } from "../../workspace";
 import { RichTab, shown } from "../../test/richTab";
+import { replyToComment } from "./comments";
 
 
 const PATH = "/w/c.tgd";
@@ -28,7 +29,7 @@ afterEach(() => {
   vi.restoreAllMocks();
 });
 
-it("a comment's record comes back from its mark when the tab is shown again, and when its file is opened anew", async () => {
+it("a comment's record, its replies too, comes back from its mark when the tab is shown again, and when its file is opened anew", async () => {
   const file = JSON.stringify({ docMode: "note", content: { type: "doc", content: [{ type: "paragraph", content: [{ type: "text", text: "one two" }] }] } });
   const first = await show(file);
   expect(record()!.comments).toEqual([]);
@@ -37,8 +38,11 @@ it("a comment's record comes back from its mark when the tab is shown again, and
     first.editor.commands.setTextSelection({ from: 5, to: 8 });
     window.dispatchEvent(new CustomEvent("tindravel:add-comment"));
   });
+  act(() => {
+    replyToComment(first.editor, PATH, record()!.comments![0].id, "Agreed");
+  });
   const [added] = record()!.comments!;
-  expect(added).toMatchObject({ text: "Say more", author: "Author", range: { from: 5, to: 8 } });
+  expect(added).toMatchObject({ text: "Say more", author: "Author", range: { from: 5, to: 8 }, replies: [{ text: "Agreed", author: "Author" }] });
   writePendingTexts();
   first.view.unmount();
   expect(record()).toBeUndefined();

@@ -1,13 +1,16 @@
 import type { Editor } from "@tiptap/core";
 import { useDocumentStore } from "../../documents";
 import { markedPieces } from "./pieces";
+import { readReplies } from "./replies";
+import type { CommentRecord } from "./reviewLists";
 
 const BASE36 = "0123456789abcdefghijklmnopqrstuvwxyz";
+const AUTHOR = "Author";
 
-// "comment-", the time in milliseconds, "-" and six random base-36 characters.
-export function newCommentId(now: number, random: () => number = Math.random): string {
+// The kind, "-", the time in milliseconds, "-" and six random base-36 characters.
+function newId(kind: "comment" | "reply", now: number, random: () => number = Math.random): string {
   const tail = Array.from({ length: 6 }, () => BASE36[Math.floor(random() * 36)]).join("");
-  return `comment-${now}-${tail}`;
+  return `${kind}-${now}-${tail}`;
 }
 
 // Asks for a text and comments the selection with it; a cancelled or blank answer changes nothing.
@@ -17,12 +20,32 @@ export function addCommentToSelection(editor: Editor, tabId: string, ask: (quest
   const text = ask("Add a comment:")?.trim();
   if (!text || editor.isDestroyed) return;
   const createdAt = Date.now();
-  const id = newCommentId(createdAt);
-  const author = "Author";
-  editor.chain().focus().setCommentMark(id, { text, author, createdAt }).run();
+  const id = newId("comment", createdAt);
+  editor.chain().focus().setCommentMark(id, { text, author: AUTHOR, createdAt }).run();
   const store = useDocumentStore.getState();
-  store.addComment(tabId, { id, text, author, createdAt, resolved: false, range: { from, to } });
+  store.addComment(tabId, { id, text, author: AUTHOR, createdAt, resolved: false, range: { from, to } });
   store.setFocusedCommentId(id);
+}
+
+// A reply goes into the comment's mark, where the file keeps it, and into the tab's record.
+// Blank text, or a comment whose text is gone, changes nothing.
+export function replyToComment(editor: Editor, tabId: string, commentId: string, text: string): boolean {
+  const trimmed = text.trim();
+  const [first] = markedPieces(editor.state.doc, "commentMark", "commentId", commentId);
+  if (!trimmed || !first) return false;
+  const createdAt = Date.now();
+  const reply = { id: newId("reply", createdAt), text: trimmed, author: AUTHOR, createdAt };
+  editor.commands.setCommentReplies(commentId, [...readReplies(first.mark.attrs.replies), reply]);
+  useDocumentStore.getState().addCommentReply(tabId, commentId, reply);
+  return true;
+}
+
+// Resolving flips the tab's record; a comment that came without one (pasted with its text) gets it first.
+export function toggleResolved(tabId: string, comment: CommentRecord) {
+  const store = useDocumentStore.getState();
+  const known = store.tabs.find((tab) => tab.id === tabId)?.comments?.some((record) => record.id === comment.id);
+  if (!known) store.addComment(tabId, comment);
+  store.resolveComment(tabId, comment.id);
 }
 
 // The caret goes to the start of the comment's first text, brought into view.

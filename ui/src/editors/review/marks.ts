@@ -1,5 +1,6 @@
 import { Mark, mergeAttributes, type Attribute, type CommandProps } from "@tiptap/core";
 import { markedPieces } from "./pieces";
+import { readReplies, repliesFromJson, type Reply } from "./replies";
 import { editAsIs } from "./suggesting";
 
 // What a comment's mark carries beside its id, so the comment outlives the view that made it.
@@ -14,6 +15,7 @@ declare module "@tiptap/core" {
     commentMark: {
       setCommentMark: (commentId: string, details?: CommentDetails) => ReturnType;
       unsetCommentMark: (commentId: string) => ReturnType;
+      setCommentReplies: (commentId: string, replies: Reply[]) => ReturnType;
     };
     suggestedEditMark: {
       setSuggestedInsert: (editId: string) => ReturnType;
@@ -47,6 +49,19 @@ const readTime = (value: string) => {
   return value.trim() !== "" && Number.isFinite(time) ? time : null;
 };
 
+// Replies go into HTML as one JSON attribute, written only when there are some.
+const repliesAttribute: Attribute = {
+  default: null,
+  parseHTML: (element) => {
+    const replies = repliesFromJson(element.getAttribute("data-comment-replies"));
+    return replies.length > 0 ? replies : null;
+  },
+  renderHTML: (attributes) => {
+    const replies = readReplies(attributes.replies);
+    return replies.length > 0 ? { "data-comment-replies": JSON.stringify(replies) } : {};
+  },
+};
+
 const COMMENT_STYLE = "background-color: rgba(250, 204, 21, 0.35); border-bottom: 2px solid rgb(250, 204, 21); cursor: pointer;";
 
 export const CommentMark = Mark.create({
@@ -58,6 +73,7 @@ export const CommentMark = Mark.create({
       text: dataAttribute("data-comment-text", "text"),
       author: dataAttribute("data-comment-author", "author"),
       createdAt: dataAttribute("data-comment-created-at", "createdAt", readTime),
+      replies: repliesAttribute,
     };
   },
 
@@ -80,12 +96,23 @@ export const CommentMark = Mark.create({
             text: details.text ?? null,
             author: details.author ?? null,
             createdAt: details.createdAt ?? null,
+            replies: null,
           }),
       unsetCommentMark:
         (commentId) =>
         ({ state, tr, dispatch }) => {
           const pieces = markedPieces(state.doc, this.name, "commentId", commentId);
           if (dispatch) pieces.forEach((piece) => tr.removeMark(piece.from, piece.to, piece.mark));
+          return pieces.length > 0;
+        },
+      // Every piece of the comment gets the same list, so the file keeps it whole.
+      setCommentReplies:
+        (commentId, replies) =>
+        ({ state, tr, dispatch }) => {
+          const pieces = markedPieces(state.doc, this.name, "commentId", commentId);
+          if (dispatch) {
+            pieces.forEach((piece) => tr.addMark(piece.from, piece.to, piece.mark.type.create({ ...piece.mark.attrs, replies })));
+          }
           return pieces.length > 0;
         },
     };

@@ -53,14 +53,26 @@ describe("marks read from and written to HTML", () => {
     [
       "an older comment with its id only",
       '<span data-comment-id="c1">x</span>',
-      { commentId: "c1", text: null, author: null, createdAt: null },
+      { commentId: "c1", text: null, author: null, createdAt: null, replies: null },
       '<span data-comment-id="c1" class="comment-highlight" style="background-color: rgba(250, 204, 21, 0.35); border-bottom: 2px solid rgb(250, 204, 21); cursor: pointer;">x</span>',
     ],
     [
       "a comment with its record",
       '<span data-comment-id="c2" data-comment-text="Why &quot;so&quot;?" data-comment-author="Author" data-comment-created-at="1700000000000">x</span>',
-      { commentId: "c2", text: 'Why "so"?', author: "Author", createdAt: 1700000000000 },
+      { commentId: "c2", text: 'Why "so"?', author: "Author", createdAt: 1700000000000, replies: null },
       '<span data-comment-id="c2" data-comment-text="Why &quot;so&quot;?" data-comment-author="Author" data-comment-created-at="1700000000000" class="comment-highlight"',
+    ],
+    [
+      "a comment with replies, the ill-formed ones dropped",
+      `<span data-comment-id="c3" data-comment-replies='[{"id":"r1","text":"Yes","author":"Bob","createdAt":5},{"id":2,"text":"bad"},"odd",{"id":"r3","text":"Who?","author":""}]'>x</span>`,
+      { commentId: "c3", text: null, author: null, createdAt: null, replies: [{ id: "r1", text: "Yes", author: "Bob", createdAt: 5 }, { id: "r3", text: "Who?", author: "Author" }] },
+      '<span data-comment-id="c3" data-comment-replies="[{&quot;id&quot;:&quot;r1&quot;,&quot;text&quot;:&quot;Yes&quot;,&quot;author&quot;:&quot;Bob&quot;,&quot;createdAt&quot;:5},{&quot;id&quot;:&quot;r3&quot;,&quot;text&quot;:&quot;Who?&quot;,&quot;author&quot;:&quot;Author&quot;}]" class="comment-highlight"',
+    ],
+    [
+      "replies that are not JSON",
+      '<span data-comment-id="c4" data-comment-replies="[oops">x</span>',
+      { commentId: "c4", text: null, author: null, createdAt: null, replies: null },
+      '<span data-comment-id="c4" class="comment-highlight"',
     ],
   ])("%s", (_name, html, attrs, written) => {
     const editor = makeEditor(`<p>${html}</p>`);
@@ -132,10 +144,10 @@ describe("comments", () => {
     const editor = makeEditor("<p>abcdefgh</p>");
     editor.chain().setTextSelection({ from: 2, to: 8 }).setCommentMark("c1", { text: "outer", author: "Author", createdAt: 1 }).run();
     editor.chain().setTextSelection({ from: 4, to: 6 }).setCommentMark("c2").run();
-    const outer = { commentId: "c1", text: "outer", author: "Author", createdAt: 1 };
+    const outer = { commentId: "c1", text: "outer", author: "Author", createdAt: 1, replies: null };
     expect(marksNamed(editor, "commentMark")).toEqual([
       { on: "bc", ...outer },
-      { on: "de", commentId: "c2", text: null, author: null, createdAt: null },
+      { on: "de", commentId: "c2", text: null, author: null, createdAt: null, replies: null },
       { on: "fg", ...outer },
     ]);
     expect(commentsFromMarks(editor.state.doc)).toEqual([
@@ -172,7 +184,7 @@ describe("comments", () => {
     expect(comment.id).toMatch(new RegExp(`^comment-${comment.createdAt}-[0-9a-z]{6}$`));
     expect(useDocumentStore.getState()).toMatchObject({ focusedCommentId: comment.id, showCommentsSidebar: true });
     expect(marksNamed(editor, "commentMark")).toEqual([
-      { on: "world", commentId: comment.id, text: "Check this", author: "Author", createdAt: comment.createdAt },
+      { on: "world", commentId: comment.id, text: "Check this", author: "Author", createdAt: comment.createdAt, replies: null },
     ]);
     expect(commentsFromMarks(editor.state.doc)).toEqual([comment]);
 

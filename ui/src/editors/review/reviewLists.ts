@@ -1,5 +1,6 @@
 import type { Node as PMNode } from "@tiptap/pm/model";
 import { markedPieces } from "./pieces";
+import { readReplies, type Reply } from "./replies";
 
 // One row of the suggestions panel: every piece of text that carries the id, joined.
 export interface SuggestionEntry {
@@ -30,7 +31,14 @@ export type CommentRecord = {
   createdAt?: number;
   resolved: boolean;
   range: { from: number; to: number };
+  replies?: Reply[];
 };
+
+// A comment found in the document: its record and the text it is on, in document order.
+export interface MarkedComment {
+  record: CommentRecord;
+  quote: string;
+}
 
 const textOr = (value: unknown, fallback: string) => (typeof value === "string" && value !== "" ? value : fallback);
 
@@ -74,28 +82,34 @@ export function trackedChanges(doc: PMNode, timestamp: number): TrackedChange[] 
   return [...byId.values()];
 }
 
-// The comment records that the document's marks hold; marks without a text (older files) have none.
-export function commentsFromMarks(doc: PMNode): CommentRecord[] {
-  const byId = new Map<string, CommentRecord>();
+// The comments that the document's marks hold; marks without a text (older files) have none.
+export function markedComments(doc: PMNode): MarkedComment[] {
+  const byId = new Map<string, MarkedComment>();
   for (const piece of markedPieces(doc, "commentMark", "commentId")) {
     const id = piece.mark.attrs.commentId as string;
     const known = byId.get(id);
     if (known) {
-      known.range.to = piece.to;
+      known.record.range.to = piece.to;
+      known.quote += piece.text;
     } else if (typeof piece.mark.attrs.text === "string") {
-      const createdAt = piece.mark.attrs.createdAt;
-      byId.set(id, {
+      const { createdAt } = piece.mark.attrs;
+      const replies = readReplies(piece.mark.attrs.replies);
+      const record: CommentRecord = {
         id,
         text: piece.mark.attrs.text,
         author: textOr(piece.mark.attrs.author, "Author"),
         ...(typeof createdAt === "number" ? { createdAt } : {}),
         resolved: false,
         range: { from: piece.from, to: piece.to },
-      });
+        ...(replies.length > 0 ? { replies } : {}),
+      };
+      byId.set(id, { record, quote: piece.text });
     }
   }
   return [...byId.values()];
 }
+
+export const commentsFromMarks = (doc: PMNode): CommentRecord[] => markedComments(doc).map((comment) => comment.record);
 
 // The first `limit` characters, and "..." when there were more.
 export function preview(text: string, limit: number): string {

@@ -4,8 +4,9 @@
 // contents, citations and a bibliography beside the plain ones, in the editor and with the engine
 // alone on each document's own markup; typing with the status bar shown and hidden, there and in
 // a 5 MiB code file; typing in the 200 pages holding suggested edits with the suggestions panel
-// open and closed; the slash menu's opening and filtering in the 200 pages; typing with the
-// formatting toolbar shown and hidden; typing in the 200 pages with suggesting mode on and off.
+// open and closed, and with the comments sidebar open over 200 comments; the slash menu's opening
+// and filtering in the 200 pages; typing with the formatting toolbar shown and hidden; typing in
+// the 200 pages with suggesting mode on and off.
 import { rmSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { startApp, tempDir } from "../tests/e2e/harness.mjs";
@@ -124,6 +125,59 @@ async function suggestingModeSteps(app, { typing, inLayout, figures }, turns) {
   console.log(`  on with the track-changes panel out of the rendering: ${figures(keys.recording)} (p95 x${(p95("recording") / p95("off")).toFixed(2)} of off)`);
 }
 
+// The lines with 200 suggested edits, and 200 comments on other lines.
+const pagesWithComments = (lines) =>
+  pagesWithSuggestions(lines)
+    .split("\n\n")
+    .map((line, i) =>
+      i % 22 === 16
+        ? line.replace("long document", `<span data-comment-id="comment-${i}" data-comment-text="Comment ${i} on this line" data-comment-author="Ann" data-comment-created-at="${Date.now()}">long document</span>`)
+        : line,
+    )
+    .join("\n\n");
+
+// Typing in 200 pages with the comments sidebar open over 200 comments, beside the suggestions
+// panel open over 200 suggested edits and both closed, in turns in the same document, each turn
+// starting with another one (goal: the sidebar adds no more to p95 than the suggestions panel).
+async function commentsSidebarTyping(app, { typing, inLayout, figures }, turns) {
+  await inLayout("comments.md", "Line 4399", 190);
+  const show = async (which) => {
+    await withDocumentStore(
+      app,
+      `const state = store.getState();
+       if (state.showSuggestingPanel !== (args[0] === "panel")) state.toggleSuggestingPanel();
+       if (state.showCommentsSidebar !== (args[0] === "sidebar")) state.toggleCommentsSidebar();`,
+      [which],
+    );
+    await app.waitFor(
+      () =>
+        app.exec(
+          `const which = arguments[0];
+           return !!document.querySelector('aside[aria-label="Suggested Edits"]') === (which === "panel") &&
+             (which === "sidebar" ? document.querySelectorAll("[data-comment-card]").length === 200 : !document.querySelector('aside[aria-label="Comments"]'));`,
+          [which],
+        ),
+      30000,
+      `the ${which}`,
+    );
+  };
+  const kinds = ["sidebar", "panel", "closed"];
+  const keys = { sidebar: [], panel: [], closed: [] };
+  for (let turn = 0; turn < turns; turn++) {
+    for (let k = 0; k < kinds.length; k++) {
+      const kind = kinds[(turn + k) % kinds.length];
+      await show(kind);
+      keys[kind].push(...(await typing("start", ".rich-editor-content", KEYS / 2)));
+    }
+  }
+  await show("closed");
+  const pages = await app.exec(`return document.querySelectorAll(".tl-doc-sheet").length`);
+  const added = (kind) => percentile(keys[kind], 95) - percentile(keys.closed, 95);
+  console.log(`typing in a ${pages}-page document with 200 comments and 200 suggested edits, key at the start of a frame:`);
+  console.log(`  comments sidebar open ${figures(keys.sidebar)}, suggestions panel open ${figures(keys.panel)}, both closed ${figures(keys.closed)}`);
+  console.log(`  p95 added by the sidebar ${added("sidebar").toFixed(1)} ms, by the suggestions panel ${added("panel").toFixed(1)} ms (goal: sidebar <= panel)`);
+}
+
 // The slash menu in the 200-page document: "/" typed at the start of a frame to that frame painted
 // with the menu in it, and each key of the query to the frame painted with the filtered list; beside
 // them, in turns under the same load, a plain letter typed at the same place, and every other run
@@ -224,6 +278,7 @@ writeFileSync(join(ws, "pages20.md"), pagesOfText(440));
 writeFileSync(join(ws, "blocks.md"), pagesWithBlocks(3690, { footnotes: 300, equations: 100, citations: 200 }));
 writeFileSync(join(ws, "blocks20.md"), pagesWithBlocks(365, { footnotes: 30, equations: 10, citations: 20 }));
 writeFileSync(join(ws, "suggestions.md"), pagesWithSuggestions(4400));
+writeFileSync(join(ws, "comments.md"), pagesWithComments(4400));
 const CODE_BYTES = 5 * 1024 * 1024;
 const codeLine = "const value = compute(alpha, beta) + offset; // keep going\n";
 writeFileSync(join(ws, "big.js"), codeLine.repeat(Math.ceil(CODE_BYTES / codeLine.length)).slice(0, CODE_BYTES));
@@ -471,6 +526,7 @@ try {
     console.log(`  closed with an empty box of the panel's width: ${figures(keys.space)} (panel open p95 x${(p95("open") / p95("space")).toFixed(2)} of it)`);
   };
   await suggestionsPanelTyping(6);
+  await commentsSidebarTyping(app, { typing, inLayout, figures }, 6);
   console.log("The typing goal is judged on the measure from the start of a frame.");
   await toolbarSteps(app, { typing, inLayout, figures });
   await suggestingModeSteps(app, { typing, inLayout, figures }, 6);

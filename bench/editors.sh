@@ -4,8 +4,9 @@
 # in a 200-page and a 1-page document, beside the engine alone typing in a plain column of the same
 # paragraphs, once with the whole column editable and once with only the typed paragraph; typing
 # with the status bar shown and hidden in the 200-page document and in a 5 MiB code file; typing
-# with the suggestions panel open and closed in 200 pages holding suggested edits; typing in the
-# 200 pages with suggesting mode on and off. Prints medians and p95.
+# with the suggestions panel open and closed in 200 pages holding suggested edits, and with the
+# comments sidebar open over 200 comments beside it; typing in the 200 pages with suggesting mode
+# on and off. Prints medians and p95.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 TV_BUILD=${1:-build} node bench/editors.mjs

@@ -25,6 +25,23 @@ const commentSpans = () =>
        id: span.dataset.commentId, text: span.textContent, className: span.className, background: getComputedStyle(span).backgroundColor }));`,
   );
 
+// Comments `word` in the open file's first paragraph, which has no comment yet: the caret before
+// it, then its characters taken with Shift+Right through the window's input. Answers the comment's id.
+async function commentOn(word, comment) {
+  await app.exec(
+    `const paragraph = document.querySelector(".rich-editor-content p");
+     paragraph.closest("[contenteditable]").focus();
+     document.getSelection().collapse(paragraph.firstChild, paragraph.textContent.indexOf(arguments[0]));`,
+    [word],
+  );
+  for (let i = 0; i < word.length; i++) await app.pressChord([SHIFT, RIGHT]);
+  await app.waitFor(() => app.exec(`return document.getSelection().toString() === arguments[0]`, [word]), 10000, "the selected word");
+  await app.exec(`window.prompt = () => arguments[0]; window.dispatchEvent(new CustomEvent("tindravel:add-comment"));`, [comment]);
+  await app.waitFor(async () => (await commentSpans()).length === 1, 10000, "the comment highlight");
+  const [{ id }] = await commentSpans();
+  return id;
+}
+
 // A real click in the middle of the element that the script `find` answers (given `args`),
 // scrolled into view first.
 async function clickFound(find, args) {
@@ -54,6 +71,7 @@ before(async () => {
   writeFileSync(join(ws, "notes.tgd"), richFile(text("Alpha beta gamma")));
   writeFileSync(join(ws, "other.md"), "Other file\n");
   writeFileSync(join(ws, "path.tgd"), richFile(text("The quick brown fox")));
+  writeFileSync(join(ws, "discuss.tgd"), richFile(text("Read this sentence twice")));
   writeFileSync(join(ws, "edits.tgd"), richFile(text("Keep "), text("cut me", deletion("d1")), text(" and "), text("drop me", deletion("d2")), text(" end")));
   app = await startApp();
   await openWorkspace(app, ws);
@@ -66,17 +84,7 @@ after(async () => {
 
 test("a comment on a word keeps its text through a tab switch, in the saved file and when opened again", async () => {
   await openFile(app, "notes.tgd");
-  // The caret before "beta", then four characters taken with Shift+Right through the window's input.
-  await app.exec(
-    `const paragraph = document.querySelector(".rich-editor-content p");
-     paragraph.closest("[contenteditable]").focus();
-     document.getSelection().collapse(paragraph.firstChild, 6);`,
-  );
-  for (let i = 0; i < 4; i++) await app.pressChord([SHIFT, RIGHT]);
-  await app.waitFor(() => app.exec(`return document.getSelection().toString() === "beta"`), 10000, "the selected word");
-  await app.exec(`window.prompt = () => "Looks good"; window.dispatchEvent(new CustomEvent("tindravel:add-comment"));`);
-  await app.waitFor(async () => (await commentSpans()).length === 1, 10000, "the comment highlight");
-  const [{ id }] = await commentSpans();
+  const id = await commentOn("beta", "Looks good");
   assert.match(id, /^comment-\d+-[0-9a-z]{6}$/);
 
   await openFile(app, "other.md");
@@ -185,4 +193,51 @@ test("in suggesting mode a typed word and a deleted word become suggestions, res
   await app.waitFor(async () => (await shown()).rows.length === 0, 10000, "the rejected deletion");
   assert.deepEqual(await shown(), { text: "The very quick brown fox", inserted: [], struck: [], rows: [] });
   assert.equal(await app.exec(`return document.querySelector(arguments[0]).textContent.includes("No changes tracked")`, [panel]), true);
+});
+
+test("comments sidebar: a highlight's click shows its card, which takes a reply, resolves, reopens and deletes", async () => {
+  await openFile(app, "discuss.tgd");
+  await withDocumentStore(app, `if (store.getState().showSuggestingPanel) store.getState().toggleSuggestingPanel();`);
+  const id = await commentOn("sentence", "Needs a <b>source</b>");
+  const card = `aside[aria-label="Comments"] [data-comment-card="${id}"]`;
+  const cardShown = (script) => app.exec(`const card = document.querySelector(arguments[0]); return card ? (${script}) : null;`, [card]);
+
+  // Closed, then opened again by a click on the highlight, with the card focused.
+  await app.waitFor(() => cardShown("true"), 10000, "the card of the new comment");
+  await clickButtonIn('aside[aria-label="Comments"]', "", "×");
+  await app.waitFor(() => app.exec(`return !document.querySelector('aside[aria-label="Comments"]')`), 10000, "the closed sidebar");
+  const highlight = await app.exec(
+    `const box = document.querySelector(".rich-editor-content span[data-comment-id]").getClientRects()[0];
+     return { x: box.left + box.width / 2, y: box.top + box.height / 2 };`,
+  );
+  await app.clickAt(highlight.x, highlight.y);
+  await app.waitFor(() => cardShown(`card.getAttribute("aria-current") === "true"`), 10000, "the focused card");
+  assert.deepEqual(
+    await cardShown(`({ quote: card.querySelector("blockquote").textContent, text: card.querySelector(".tl-comment-text").textContent, markup: card.querySelectorAll("b").length })`),
+    { quote: "sentence", text: "Needs a <b>source</b>", markup: 0 },
+  );
+
+  // A click on the card's text puts the caret at the commented word.
+  const caret = `const editor = document.querySelector(".rich-editor-content p").closest("[contenteditable]").editor;`;
+  await app.exec(`${caret} editor.commands.setTextSelection(1);`);
+  const cardText = await cardShown(`(() => { const box = card.querySelector(".tl-comment-text").getBoundingClientRect(); return { x: box.left + 4, y: box.top + box.height / 2 }; })()`);
+  await app.clickAt(cardText.x, cardText.y);
+  await app.waitFor(() => app.exec(`${caret} return editor.state.selection.from === 11;`), 10000, "the caret at the commented word");
+
+  await clickButtonIn(card, "", "Reply");
+  await app.waitFor(() => app.exec(`return document.activeElement?.getAttribute("aria-label") === "Reply"`), 10000, "the reply box");
+  await app.pressKeys([..."Found one", "\uE007"]);
+  await app.waitFor(() => cardShown(`card.querySelector(".tl-comment-reply")?.textContent.endsWith("Found one")`), 10000, "the reply");
+
+  await clickButton(app, "Save");
+  await app.waitFor(() => readFileSync(join(ws, "discuss.tgd"), "utf8").includes("Found one"), 10000, "the saved reply");
+  const [attrs] = savedDoc("discuss.tgd").content[0].content.filter((node) => node.marks).map((node) => node.marks[0].attrs);
+  assert.deepEqual([attrs.commentId, attrs.text, attrs.replies.map((reply) => [reply.text, reply.author])], [id, "Needs a <b>source</b>", [["Found one", "Author"]]]);
+
+  await clickButtonIn(card, "", "Resolve");
+  await app.waitFor(() => cardShown(`[...card.querySelectorAll("button")].map((b) => b.textContent).join() === "Reopen"`), 10000, "the folded card");
+  await clickButtonIn(card, "", "Reopen");
+  await clickButtonIn(card, "", "Delete");
+  await app.waitFor(async () => (await commentSpans()).length === 0 && (await cardShown("true")) === null, 10000, "the deleted comment");
+  assert.equal(await app.exec(`return document.querySelector(".rich-editor-content p").textContent`), "Read this sentence twice");
 });

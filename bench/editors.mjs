@@ -95,6 +95,20 @@ async function toolbarSteps(app, { typing, inLayout, figures }) {
   }
 }
 
+// Typing half a run of keys under each of `kinds` (made so by `setUp`) in turns, each turn
+// starting with another one, so that all see the same machine load; the samples by kind.
+async function inTurns(kinds, turns, setUp, typing) {
+  const keys = Object.fromEntries(kinds.map((kind) => [kind, []]));
+  for (let turn = 0; turn < turns; turn++) {
+    for (let k = 0; k < kinds.length; k++) {
+      const kind = kinds[(turn + k) % kinds.length];
+      await setUp(kind);
+      keys[kind].push(...(await typing("start", ".rich-editor-content", KEYS / 2)));
+    }
+  }
+  return keys;
+}
+
 // Suggesting mode off the keystroke: typing in the 200-page document with it on (each key then
 // goes in as a suggested insertion, and the track-changes panel is shown) and off, and on with the
 // panel taken out of the rendering (the recording alone, the pages as wide as with it off), in
@@ -107,15 +121,7 @@ async function suggestingModeSteps(app, { typing, inLayout, figures }, turns) {
     await app.waitFor(() => app.exec(`return !!document.querySelector(arguments[0]) === arguments[1]`, [panel, on]), 30000, "the track-changes panel");
     if (on) await app.exec(`document.querySelector(arguments[0]).style.display = arguments[1] ? "" : "none"`, [panel, panelShown]);
   };
-  const kinds = ["on", "off", "recording"];
-  const keys = { on: [], off: [], recording: [] };
-  for (let turn = 0; turn < turns; turn++) {
-    for (let k = 0; k < kinds.length; k++) {
-      const kind = kinds[(turn + k) % kinds.length];
-      await setMode(kind !== "off", kind === "on");
-      keys[kind].push(...(await typing("start", ".rich-editor-content", KEYS / 2)));
-    }
-  }
+  const keys = await inTurns(["on", "off", "recording"], turns, (kind) => setMode(kind !== "off", kind === "on"), typing);
   await setMode(false);
   if ((await app.exec(`return document.querySelectorAll(".rich-editor-content .suggested-insert").length`)) === 0) throw new Error("typing in suggesting mode made no suggestion");
   const pages = await app.exec(`return document.querySelectorAll(".tl-doc-sheet").length`);
@@ -161,15 +167,7 @@ async function commentsSidebarTyping(app, { typing, inLayout, figures }, turns) 
       `the ${which}`,
     );
   };
-  const kinds = ["sidebar", "panel", "closed"];
-  const keys = { sidebar: [], panel: [], closed: [] };
-  for (let turn = 0; turn < turns; turn++) {
-    for (let k = 0; k < kinds.length; k++) {
-      const kind = kinds[(turn + k) % kinds.length];
-      await show(kind);
-      keys[kind].push(...(await typing("start", ".rich-editor-content", KEYS / 2)));
-    }
-  }
+  const keys = await inTurns(["sidebar", "panel", "closed"], turns, show, typing);
   await show("closed");
   const pages = await app.exec(`return document.querySelectorAll(".tl-doc-sheet").length`);
   const added = (kind) => percentile(keys[kind], 95) - percentile(keys.closed, 95);
@@ -506,17 +504,11 @@ try {
          document.querySelector(".rich-editor-scroll").after(space);`,
         [on],
       );
-    const kinds = ["open", "closed", "space"];
-    const keys = { open: [], closed: [], space: [] };
-    for (let turn = 0; turn < turns; turn++) {
-      for (let k = 0; k < kinds.length; k++) {
-        const kind = kinds[(turn + k) % kinds.length];
-        await showSpace(false);
-        await showPanel(kind === "open");
-        await showSpace(kind === "space");
-        keys[kind].push(...(await typing("start", ".rich-editor-content", KEYS / 2)));
-      }
-    }
+    const keys = await inTurns(["open", "closed", "space"], turns, async (kind) => {
+      await showSpace(false);
+      await showPanel(kind === "open");
+      await showSpace(kind === "space");
+    }, typing);
     await showSpace(false);
     await showPanel(false);
     const pages = await app.exec(`return document.querySelectorAll(".tl-doc-sheet").length`);

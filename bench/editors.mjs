@@ -313,7 +313,7 @@ try {
     );
   const plainOpens = [];
   for (let run = 0; run < RUNS; run++) plainOpens.push(await plainOpen());
-  console.log(`  the engine alone, the same markup in a plain editable column: median ${median(plainOpens).toFixed(0)} ms`);
+  console.log(`  the engine alone, the same markup in a plain editable column: median ${median(plainOpens).toFixed(0)} ms (editor x${(median(opens) / median(plainOpens)).toFixed(2)}, goal <= x1.50)`);
 
   // What the engine alone takes: an editable column of the document's paragraphs, laid out as in
   // document layout (a flex column of the same width, font and spacing) over the page, with no

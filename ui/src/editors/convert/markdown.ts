@@ -4,6 +4,7 @@ import TurndownService from "turndown";
 import { gfm } from "turndown-plugin-gfm";
 import { keepOwnNodeAttributes, keptHtml, ownNodeMarkdownRule, replaceOwnNodesForMarkdown } from "../blocks/ownNodeForms";
 import { markdownChunks } from "./markdownChunks";
+import { compiledMaskLexer } from "./markdownLexer";
 
 // Conversions between a tab's file text and the editor's HTML. Everything is built in inert
 // documents: no script runs and no image loads while converting.
@@ -73,6 +74,7 @@ const converter = new Marked({
   tokenizer: {
     lheading: (src) => (mayBeUnderlinedHeading(src) ? false : undefined),
   },
+  hooks: { provideLexer: compiledMaskLexer },
 });
 
 // A sanitiser of its own: the one that cleans pasted web content keeps its defaults.

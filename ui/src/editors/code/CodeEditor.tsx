@@ -2,7 +2,7 @@ import type { Editor } from "@tiptap/core";
 import { EditorContent, useEditor } from "@tiptap/react";
 import { useEffect, useRef } from "react";
 import type { FileTab, OutlineItem } from "../../workspace";
-import { convertLineEndings } from "../../workspace";
+import { convertLineEndings, holdPendingText } from "../../workspace";
 import { detectCodeLanguage, languageFromExtension } from "./codeLanguage";
 import { codeDocument, codeExtensions, toBlockText } from "./codeExtensions";
 import { LANGUAGE_CHANGE, pickLanguage } from "./pickLanguage";
@@ -13,6 +13,8 @@ import { FindReplaceBar } from "../find/FindReplaceBar";
 export interface CodeEditorProps {
   tab: FileTab;
   active: boolean;
+  // An edit, at once; its text follows through onContentChange when typing pauses.
+  onEdited(tabId: string): void;
   onContentChange(tabId: string, text: string): void;
   onCaretChange(tabId: string, position: number): void;
   onOutlineChange(tabId: string, outline: OutlineItem[]): void;
@@ -22,6 +24,10 @@ export interface CodeEditorProps {
 }
 
 const NO_OUTLINE: OutlineItem[] = [];
+
+// Writing a long file's text out takes longer than a keystroke: it waits for typing to pause, or
+// for something that reads the text.
+const WRITE_OUT_DELAY_MS = 300;
 
 const blockOf = (editor: Editor) => editor.state.doc.firstChild;
 
@@ -34,11 +40,12 @@ function putCaret(editor: Editor, position: number, focus: boolean) {
 }
 
 // One code block for a code tab; stays mounted (hidden) while other tabs are shown.
-export function CodeEditor({ tab, active, onContentChange, onCaretChange, onOutlineChange, onHandle, findOpen, onFindClose }: CodeEditorProps) {
-  const latest = useRef({ tab, active, onContentChange, onCaretChange, onOutlineChange });
-  latest.current = { tab, active, onContentChange, onCaretChange, onOutlineChange };
+export function CodeEditor({ tab, active, onEdited, onContentChange, onCaretChange, onOutlineChange, onHandle, findOpen, onFindClose }: CodeEditorProps) {
+  const latest = useRef({ tab, active, onEdited, onContentChange, onCaretChange, onOutlineChange });
+  latest.current = { tab, active, onEdited, onContentChange, onCaretChange, onOutlineChange };
   // The text this editor sent last; any other content of the tab came from elsewhere.
   const lastSent = useRef(tab.content);
+  const writeOut = useRef<{ timer?: ReturnType<typeof setTimeout>; write(): void }>({ write: () => undefined });
 
   const editor = useEditor(
     {
@@ -56,10 +63,19 @@ export function CodeEditor({ tab, active, onContentChange, onCaretChange, onOutl
       onUpdate: ({ editor: changed, transaction }) => {
         if (transaction.getMeta(LANGUAGE_CHANGE)) return;
         const current = latest.current;
-        const text = codeText(changed, current.tab);
-        lastSent.current = text;
-        current.onContentChange(current.tab.id, text);
-        current.onOutlineChange(current.tab.id, NO_OUTLINE);
+        current.onEdited(current.tab.id);
+        const pending = writeOut.current;
+        clearTimeout(pending.timer);
+        pending.write = () => {
+          clearTimeout(pending.timer);
+          pending.write = () => undefined;
+          const now = latest.current;
+          const text = codeText(changed, now.tab);
+          lastSent.current = text;
+          now.onContentChange(now.tab.id, text);
+          now.onOutlineChange(now.tab.id, NO_OUTLINE);
+        };
+        pending.timer = setTimeout(() => pending.write(), WRITE_OUT_DELAY_MS);
         const block = blockOf(changed);
         if (!block) return;
         const guess = detectCodeLanguage(block.textContent, current.tab.path);
@@ -74,6 +90,16 @@ export function CodeEditor({ tab, active, onContentChange, onCaretChange, onOutl
     },
     [],
   );
+
+  // Whatever reads the tab's text gets the last edit; so does the tab's closing.
+  useEffect(() => {
+    const pending = writeOut.current;
+    const release = holdPendingText(tab.id, () => pending.write());
+    return () => {
+      release();
+      pending.write();
+    };
+  }, [tab.id]);
 
   useEffect(() => {
     if (!editor || !onHandle) return;

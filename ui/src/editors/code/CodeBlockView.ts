@@ -3,6 +3,7 @@ import type { Node as PMNode } from "@tiptap/pm/model";
 import { TextSelection } from "@tiptap/pm/state";
 import type { Decoration as PMDecoration, DecorationSource, NodeView } from "@tiptap/pm/view";
 import { EditorState, StateEffect, StateField, type ChangeSet, type Range, type TransactionSpec } from "@codemirror/state";
+import { standardKeymap } from "@codemirror/commands";
 import { Decoration, EditorView, keymap } from "@codemirror/view";
 import { codeLanguages, normalizeCodeLanguage } from "./codeLanguage";
 import { lazyHighlight, setCodeLanguage } from "./lazyHighlight";
@@ -67,7 +68,10 @@ export class CodeBlockView implements NodeView {
             { key: "Mod-z", run: () => editor.commands.undo() },
             { key: "Mod-y", run: () => editor.commands.redo() },
             { key: "Mod-Shift-z", run: () => editor.commands.redo() },
+            // A plain line feed, as in any code block: no indentation is guessed.
             { key: "Enter", run: (view) => (view.dispatch(view.state.update(view.state.replaceSelection("\n"), { scrollIntoView: true, userEvent: "input" })), true) },
+            // Moving and deleting by the lines of the whole file, drawn or not.
+            ...standardKeymap,
           ]),
           EditorView.contentAttributes.of({ spellcheck: "false", autocorrect: "off", autocapitalize: "off" }),
           EditorView.updateListener.of((update) => {

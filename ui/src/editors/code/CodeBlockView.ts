@@ -64,10 +64,8 @@ export class CodeBlockView implements NodeView {
       state: EditorState.create({
         doc: node.textContent,
         extensions: [
+          // Undo and redo are the window's keys: they reach the document's history.
           keymap.of([
-            { key: "Mod-z", run: () => editor.commands.undo() },
-            { key: "Mod-y", run: () => editor.commands.redo() },
-            { key: "Mod-Shift-z", run: () => editor.commands.redo() },
             // A plain line feed, as in any code block: no indentation is guessed.
             { key: "Enter", run: (view) => (view.dispatch(view.state.update(view.state.replaceSelection("\n"), { scrollIntoView: true, userEvent: "input" })), true) },
             // Moving and deleting by the lines of the whole file, drawn or not.

@@ -5,8 +5,9 @@ import { writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { inPage, median, percentile, typeKeys } from "./editorSteps.mjs";
 
-// Where typing goes in the code editor: its editable text.
-export const CODE_TEXT = ".workspace-editor .cm-content";
+// Where typing goes in the code editor: the editable text of the code tab shown (the others stay
+// in the page, hidden).
+export const CODE_TEXT = ".workspace-editor:not([hidden] *) .cm-content";
 
 const SIZES = [
   ["code64k.js", 64 * 1024],

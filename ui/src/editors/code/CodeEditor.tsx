@@ -25,9 +25,17 @@ export interface CodeEditorProps {
 
 const NO_OUTLINE: OutlineItem[] = [];
 
-// Writing a long file's text out takes longer than a keystroke: it waits for typing to pause, or
-// for something that reads the text.
-const WRITE_OUT_DELAY_MS = 300;
+// Writing a long file's text out takes longer than a keystroke, and every report to the tabs
+// redraws what shows them: the text, outline and caret wait for typing to pause, or for something
+// that reads the text.
+const REPORT_DELAY_MS = 300;
+
+interface Pending {
+  timer?: ReturnType<typeof setTimeout>;
+  editor: Editor | null;
+  text: boolean;
+  caret: boolean;
+}
 
 const blockOf = (editor: Editor) => editor.state.doc.firstChild;
 
@@ -45,7 +53,30 @@ export function CodeEditor({ tab, active, onEdited, onContentChange, onCaretChan
   latest.current = { tab, active, onEdited, onContentChange, onCaretChange, onOutlineChange };
   // The text this editor sent last; any other content of the tab came from elsewhere.
   const lastSent = useRef(tab.content);
-  const writeOut = useRef<{ timer?: ReturnType<typeof setTimeout>; write(): void }>({ write: () => undefined });
+  const pending = useRef<Pending>({ editor: null, text: false, caret: false });
+
+  // Sends what typing left unsent.
+  const report = useRef(() => {
+    const waiting = pending.current;
+    clearTimeout(waiting.timer);
+    const { editor: from, text, caret } = waiting;
+    waiting.text = waiting.caret = false;
+    if (!from) return;
+    const current = latest.current;
+    if (text) {
+      lastSent.current = codeText(from, current.tab);
+      current.onContentChange(current.tab.id, lastSent.current);
+      current.onOutlineChange(current.tab.id, NO_OUTLINE);
+    }
+    if (caret && current.active) current.onCaretChange(current.tab.id, from.state.selection.anchor);
+  }).current;
+  const reportLater = (from: Editor, what: "text" | "caret") => {
+    const waiting = pending.current;
+    waiting.editor = from;
+    waiting[what] = true;
+    clearTimeout(waiting.timer);
+    waiting.timer = setTimeout(report, REPORT_DELAY_MS);
+  };
 
   const editor = useEditor(
     {
@@ -64,18 +95,7 @@ export function CodeEditor({ tab, active, onEdited, onContentChange, onCaretChan
         if (transaction.getMeta(LANGUAGE_CHANGE)) return;
         const current = latest.current;
         current.onEdited(current.tab.id);
-        const pending = writeOut.current;
-        clearTimeout(pending.timer);
-        pending.write = () => {
-          clearTimeout(pending.timer);
-          pending.write = () => undefined;
-          const now = latest.current;
-          const text = codeText(changed, now.tab);
-          lastSent.current = text;
-          now.onContentChange(now.tab.id, text);
-          now.onOutlineChange(now.tab.id, NO_OUTLINE);
-        };
-        pending.timer = setTimeout(() => pending.write(), WRITE_OUT_DELAY_MS);
+        reportLater(changed, "text");
         const block = blockOf(changed);
         if (!block) return;
         const guess = detectCodeLanguage(block.textContent, current.tab.path);
@@ -83,23 +103,19 @@ export function CodeEditor({ tab, active, onEdited, onContentChange, onCaretChan
           pickLanguage(changed, guess);
         }
       },
-      onSelectionUpdate: ({ editor: moved }) => {
-        const current = latest.current;
-        if (current.active) current.onCaretChange(current.tab.id, moved.state.selection.anchor);
-      },
+      onSelectionUpdate: ({ editor: moved }) => reportLater(moved, "caret"),
     },
     [],
   );
 
   // Whatever reads the tab's text gets the last edit; so does the tab's closing.
   useEffect(() => {
-    const pending = writeOut.current;
-    const release = holdPendingText(tab.id, () => pending.write());
+    const release = holdPendingText(tab.id, report);
     return () => {
       release();
-      pending.write();
+      report();
     };
-  }, [tab.id]);
+  }, [tab.id, report]);
 
   useEffect(() => {
     if (!editor || !onHandle) return;

@@ -1,12 +1,9 @@
 import type { AnyExtension, JSONContent } from "@tiptap/core";
 import CodeBlock from "@tiptap/extension-code-block";
 import Document from "@tiptap/extension-document";
-import Link from "@tiptap/extension-link";
-import Underline from "@tiptap/extension-underline";
 import { Placeholder } from "@tiptap/extensions";
 import StarterKit from "@tiptap/starter-kit";
 import { CodeBlockView } from "./CodeBlockView";
-import { isAllowedLink } from "../linkGuard";
 
 export const CODE_PLACEHOLDER = "Code lives here.";
 
@@ -24,8 +21,6 @@ export function codeExtensions(): AnyExtension[] {
       enableTabIndentation: false,
       HTMLAttributes: { class: "workspace-code-node" },
     }),
-    Underline,
-    Link.configure({ autolink: true, openOnClick: false, isAllowedUri: (url) => isAllowedLink(url) }),
     Placeholder.configure({ placeholder: CODE_PLACEHOLDER }),
   ];
 }

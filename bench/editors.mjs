@@ -5,7 +5,8 @@
 // alone on each document's own markup; typing with the status bar shown and hidden, there and in
 // a 5 MiB code file; typing in the 200 pages holding suggested edits with the suggestions panel
 // open and closed; the slash menu's opening and filtering in the 200 pages; typing with the
-// formatting toolbar shown and hidden; typing in the 200 pages with suggesting mode on and off.
+// formatting toolbar shown and hidden; typing in the 200 pages with suggesting mode on and off;
+// the code editor's opening and typing beside the engine alone (codeEditor.mjs).
 import { rmSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { startApp, tempDir } from "../tests/e2e/harness.mjs";

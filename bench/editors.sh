@@ -5,7 +5,9 @@
 # paragraphs, once with the whole column editable and once with only the typed paragraph; typing
 # with the status bar shown and hidden in the 200-page document and in a 5 MiB code file; typing
 # with the suggestions panel open and closed in 200 pages holding suggested edits; typing in the
-# 200 pages with suggesting mode on and off. Prints medians and p95.
+# 200 pages with suggesting mode on and off; the code editor at 64 KiB, 1 MiB and 5 MiB beside the
+# engine alone on the same lines one block each (first key and p95), and opening a 1 MiB code file.
+# Prints medians and p95.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 TV_BUILD=${1:-build} node bench/editors.mjs

@@ -55,8 +55,8 @@ export const typeKeys = (app, keys, mode, selector = ".rich-editor-content", tog
      const root = document.querySelector(selector);
      const children = [...root.children];
      const half = Math.floor(children.length / 2);
-     // A paragraph in the document; any line in a code file.
-     const middle = children.slice(half).find((child) => child.tagName === "P") ?? children[half];
+     // A paragraph in the document; in a code file, a line drawn (not a stand-in for lines off screen).
+     const middle = children.slice(half).find((child) => child.tagName === "P") ?? children.slice(0, half + 1).reverse().find((child) => child.firstChild);
      (root.isContentEditable ? root : middle).focus();
      document.getSelection().collapse(middle.firstChild, 0);
      const samples = [];

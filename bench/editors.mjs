@@ -6,12 +6,14 @@
 // a 5 MiB code file; typing in the 200 pages holding suggested edits with the suggestions panel
 // open and closed, and with the comments sidebar open over 200 comments; the slash menu's opening
 // and filtering in the 200 pages; typing with the formatting toolbar shown and hidden; typing in
-// the 200 pages with suggesting mode on and off.
+// the 200 pages with suggesting mode on and off; the code editor's opening and typing beside the
+// engine alone (codeEditor.mjs).
 import { rmSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { startApp, tempDir } from "../tests/e2e/harness.mjs";
 import { clickButton, openWorkspace, withDocumentStore } from "../tests/e2e/workspacePage.mjs";
 import { inPage, median, openFileTimed, percentile, typeKeys } from "./editorSteps.mjs";
+import { CODE_TEXT, codeEditorSteps, writeCodeFiles } from "./codeEditor.mjs";
 
 const RUNS = Number(process.env.RUNS ?? 5);
 const KEYS = Number(process.env.KEYS ?? 60);
@@ -280,6 +282,7 @@ writeFileSync(join(ws, "comments.md"), pagesWithComments(4400));
 const CODE_BYTES = 5 * 1024 * 1024;
 const codeLine = "const value = compute(alpha, beta) + offset; // keep going\n";
 writeFileSync(join(ws, "big.js"), codeLine.repeat(Math.ceil(CODE_BYTES / codeLine.length)).slice(0, CODE_BYTES));
+writeCodeFiles(ws);
 const app = await startApp();
 
 try {
@@ -523,14 +526,11 @@ try {
   await toolbarSteps(app, { typing, inLayout, figures });
   await suggestingModeSteps(app, { typing, inLayout, figures }, 6);
 
-  // Last, as each key there takes far longer than in the document: few keys.
+  await codeEditorSteps(app, { runs: Math.max(2, Math.ceil(RUNS / 2)), keys: 20, openSmall: () => openTimed("small.md", "small") });
+
   await app.exec(`[...document.querySelectorAll(".tl-tree-row")].find((r) => r.textContent.includes("big.js")).click();`);
-  await app.waitFor(
-    () => app.exec(`return (document.querySelector(".workspace-editor")?.textContent.length ?? 0) > arguments[0] * 0.9`, [CODE_BYTES]),
-    120000,
-    "the 5 MiB code file",
-  );
-  console.log(`typing in a 5 MiB code file, key at the start of a frame: ${await barTyping(".workspace-editor", 3, 2)}`);
+  await app.waitFor(() => app.exec(`return document.querySelector(arguments[0])?.textContent.includes("keep going")`, [CODE_TEXT]), 120000, "the 5 MiB code file");
+  console.log(`typing in a 5 MiB code file, key at the start of a frame: ${await barTyping(CODE_TEXT, KEYS / 2, 2)}`);
 } finally {
   await app.close();
   rmSync(ws, { recursive: true, force: true });

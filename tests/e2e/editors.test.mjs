@@ -55,7 +55,10 @@ test("a Markdown file is edited in the rich editor and saved", async () => {
 test("a code file keeps its byte-order mark and CR LF line ends", async () => {
   await openFile(app, "tool.py", ".workspace-editor");
   assert.equal(await app.exec(`return document.querySelector(".workspace-code-select").value`), "python");
-  await typeInto(".workspace-editor", "end", "z = 3");
+  // Into the view's lines, at the end of the file (after its last line end).
+  await app.exec(`document.querySelector(".workspace-editor .cm-content").focus()`);
+  await app.pressChord(["\uE009", "\uE010"]);
+  await app.pressKeys([..."z = 3"]);
   await save();
   const expected = Buffer.concat([Buffer.from([0xef, 0xbb, 0xbf]), Buffer.from("x = 1\r\ny = 2\r\nz = 3")]);
   await app.waitFor(() => bytes("tool.py").equals(expected), 5000, "the saved code file");

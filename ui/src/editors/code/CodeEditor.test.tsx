@@ -1,6 +1,15 @@
 import { act, cleanup, render, waitFor } from "@testing-library/react";
+import { EditorView } from "@codemirror/view";
+import { Editor } from "@tiptap/core";
+import CodeBlock from "@tiptap/extension-code-block";
+import Document from "@tiptap/extension-document";
+import { closeHistory } from "@tiptap/pm/history";
+import StarterKit from "@tiptap/starter-kit";
 import { afterEach, describe, expect, it, vi } from "vitest";
-import { makeFileTab, type FileTab } from "../../workspace";
+import { makeFileTab, writePendingText, type FileTab } from "../../workspace";
+import { replaceMatches, searchDocument } from "../find/searchDocument";
+import { codeDocument } from "./codeExtensions";
+import { detectCodeLanguage, languageFromExtension } from "./codeLanguage";
 import { pickLanguage } from "./pickLanguage";
 import { CodeEditor } from "./CodeEditor";
 import type { EditorHandle } from "../editorHandle";
@@ -12,8 +21,8 @@ function mount(tab: FileTab) {
   const onHandle = (next: EditorHandle | null) => {
     handle.current = next;
   };
-  const calls = { content: vi.fn(), caret: vi.fn(), outline: vi.fn() };
-  const props = { active: true, onContentChange: calls.content, onCaretChange: calls.caret, onOutlineChange: calls.outline, onHandle };
+  const calls = { edited: vi.fn(), content: vi.fn(), caret: vi.fn(), outline: vi.fn() };
+  const props = { active: true, onEdited: calls.edited, onContentChange: calls.content, onCaretChange: calls.caret, onOutlineChange: calls.outline, onHandle };
   const view = render(<CodeEditor tab={tab} {...props} />);
   const rerender = (next: FileTab) => view.rerender(<CodeEditor tab={next} {...props} />);
   return { handle, calls, rerender, container: view.container };
@@ -33,6 +42,10 @@ describe("CodeEditor", () => {
     act(() => {
       editor.commands.insertContentAt(editor.state.doc.content.size - 1, "x");
     });
+    expect(calls.edited).toHaveBeenLastCalledWith("/w/a.py");
+    // The text follows when typing pauses, or at once when something asks for it.
+    expect(calls.content).not.toHaveBeenCalled();
+    act(() => writePendingText(tab.id));
     expect(calls.content).toHaveBeenLastCalledWith("/w/a.py", "\r\n\r\nimport os\r\nprint(1)\r\nx");
     // The guess after the edit: a line starting with "import" reads as script.
     expect(editor.state.doc.firstChild!.attrs.language).toBe("javascript");
@@ -81,5 +94,79 @@ describe("CodeEditor", () => {
     expect(container.textContent).toContain("Saved locally");
     rerender({ ...tab, dirty: true });
     expect(container.textContent).toContain("Unsaved changes");
+  });
+});
+
+// The same edits made in the code editor, through its line view as typing would, and in a plain
+// editor of one code block as the file's document used to be shown: the text, the language
+// guessed, find and undo come out the same.
+describe("CodeEditor beside a plain single-block editor", () => {
+  const FILE = Array.from({ length: 300 }, (_, i) =>
+    i % 25 === 0 ? "" : i % 7 === 0 ? `// note ${i}: the value stays` : `const value${i} = compute(${i}) + 1;`,
+  ).join("\n") + "\n";
+  const lineStart = (text: string, line: number) => text.split("\n").slice(0, line).join("\n").length + 1;
+  const EDITS: [string, (text: string) => [number, number, string]][] = [
+    ["a letter at a line's start", (t) => [lineStart(t, 150), lineStart(t, 150), "x"]],
+    ["a line break inside a line", (t) => [lineStart(t, 10) + 5, lineStart(t, 10) + 5, "\n"]],
+    ["two lines joined", (t) => [lineStart(t, 21) - 1, lineStart(t, 21), ""]],
+    ["three lines replaced by one", (t) => [lineStart(t, 30), lineStart(t, 33), "let z = 2;\n"]],
+    ["lines pasted at the start", () => [0, 0, "import os\nprint(1)\n"]],
+    ["the first hundred lines deleted", (t) => [0, lineStart(t, 100), ""]],
+    ["a tag typed at the end", (t) => [t.length, t.length, "<div>"]],
+    ["a tag typed at the start", () => [0, 0, "<b>"]],
+    ["everything deleted", (t) => [0, t.length, ""]],
+  ];
+  const PATH = "/w/tool.py";
+
+  function plainEditor(text: string) {
+    return new Editor({
+      element: document.createElement("div"),
+      extensions: [
+        StarterKit.configure({ codeBlock: false, link: false, underline: false, document: false }),
+        Document.extend({ content: "codeBlock" }),
+        CodeBlock,
+      ],
+      content: codeDocument(text, languageFromExtension(PATH)),
+    });
+  }
+  const textOf = (editor: Editor) => editor.state.doc.firstChild!.textContent;
+  const closeGroup = (editor: Editor) => editor.view.dispatch(closeHistory(editor.state.tr));
+  const finds = (editor: Editor) => ["value", "note 1"].map((query) => searchDocument(editor, query, { caseSensitive: false, wholeWord: false }));
+
+  it("gives the same text, language, matches and undo steps", async () => {
+    const tab = makeFileTab(PATH, FILE.replace(/\n/g, "\r\n"), 0, { lineEnding: "CRLF" });
+    const { handle, calls, container } = mount(tab);
+    const editor = await ready(handle);
+    const lines = EditorView.findFromDOM(container.querySelector(".cm-editor") as HTMLElement)!;
+    const plain = plainEditor(FILE);
+    const same = () => {
+      const text = textOf(plain);
+      expect(textOf(editor)).toBe(text);
+      expect(lines.state.doc.toString()).toBe(text);
+      expect(editor.state.doc.firstChild!.attrs.language).toBe(detectCodeLanguage(text, PATH));
+      expect(finds(editor)).toEqual(finds(plain));
+    };
+    for (const [name, edit] of EDITS) {
+      const [from, to, insert] = edit(textOf(plain));
+      act(() => lines.dispatch({ changes: { from, to, insert } }));
+      plain.view.dispatch(insert === "" ? plain.state.tr.delete(from + 1, to + 1) : plain.state.tr.insertText(insert, from + 1, to + 1));
+      closeGroup(editor);
+      closeGroup(plain);
+      expect(textOf(editor), name).toBe(textOf(plain));
+      same();
+      act(() => writePendingText(tab.id));
+      expect(calls.content).toHaveBeenLastCalledWith(PATH, textOf(plain).replace(/\n/g, "\r\n"));
+    }
+    for (let step = 0; step < EDITS.length; step++) {
+      act(() => handle.current!.undo());
+      plain.commands.undo();
+      same();
+    }
+    expect(textOf(editor)).toBe(FILE);
+    // A replacement made on the document shows in the line view.
+    act(() => editor.view.dispatch(replaceMatches(editor.state.tr, finds(editor)[0], "v")));
+    plain.view.dispatch(replaceMatches(plain.state.tr, finds(plain)[0], "v"));
+    same();
+    plain.destroy();
   });
 });

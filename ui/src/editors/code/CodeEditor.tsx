@@ -2,7 +2,7 @@ import type { Editor } from "@tiptap/core";
 import { EditorContent, useEditor } from "@tiptap/react";
 import { useEffect, useRef } from "react";
 import type { FileTab, OutlineItem } from "../../workspace";
-import { convertLineEndings } from "../../workspace";
+import { convertLineEndings, holdPendingText } from "../../workspace";
 import { detectCodeLanguage, languageFromExtension } from "./codeLanguage";
 import { codeDocument, codeExtensions, toBlockText } from "./codeExtensions";
 import { LANGUAGE_CHANGE, pickLanguage } from "./pickLanguage";
@@ -13,6 +13,8 @@ import { FindReplaceBar } from "../find/FindReplaceBar";
 export interface CodeEditorProps {
   tab: FileTab;
   active: boolean;
+  // An edit, at once; its text follows through onContentChange when typing pauses.
+  onEdited(tabId: string): void;
   onContentChange(tabId: string, text: string): void;
   onCaretChange(tabId: string, position: number): void;
   onOutlineChange(tabId: string, outline: OutlineItem[]): void;
@@ -22,6 +24,18 @@ export interface CodeEditorProps {
 }
 
 const NO_OUTLINE: OutlineItem[] = [];
+
+// Writing a long file's text out takes longer than a keystroke, and every report to the tabs
+// redraws what shows them: the text, outline and caret wait for typing to pause, or for something
+// that reads the text.
+const REPORT_DELAY_MS = 300;
+
+interface Pending {
+  timer?: ReturnType<typeof setTimeout>;
+  editor: Editor | null;
+  text: boolean;
+  caret: boolean;
+}
 
 const blockOf = (editor: Editor) => editor.state.doc.firstChild;
 
@@ -34,11 +48,35 @@ function putCaret(editor: Editor, position: number, focus: boolean) {
 }
 
 // One code block for a code tab; stays mounted (hidden) while other tabs are shown.
-export function CodeEditor({ tab, active, onContentChange, onCaretChange, onOutlineChange, onHandle, findOpen, onFindClose }: CodeEditorProps) {
-  const latest = useRef({ tab, active, onContentChange, onCaretChange, onOutlineChange });
-  latest.current = { tab, active, onContentChange, onCaretChange, onOutlineChange };
+export function CodeEditor({ tab, active, onEdited, onContentChange, onCaretChange, onOutlineChange, onHandle, findOpen, onFindClose }: CodeEditorProps) {
+  const latest = useRef({ tab, active, onEdited, onContentChange, onCaretChange, onOutlineChange });
+  latest.current = { tab, active, onEdited, onContentChange, onCaretChange, onOutlineChange };
   // The text this editor sent last; any other content of the tab came from elsewhere.
   const lastSent = useRef(tab.content);
+  const pending = useRef<Pending>({ editor: null, text: false, caret: false });
+
+  // Sends what typing left unsent.
+  const report = useRef(() => {
+    const waiting = pending.current;
+    clearTimeout(waiting.timer);
+    const { editor: from, text, caret } = waiting;
+    waiting.text = waiting.caret = false;
+    if (!from) return;
+    const current = latest.current;
+    if (text) {
+      lastSent.current = codeText(from, current.tab);
+      current.onContentChange(current.tab.id, lastSent.current);
+      current.onOutlineChange(current.tab.id, NO_OUTLINE);
+    }
+    if (caret && current.active) current.onCaretChange(current.tab.id, from.state.selection.anchor);
+  }).current;
+  const reportLater = (from: Editor, what: "text" | "caret") => {
+    const waiting = pending.current;
+    waiting.editor = from;
+    waiting[what] = true;
+    clearTimeout(waiting.timer);
+    waiting.timer = setTimeout(report, REPORT_DELAY_MS);
+  };
 
   const editor = useEditor(
     {
@@ -56,10 +94,8 @@ export function CodeEditor({ tab, active, onContentChange, onCaretChange, onOutl
       onUpdate: ({ editor: changed, transaction }) => {
         if (transaction.getMeta(LANGUAGE_CHANGE)) return;
         const current = latest.current;
-        const text = codeText(changed, current.tab);
-        lastSent.current = text;
-        current.onContentChange(current.tab.id, text);
-        current.onOutlineChange(current.tab.id, NO_OUTLINE);
+        current.onEdited(current.tab.id);
+        reportLater(changed, "text");
         const block = blockOf(changed);
         if (!block) return;
         const guess = detectCodeLanguage(block.textContent, current.tab.path);
@@ -67,13 +103,19 @@ export function CodeEditor({ tab, active, onContentChange, onCaretChange, onOutl
           pickLanguage(changed, guess);
         }
       },
-      onSelectionUpdate: ({ editor: moved }) => {
-        const current = latest.current;
-        if (current.active) current.onCaretChange(current.tab.id, moved.state.selection.anchor);
-      },
+      onSelectionUpdate: ({ editor: moved }) => reportLater(moved, "caret"),
     },
     [],
   );
+
+  // Whatever reads the tab's text gets the last edit; so does the tab's closing.
+  useEffect(() => {
+    const release = holdPendingText(tab.id, report);
+    return () => {
+      release();
+      report();
+    };
+  }, [tab.id, report]);
 
   useEffect(() => {
     if (!editor || !onHandle) return;

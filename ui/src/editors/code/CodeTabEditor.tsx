@@ -4,6 +4,7 @@ import type { EditorHandle } from "../editorHandle";
 
 const workspace = () => useWorkspaceStore.getState();
 
+const onEdited = (id: string) => workspace().markTabEdited(id);
 const onContentChange = (id: string, text: string) => workspace().updateTabContent(id, text);
 const onCaretChange = (id: string, position: number) => workspace().updateTabCaret(id, position);
 const onOutlineChange = (id: string, outline: FileTab["outline"]) => workspace().updateTabOutline(id, outline);
@@ -17,6 +18,7 @@ export function CodeTabEditor({ tab, active, onHandle }: { tab: FileTab; active:
       tab={tab}
       active={active}
       onHandle={onHandle}
+      onEdited={onEdited}
       onContentChange={onContentChange}
       onCaretChange={onCaretChange}
       onOutlineChange={onOutlineChange}

@@ -1,36 +1,26 @@
 import type { AnyExtension, JSONContent } from "@tiptap/core";
-import CodeBlockLowlight from "@tiptap/extension-code-block-lowlight";
+import CodeBlock from "@tiptap/extension-code-block";
 import Document from "@tiptap/extension-document";
-import Link from "@tiptap/extension-link";
-import Underline from "@tiptap/extension-underline";
 import { Placeholder } from "@tiptap/extensions";
-import { ReactNodeViewRenderer } from "@tiptap/react";
 import StarterKit from "@tiptap/starter-kit";
-import { common, createLowlight } from "lowlight";
 import { CodeBlockView } from "./CodeBlockView";
-import { isAllowedLink } from "../linkGuard";
 
 export const CODE_PLACEHOLDER = "Code lives here.";
 
-const lowlight = createLowlight(common);
-
-// A code tab's document is one highlighted code block.
+// A code tab's document is one code block, shown by its own line-based view.
 export function codeExtensions(): AnyExtension[] {
   return [
     StarterKit.configure({ codeBlock: false, link: false, underline: false, document: false }),
     Document.extend({ content: "codeBlock" }),
-    CodeBlockLowlight.extend({
-      addNodeView: () => ReactNodeViewRenderer(CodeBlockView),
+    CodeBlock.extend({
+      addNodeView: () => ({ node, editor, getPos }) => new CodeBlockView(node, editor, getPos),
     }).configure({
-      lowlight,
       defaultLanguage: "plaintext",
       exitOnTripleEnter: false,
       exitOnArrowDown: false,
       enableTabIndentation: false,
       HTMLAttributes: { class: "workspace-code-node" },
     }),
-    Underline,
-    Link.configure({ autolink: true, openOnClick: false, isAllowedUri: (url) => isAllowedLink(url) }),
     Placeholder.configure({ placeholder: CODE_PLACEHOLDER }),
   ];
 }

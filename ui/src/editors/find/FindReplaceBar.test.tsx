@@ -27,9 +27,9 @@ Range.prototype.getBoundingClientRect ??= () => new DOMRect();
 // The code editor takes the focus when its tab is shown; the bar is opened on it afterwards.
 async function openCode(text: string): Promise<Editor> {
   const tab = { ...makeFileTab("/w/a.txt", text, 0, { lineEnding: "LF" }), kind: "code" as const };
-  const props = { onContentChange: noop, onCaretChange: noop, onOutlineChange: noop, onFindClose: noop, onHandle };
+  const props = { onEdited: noop, onContentChange: noop, onCaretChange: noop, onOutlineChange: noop, onFindClose: noop, onHandle };
   const view = render(<CodeEditor tab={tab} active {...props} />);
-  await waitFor(() => expect(document.activeElement).toBe(handle?.getEditor()?.view.dom), WAIT);
+  await waitFor(() => expect(handle?.getEditor()?.view.dom.contains(document.activeElement)).toBe(true), WAIT);
   view.rerender(<CodeEditor tab={tab} active findOpen {...props} />);
   return handle!.getEditor()!;
 }

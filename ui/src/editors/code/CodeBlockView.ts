@@ -1,0 +1,201 @@
+import type { Editor } from "@tiptap/core";
+import type { Node as PMNode } from "@tiptap/pm/model";
+import { TextSelection } from "@tiptap/pm/state";
+import type { Decoration as PMDecoration, DecorationSource, NodeView } from "@tiptap/pm/view";
+import { EditorState, StateEffect, StateField, type ChangeSet, type Range, type TransactionSpec } from "@codemirror/state";
+import { standardKeymap } from "@codemirror/commands";
+import { Decoration, EditorView, keymap } from "@codemirror/view";
+import { codeLanguages, normalizeCodeLanguage } from "./codeLanguage";
+import { lazyHighlight, setCodeLanguage } from "./lazyHighlight";
+import { pickLanguage } from "./pickLanguage";
+
+// Marks that the document's plugins put on the block's text (the find bar's current match).
+const setOuterMarks = StateEffect.define<Range<Decoration>[]>();
+const outerMarks = StateField.define({
+  create: () => Decoration.none,
+  update: (marks, tr) => {
+    for (const effect of tr.effects) if (effect.is(setOuterMarks)) return Decoration.set(effect.value, true);
+    return marks.map(tr.changes);
+  },
+  provide: (field) => EditorView.decorations.from(field),
+});
+
+// The class an inline decoration of the document gives its text.
+const classOf = (decoration: PMDecoration) => (decoration as unknown as { type: { attrs?: { class?: string } } }).type.attrs?.class;
+
+// The code block of a code tab: its text lives in the document as one block, and is shown and
+// edited by a line-based view inside it, one layout block per line and only the lines near the
+// screen drawn, so that a key costs the same in a small file as in a large one. The view's edits
+// go to the document as steps (history, macros and find see them as usual), and the document's
+// changes made elsewhere (undo, replace, a new text) come back into the view.
+export class CodeBlockView implements NodeView {
+  readonly dom: HTMLElement;
+  private readonly code: EditorView;
+  private readonly picker: HTMLSelectElement;
+  private readonly frame: HTMLElement;
+  private node: PMNode;
+  // The document's marks last shown, as "from-to-class" keys.
+  private shownMarks = "";
+  // Set while a change passes from one side to the other, so that it does not come back.
+  private updating = false;
+
+  constructor(
+    node: PMNode,
+    private readonly editor: Editor,
+    private readonly getPos: () => number | undefined,
+  ) {
+    this.node = node;
+    this.dom = document.createElement("div");
+    this.dom.className = "workspace-code-block";
+    const toolbar = document.createElement("div");
+    toolbar.className = "workspace-code-toolbar";
+    toolbar.contentEditable = "false";
+    this.picker = document.createElement("select");
+    this.picker.className = "workspace-code-select";
+    this.picker.setAttribute("aria-label", "Code language");
+    for (const id of codeLanguages) this.picker.append(new Option(id, id));
+    this.picker.addEventListener("change", () => pickLanguage(editor, this.picker.value));
+    toolbar.append(this.picker);
+    this.frame = document.createElement("pre");
+    this.dom.append(toolbar, this.frame);
+    const language = this.showLanguage();
+    this.code = new EditorView({
+      parent: this.frame,
+      state: EditorState.create({
+        doc: node.textContent,
+        extensions: [
+          // Undo and redo are the window's keys: they reach the document's history.
+          keymap.of([
+            // A plain line feed, as in any code block: no indentation is guessed.
+            { key: "Enter", run: (view) => (view.dispatch(view.state.update(view.state.replaceSelection("\n"), { scrollIntoView: true, userEvent: "input" })), true) },
+            // Moving and deleting by the lines of the whole file, drawn or not.
+            ...standardKeymap,
+          ]),
+          EditorView.contentAttributes.of({ spellcheck: "false", autocorrect: "off", autocapitalize: "off" }),
+          EditorView.updateListener.of((update) => {
+            if (!this.updating && (update.docChanged || (update.selectionSet && update.view.hasFocus))) this.forward(update.state, update.changes);
+          }),
+          lazyHighlight(language),
+          outerMarks,
+        ],
+      }),
+    });
+  }
+
+  // The language shown in the picker and on the frame; answers it.
+  private showLanguage(): string {
+    const language = normalizeCodeLanguage(this.node.attrs.language as string | null);
+    this.picker.value = language;
+    this.frame.className = `workspace-code-node language-${language}`;
+    return language;
+  }
+
+  // The view's change and selection, as a transaction of the document.
+  private forward(state: EditorState, changes: ChangeSet) {
+    const start = this.getPos();
+    if (start === undefined) return;
+    const base = start + 1;
+    const tr = this.editor.state.tr;
+    let shift = base;
+    changes.iterChanges((fromA, toA, fromB, toB, inserted) => {
+      if (inserted.length > 0) tr.replaceWith(shift + fromA, shift + toA, this.editor.schema.text(inserted.toString()));
+      else tr.delete(shift + fromA, shift + toA);
+      shift += toB - fromB - (toA - fromA);
+    });
+    const { anchor, head } = state.selection.main;
+    tr.setSelection(TextSelection.create(tr.doc, base + anchor, base + head));
+    this.updating = true;
+    try {
+      this.editor.view.dispatch(tr);
+    } finally {
+      this.updating = false;
+    }
+  }
+
+  private toView(spec: TransactionSpec) {
+    this.updating = true;
+    try {
+      this.code.dispatch(spec);
+    } finally {
+      this.updating = false;
+    }
+  }
+
+  update(node: PMNode, _decorations: readonly PMDecoration[], inner: DecorationSource): boolean {
+    if (node.type !== this.node.type) return false;
+    const previous = this.node;
+    this.node = node;
+    if (node.attrs.language !== previous.attrs.language) this.toView({ effects: setCodeLanguage.of(this.showLanguage()) });
+    if (this.updating) return true;
+    if (node.content !== previous.content) this.takeText(node.textContent);
+    this.takeMarks(inner);
+    this.takeSelection();
+    return true;
+  }
+
+  // A text changed elsewhere: the view takes the changed middle part only.
+  private takeText(next: string) {
+    const current = this.code.state.doc.toString();
+    if (next === current) return;
+    let start = 0;
+    while (start < current.length && start < next.length && current.charCodeAt(start) === next.charCodeAt(start)) start++;
+    let end = current.length;
+    let nextEnd = next.length;
+    while (end > start && nextEnd > start && current.charCodeAt(end - 1) === next.charCodeAt(nextEnd - 1)) {
+      end--;
+      nextEnd--;
+    }
+    this.toView({ changes: { from: start, to: end, insert: next.slice(start, nextEnd) } });
+  }
+
+  private takeMarks(inner: DecorationSource) {
+    const marks: Range<Decoration>[] = [];
+    const length = this.code.state.doc.length;
+    inner.forEachSet((set) => {
+      for (const decoration of set.find()) {
+        const className = classOf(decoration);
+        if (className && decoration.from < decoration.to && decoration.to <= length) marks.push(Decoration.mark({ class: className }).range(decoration.from, decoration.to));
+      }
+    });
+    const shown = marks.map((mark) => `${mark.from}-${mark.to}-${mark.value.spec.class}`).join(" ");
+    if (shown === this.shownMarks) return;
+    this.shownMarks = shown;
+    this.toView({ effects: setOuterMarks.of(marks) });
+  }
+
+  // The document's selection set elsewhere (find, undo, a restored caret), shown in the view.
+  private takeSelection() {
+    const start = this.getPos();
+    const { anchor, head } = this.editor.state.selection;
+    if (start === undefined || anchor <= start || head > start + this.node.nodeSize - 1) return;
+    this.showSelection(anchor - start - 1, head - start - 1);
+  }
+
+  // The document's selection inside the block while the editor has the focus.
+  setSelection(anchor: number, head: number) {
+    if (!this.code.hasFocus) this.code.focus();
+    this.showSelection(anchor, head);
+  }
+
+  private showSelection(anchor: number, head: number) {
+    const current = this.code.state.selection.main;
+    if (current.anchor === anchor && current.head === head) return;
+    this.toView({ selection: { anchor, head }, scrollIntoView: true });
+  }
+
+  selectNode() {
+    this.code.focus();
+  }
+
+  stopEvent() {
+    return true;
+  }
+
+  ignoreMutation() {
+    return true;
+  }
+
+  destroy() {
+    this.code.destroy();
+  }
+}

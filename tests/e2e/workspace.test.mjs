@@ -1,6 +1,6 @@
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
-import { existsSync, mkdirSync, readFileSync, realpathSync, rmSync, writeFileSync } from "node:fs";
+import { existsSync, mkdirSync, readFileSync, realpathSync, rmSync, statSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { after, before, test } from "node:test";
@@ -86,14 +86,15 @@ test("the tree lists folders first, then files by name, without hidden entries",
   assert.deepEqual(await rowNames(), ["notes", "one.md", "A.md", "b.md", "crlf.md", "utf16.txt"]);
 });
 
-test("a UTF-16 LE file and a CRLF file are opened and saved back byte for byte", async () => {
+test("a UTF-16 LE file and a CRLF file are opened, and a save without edits leaves them as they are", async () => {
   for (const [name, bytes] of [["utf16.txt", UTF16], ["crlf.md", CRLF]]) {
+    const before = statSync(join(root, name));
     await clickRow(name);
     await waitUntil(`the tab of ${name}`, async () => (await activeTab()) === `${name}✕`);
-    writeFileSync(join(root, name), Buffer.alloc(0));
     await press({ key: "s", ctrlKey: true });
-    await waitUntil(`the save of ${name}`, () => readFileSync(join(root, name)).length > 0);
+    await app.hostCaughtUp();
     assert.deepEqual(readFileSync(join(root, name)), bytes);
+    assert.equal(statSync(join(root, name)).ino, before.ino, `${name} was not written again`);
   }
   assert.equal(await app.exec("return document.querySelector('.rich-editor-content').innerHTML"), "<h1>Title</h1><p>body ü</p>");
 });

@@ -38,10 +38,14 @@ const alertText = () => app.exec("return document.querySelector('[role=alert]')?
 const tabNames = () => app.exec("return [...document.querySelectorAll('.editor-tab')].map((tab) => tab.textContent)");
 const dirtyMark = () => app.exec(`return !!document.querySelector('.editor-tab.is-active [aria-label="Unsaved changes"]')`);
 const saveKey = () => app.exec("window.dispatchEvent(new KeyboardEvent('keydown', { key: 's', ctrlKey: true, bubbles: true }))");
+const saveAllShown = () => app.exec("return [...document.querySelectorAll('button')].some((b) => b.textContent.trim() === 'Save all')");
+const toggleMoreMenu = () => app.exec(`document.querySelector('[aria-label="More actions"]').click()`);
 const saveAll = async () => {
-  await app.exec(`document.querySelector('[aria-label="More actions"]').click()`);
-  await app.waitFor(() => app.exec("return [...document.querySelectorAll('button')].some((b) => b.textContent.trim() === 'Save all')"), WAIT_LIMIT_MS, "the menu");
+  if (!(await saveAllShown())) await toggleMoreMenu();
+  await app.waitFor(saveAllShown, WAIT_LIMIT_MS, "the menu");
   await clickButton(app, "Save all");
+  // Without unsaved tabs the item is disabled and the menu stays.
+  if (await saveAllShown()) await toggleMoreMenu();
 };
 const clickRow = (name) =>
   app.exec("[...document.querySelectorAll('.tl-tree-row')].find((r) => r.textContent.includes(arguments[0])).click()", [name]);

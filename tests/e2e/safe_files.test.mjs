@@ -2,13 +2,12 @@
 // files that are not text or are too large are not opened as text, and Save writes only edits,
 // asking first when the file changed on disk. Files are compared byte for byte.
 import assert from "node:assert/strict";
-import { execFileSync } from "node:child_process";
 import { readFileSync, rmSync, statSync, truncateSync, writeFileSync } from "node:fs";
 import { dirname, join } from "node:path";
 import { after, before, test } from "node:test";
 import { fileURLToPath } from "node:url";
 import { WAIT_LIMIT_MS, startApp, tempDir } from "./harness.mjs";
-import { clickButton, openFile, openWorkspace, typeAt } from "./workspacePage.mjs";
+import { answerQuestion, clickButton, openFile, openWorkspace, typeAt } from "./workspacePage.mjs";
 
 const PNG = readFileSync(join(dirname(fileURLToPath(import.meta.url)), "..", "..", "icons", "32x32.png"));
 const NOT_TEXT = {
@@ -49,16 +48,6 @@ const saveAll = async () => {
 };
 const clickRow = (name) =>
   app.exec("[...document.querySelectorAll('.tl-tree-row')].find((r) => r.textContent.includes(arguments[0])).click()", [name]);
-
-// Answers the native question titled `title` with its Yes or No button.
-async function answerQuestion(title, yes) {
-  const env = { ...process.env, DISPLAY: app.display };
-  const xdotool = (...args) => execFileSync("xdotool", args, { env, timeout: WAIT_LIMIT_MS }).toString();
-  const id = xdotool("search", "--sync", "--name", `^${title}$`).trim().split("\n")[0];
-  xdotool("windowfocus", "--sync", id);
-  xdotool("key", "--clearmodifiers", yes ? "alt+y" : "alt+n");
-  await app.hostCaughtUp();
-}
 
 // A real mouse click in the middle of the element.
 async function clickOn(selector, index = 0) {
@@ -155,10 +144,10 @@ test("Save asks before writing over a file changed on disk, and writes nothing o
   const theirs = "Draft text.\nAppended by another program.\n";
   writeFileSync(join(ws, "draft.md"), theirs);
   await saveKey();
-  await answerQuestion("File changed on disk", false);
+  await answerQuestion(app, "File changed on disk", false);
   assert.equal(bytesOf("draft.md").toString(), theirs);
   assert.equal(await dirtyMark(), true);
   await saveKey();
-  await answerQuestion("File changed on disk", true);
+  await answerQuestion(app, "File changed on disk", true);
   await app.waitFor(() => bytesOf("draft.md").toString().startsWith("Mine. Draft text."), WAIT_LIMIT_MS, "the save");
 });

@@ -7,8 +7,10 @@ import { pathBaseName } from "./paths";
 // window for as long as the editors would take with it.
 
 const MIB = 1024 * 1024;
-// Far above a 5 MiB source or text, which must open; the editors slow down well before 50 MiB.
-export const EDIT_SIZE_LIMIT = 8 * MIB;
+// A 5 MiB source or text must open. Measured in the real window, opening and typing cost grow
+// faster than the size (plain text: 21 s to show 5 MiB, 71 s for 8 MiB), so the limit stays
+// close above it.
+export const EDIT_SIZE_LIMIT = 6 * MIB;
 
 export interface EditableFile {
   text: string;

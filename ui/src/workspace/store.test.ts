@@ -260,7 +260,7 @@ describe("reading and saving files", () => {
     ["latin1.txt", bytes(0x63, 0x61, 0x66, 0xe9, 0x0a), /not valid UTF-8 text/],
     ["utf16.txt", bytes(0x68, 0, 0x69, 0), /it holds NUL bytes/],
     ["odd.txt", bytes(0xff, 0xfe, 0x68, 0, 0x69), /not valid UTF-16 LE text/],
-    ["big.log", new Uint8Array(EDIT_SIZE_LIMIT + 1).fill(0x61), /at 8\.0 MiB \(8,388,609 bytes\) it is too large/],
+    ["big.log", new Uint8Array(EDIT_SIZE_LIMIT + 1).fill(0x61), /at 6\.0 MiB \(6,291,457 bytes\) it is too large/],
   ])("refuses %s with the reason, makes no tab and leaves it as it is", async (name, data, reason) => {
     const path = `/ws/${name}`;
     host.files.set(path, data);

@@ -157,11 +157,15 @@ describe("reading and saving files", () => {
     expect(Array.from(host.files.get("/ws/f.txt")!)).toEqual(Array.from(original));
   });
 
-  it("writes every break with the tab's line ending and applies a new encoding only at save", async () => {
+  it("writes every break with the tab's line ending and a new encoding at the next save", async () => {
     host.writeText("/ws/mixed.md", "a\r\nb\nc");
     await store.getState().openFile("/ws/mixed.md");
-    store.getState().setTabEncoding("/ws/mixed.md", "utf-16le");
+    store.getState().setTabEncoding("/ws/mixed.md", "utf-8");
     expect(state().tabs[0].dirty).toBe(false);
+    store.getState().setTabEncoding("/ws/mixed.md", "utf-16le");
+    expect(state().tabs[0].dirty).toBe(true);
+    await store.getState().saveActiveTab();
+    expect(Array.from(host.files.get("/ws/mixed.md")!).slice(0, 4)).toEqual([0xff, 0xfe, 0x61, 0]);
     store.getState().convertTabLineEnding("/ws/mixed.md", "LF");
     expect(state().tabs[0].dirty).toBe(true);
     await store.getState().saveActiveTab();

@@ -1,4 +1,5 @@
 import { create } from "zustand";
+import { ask } from "../platform";
 import { DiskBridge, type FileInfo } from "./diskBridge";
 import { NotEditableError, readEditableFile } from "./editableFile";
 import { convertLineEndings, defaultLineEnding, detectLineEnding, type EncodingId, type LineEnding } from "./encoding";
@@ -17,7 +18,6 @@ import {
   type NamedSession,
 } from "./namedSessions";
 import { writePendingTexts } from "./pendingText";
-import { ask } from "../platform";
 import { parseSession, serializeSession, SESSION_FILE } from "./session";
 import { flattenFiles, normalizeTree, uniqueFileName, type TreeEntry } from "./tree";
 
@@ -109,7 +109,8 @@ async function readTab(path: string, caret: number, options?: FileTabOptions): P
   return { ...makeFileTab(path, text, caret, chosen), disk };
 }
 
-const sameInfo = (a: FileInfo | undefined, b: FileInfo | null) => a !== undefined && b !== null && a.size === b.size && a.modifiedMs === b.modifiedMs;
+const sameInfo = (a: FileInfo | undefined, b: FileInfo | null) =>
+  a !== undefined && b !== null && a.size === b.size && a.modifiedMs === b.modifiedMs;
 
 // A file changed on disk since it was read here (or written, or removed) is written over only when
 // the user agrees.
@@ -371,8 +372,9 @@ export function createWorkspaceStore() {
         patchTab(id, () => ({ outline }));
       },
 
+      // Another encoding is a change of the file still to be saved, as Save writes only changes.
       setTabEncoding(id, encoding) {
-        patchTab(id, () => ({ encoding }));
+        patchTab(id, (tab) => ({ encoding, dirty: tab.dirty || encoding !== tab.encoding }));
       },
 
       convertTabLineEnding(id, lineEnding) {

@@ -1,5 +1,6 @@
 #include "app/commands.hpp"
 #include "webfetch/fetch.hpp"
+#include "webfetch/fetch_image.hpp"
 
 namespace tv::app {
 
@@ -9,6 +10,13 @@ void add_fetch_commands(Dispatcher& dispatcher) {
     auto page = webfetch::fetch_url(url);
     if (!page) return fail(page.error());
     return nlohmann::json(std::move(*page));
+  });
+  // A clipped page's image, by the same vetting; a slow server does not hold the clip for long.
+  dispatcher.set_body("fetch_image", [](const ArgReader& a) -> Result<nlohmann::json> {
+    const std::string url = a.text("url");
+    auto image = webfetch::fetch_image(url, {.hop_time_limit = std::chrono::seconds(10)});
+    if (!image) return fail(image.error());
+    return nlohmann::json(std::move(*image));
   });
 }
 

@@ -19,13 +19,14 @@ struct CommandInfo {
 };
 
 // The program's own commands; a page call of any other name is not handled.
-inline constexpr std::array<CommandInfo, 20> kCommands = {{
+inline constexpr std::array<CommandInfo, 22> kCommands = {{
     {"fs_list_tree", Runs::Main},
     {"fs_register_root", Runs::Main},
     {"fs_read_file", Runs::Main},
     {"fs_read_file_capped", Runs::Main},
     {"fs_read_files_capped", Runs::Main},
     {"fs_read_file_bytes", Runs::Main},
+    {"fs_file_info", Runs::Main},
     {"fs_write_file", Runs::Main},
     {"fs_write_file_bytes", Runs::Main},
     {"fs_create_dir", Runs::Main},
@@ -35,6 +36,7 @@ inline constexpr std::array<CommandInfo, 20> kCommands = {{
     {"check_for_updates", Runs::Task},
     {"install_update", Runs::Task},
     {"fetch_url", Runs::Task},
+    {"fetch_image", Runs::Task},
     {"get_api_token", Runs::Task},
     {"api_start", Runs::Task},
     {"api_stop", Runs::Task},

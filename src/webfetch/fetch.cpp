@@ -25,6 +25,12 @@ std::string fmt_response_too_large(std::uint64_t declared_length) {
 }
 
 Result<std::string> fetch_url(std::string_view url, const FetchOptions& options) {
+  auto fetched = fetch_body(url, options);
+  if (!fetched) return fail(fetched.error());
+  return utf8_lossy(fetched->body);
+}
+
+Result<FetchedBody> fetch_body(std::string_view url, const FetchOptions& options) {
   auto parsed = parse_url(url);
   if (!parsed) return fail("Invalid URL: " + parsed.error());
   auto target = resolve_public_host(std::move(*parsed), options.policy);
@@ -50,7 +56,7 @@ Result<std::string> fetch_url(std::string_view url, const FetchOptions& options)
     if (response->status < 200 || response->status > 299) return fail("HTTP " + status_text(response->status));
     if (response->declared_length && *response->declared_length > kBodyLimit)
       return fail(fmt_response_too_large(*response->declared_length));
-    return utf8_lossy(response->body);
+    return FetchedBody{std::move(response->body), std::move(response->content_type)};
   }
 }
 

@@ -141,6 +141,8 @@ Result<HopResponse> FetchClient::get(const Url& url) {
   curl_header* location = nullptr;
   if (s.lib->easy_header(s.curl, "location", 0, CURLH_HEADER, -1, &location) == CURLHE_OK)
     response.location = location->value;
+  curl_header* type = nullptr;
+  if (s.lib->easy_header(s.curl, "content-type", 0, CURLH_HEADER, -1, &type) == CURLHE_OK) response.content_type = type->value;
   response.body = std::move(s.body);
   return response;
 }

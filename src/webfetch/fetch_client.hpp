@@ -21,6 +21,7 @@ struct HopResponse {
   long status = 0;
   std::optional<std::string> location;        // the first Location value, as sent
   std::optional<std::uint64_t> declared_length;
+  std::string content_type;                   // the first Content-Type value, as sent
   std::string body;
 };
 

@@ -45,6 +45,15 @@ Result<std::optional<std::string>> fs_read_file_capped(const WorkspaceRoots& roo
   return std::optional<std::string>(std::move(*text));
 }
 
+Result<FileInfo> fs_file_info(const WorkspaceRoots& roots, const std::string& path) {
+  auto file = open_for_reading(roots, path);
+  if (!file) return Failure{file.error()};
+  struct stat info;
+  if (::fstat(file->get(), &info) != 0) return fail(last_os_error());
+  const double micros = static_cast<double>(info.st_mtim.tv_sec) * 1e6 + static_cast<double>(info.st_mtim.tv_nsec / 1000);
+  return FileInfo{static_cast<std::uint64_t>(info.st_size), micros / 1000};
+}
+
 Result<std::vector<std::uint8_t>> fs_read_file_bytes(const WorkspaceRoots& roots, const std::string& path) {
   auto file = open_for_reading(roots, path);
   if (!file) return Failure{file.error()};

@@ -18,6 +18,15 @@ Result<std::string> fs_read_file(const WorkspaceRoots& roots, const std::string&
 Result<std::optional<std::string>> fs_read_file_capped(const WorkspaceRoots& roots, const std::string& path,
                                                        std::uint64_t max_bytes);
 
+// What tells a file's content apart from what was read before: its size and its last change.
+struct FileInfo {
+  std::uint64_t size = 0;
+  double modified_ms = 0;  // since 1970, to the microsecond
+};
+
+// Without reading the file.
+Result<FileInfo> fs_file_info(const WorkspaceRoots& roots, const std::string& path);
+
 Result<std::vector<std::uint8_t>> fs_read_file_bytes(const WorkspaceRoots& roots, const std::string& path);
 
 // Text and byte writes alike; missing parent folders are created.

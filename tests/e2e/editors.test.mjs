@@ -85,8 +85,10 @@ test("document layout shows pages, and viewing it leaves the file as it was", as
   await app.waitFor(async () => (await dirtyMarks()) > 0, 5000, "the unsaved mark");
   await pressDelete(".rich-editor-content");
   await app.waitFor(async () => (await dirtyMarks()) === 0, 5000, "the clean tab after undoing the edit by hand");
+  // Nothing is left edited: a save writes nothing.
   const unsaved = stamp("long.md");
   await save();
-  await app.waitFor(() => stamp("long.md") !== unsaved, 0, "the save of long.md");
+  await app.hostCaughtUp();
+  assert.equal(stamp("long.md"), unsaved);
   assert.ok(bytes("long.md").equals(before));
 });

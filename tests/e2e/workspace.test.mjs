@@ -1,10 +1,10 @@
 import assert from "node:assert/strict";
-import { execFileSync } from "node:child_process";
-import { existsSync, mkdirSync, readFileSync, realpathSync, rmSync, writeFileSync } from "node:fs";
+import { existsSync, mkdirSync, readFileSync, realpathSync, rmSync, statSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { after, before, test } from "node:test";
-import { WAIT_LIMIT_MS, startApp, tempDir } from "./harness.mjs";
+import { startApp, tempDir } from "./harness.mjs";
+import { answerQuestion } from "./workspacePage.mjs";
 
 const UTF16 = Buffer.concat([Buffer.from([0xff, 0xfe]), Buffer.from("line one\r\nline two\r\n", "utf16le")]);
 const CRLF = Buffer.from("# Title\r\n\r\nbody ü\r\n", "utf8");
@@ -29,26 +29,6 @@ const press = (init) => app.exec("window.dispatchEvent(new KeyboardEvent('keydow
 const waitUntil = (what, check) => app.waitFor(check, 5000, what);
 // Written a moment after the last change to the tabs.
 const sessionText = () => readFileSync(join(root, ".tindravel", "session.json"), "utf8");
-
-// Answers the native question titled `title` with its Yes or No button; returns once the host
-// has handled what the page did with the answer.
-async function answerQuestion(title, yes) {
-  const env = { ...process.env, DISPLAY: app.display };
-  const xdotool = (...args) => execFileSync("xdotool", args, { env, timeout: WAIT_LIMIT_MS }).toString();
-  const id = xdotool("search", "--sync", "--name", `^${title}$`).trim().split("\n")[0];
-  xdotool("windowfocus", "--sync", id);
-  xdotool("key", "--clearmodifiers", yes ? "alt+y" : "alt+n");
-  // The host answers the page before it takes the question down.
-  await waitUntil(`the question ${title} to close`, () => {
-    try {
-      xdotool("search", "--name", `^${title}$`);
-      return false;
-    } catch {
-      return true;
-    }
-  });
-  await app.hostCaughtUp();
-}
 
 async function showWorkspace() {
   await waitUntil("the page", () => app.exec("return document.readyState === 'complete' && !!window.__TINDRAVEL_IPC__"));
@@ -86,14 +66,15 @@ test("the tree lists folders first, then files by name, without hidden entries",
   assert.deepEqual(await rowNames(), ["notes", "one.md", "A.md", "b.md", "crlf.md", "utf16.txt"]);
 });
 
-test("a UTF-16 LE file and a CRLF file are opened and saved back byte for byte", async () => {
+test("a UTF-16 LE file and a CRLF file are opened, and a save without edits leaves them as they are", async () => {
   for (const [name, bytes] of [["utf16.txt", UTF16], ["crlf.md", CRLF]]) {
+    const before = statSync(join(root, name));
     await clickRow(name);
     await waitUntil(`the tab of ${name}`, async () => (await activeTab()) === `${name}✕`);
-    writeFileSync(join(root, name), Buffer.alloc(0));
     await press({ key: "s", ctrlKey: true });
-    await waitUntil(`the save of ${name}`, () => readFileSync(join(root, name)).length > 0);
+    await app.hostCaughtUp();
     assert.deepEqual(readFileSync(join(root, name)), bytes);
+    assert.equal(statSync(join(root, name)).ino, before.ino, `${name} was not written again`);
   }
   assert.equal(await app.exec("return document.querySelector('.rich-editor-content').innerHTML"), "<h1>Title</h1><p>body ü</p>");
 });
@@ -151,10 +132,10 @@ test("an entry is renamed from its row and deleted only after the question is an
   await waitUntil("the renamed row", async () => (await rowNames()).includes("renamed.md"));
 
   await clickRow("renamed.md", "del");
-  await answerQuestion("Delete", false);
+  await answerQuestion(app, "Delete", false);
   assert.equal(existsSync(join(root, "renamed.md")), true);
   await clickRow("renamed.md", "del");
-  await answerQuestion("Delete", true);
+  await answerQuestion(app, "Delete", true);
   await waitUntil("the deletion", () => !existsSync(join(root, "renamed.md")));
   await waitUntil("the row to go", async () => !(await rowNames()).includes("renamed.md"));
 });

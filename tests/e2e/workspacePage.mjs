@@ -1,4 +1,6 @@
 // Steps on the page shared by the editor tests and benchmarks.
+import { execFileSync } from "node:child_process";
+import { WAIT_LIMIT_MS } from "./harness.mjs";
 
 // The workspace is remembered and the page loaded again: the shell opens it at start.
 export async function openWorkspace(app, root) {
@@ -76,4 +78,28 @@ export async function withDocumentStore(app, body, args = []) {
   );
   if ("error" in result) throw new Error(result.error);
   return result.value;
+}
+
+// Answers the native question titled `title` with its Yes or No button; returns once the host
+// has handled what the page did with the answer.
+export async function answerQuestion(app, title, yes) {
+  const env = { ...process.env, DISPLAY: app.display };
+  const xdotool = (...args) => execFileSync("xdotool", args, { env, timeout: WAIT_LIMIT_MS }).toString();
+  const id = xdotool("search", "--sync", "--name", `^${title}$`).trim().split("\n")[0];
+  xdotool("windowfocus", "--sync", id);
+  xdotool("key", "--clearmodifiers", yes ? "alt+y" : "alt+n");
+  // The host answers the page before it takes the question down.
+  await app.waitFor(
+    () => {
+      try {
+        xdotool("search", "--name", `^${title}$`);
+        return false;
+      } catch {
+        return true;
+      }
+    },
+    WAIT_LIMIT_MS,
+    `the question ${title} to close`,
+  );
+  await app.hostCaughtUp();
 }

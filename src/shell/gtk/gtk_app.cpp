@@ -196,8 +196,7 @@ class GtkApp : public AppHandle, public std::enable_shared_from_this<GtkApp> {
                      }),
                      this);
     view_alive_ = true;
-    const std::string url = std::string(kAppOrigin) + "/" + wc.url;
-    webkit_web_view_load_uri(view_, url.c_str());
+    webkit_web_view_load_uri(view_, page_url().c_str());
     gtk_widget_show_all(window_);
     gtk_widget_grab_focus(GTK_WIDGET(view_));
   }
@@ -255,20 +254,24 @@ class GtkApp : public AppHandle, public std::enable_shared_from_this<GtkApp> {
     g_bytes_unref(bytes);
   }
 
-  // Keeps the page on our own origin; web links and new windows open in the system browser
+  // Keeps the main frame on our own page; web links and new windows open in the system browser
   // instead. Frames ask the same question with no sign of being frames, so other loads go on
-  // here and the main frame's response is refused when it would leave the page.
-  static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
-                                   gpointer) {
+  // here and the main frame's response is refused when it is not our page. Links and forms of
+  // our origin may only move within the page: they would load it anew and lose unsaved work.
+  static gboolean on_decide_policy(WebKitWebView* view, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                                   gpointer self) {
     if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) {
-      if (!leaves_page(decision)) return FALSE;
+      if (!leaves_page(decision, static_cast<GtkApp*>(self)->page_url())) return FALSE;
       webkit_policy_decision_ignore(decision);
       return TRUE;
     }
     auto* nav = WEBKIT_NAVIGATION_POLICY_DECISION(decision);
     WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(nav);
     const std::string uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
-    const bool same_page = is_app_url(uri) || uri.rfind("about:", 0) == 0 || uri.rfind("blob:", 0) == 0 ||
+    const char* current = webkit_web_view_get_uri(view);
+    const bool stays = !is_document_move(action) || (current && is_place_in_page(uri, current));
+    // Saving a download (a link to an object address) leaves the page as it is.
+    const bool same_page = (stays && (is_app_url(uri) || uri.rfind("about:", 0) == 0)) || uri.rfind("blob:", 0) == 0 ||
                            uri.rfind("data:", 0) == 0;
     const bool framed = (uri.rfind("https://", 0) == 0 || uri.rfind("http://", 0) == 0) && !is_followed_link(action);
     if ((same_page || framed) && type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) return FALSE;
@@ -277,6 +280,8 @@ class GtkApp : public AppHandle, public std::enable_shared_from_this<GtkApp> {
     webkit_policy_decision_ignore(decision);
     return TRUE;
   }
+
+  std::string page_url() const { return std::string(kAppOrigin) + "/" + context_.window.url; }
 
   static gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
                              gpointer self) {

@@ -34,15 +34,31 @@ void apply_media_policy(WebKitWebView* view) {
   g_signal_connect(view, "permission-request", G_CALLBACK(on_permission_request), nullptr);
 }
 
-bool leaves_page(WebKitPolicyDecision* response_decision) {
+bool leaves_page(WebKitPolicyDecision* response_decision, std::string_view page_url) {
   auto* decision = WEBKIT_RESPONSE_POLICY_DECISION(response_decision);
   if (!webkit_response_policy_decision_is_main_frame_main_resource(decision)) return false;
   const std::string_view uri = webkit_uri_request_get_uri(webkit_response_policy_decision_get_request(decision));
-  return uri.rfind("http://", 0) == 0 || uri.rfind("https://", 0) == 0;
+  return uri.substr(0, uri.find_first_of("?#")) != page_url;
 }
 
 bool is_followed_link(WebKitNavigationAction* action) {
   return webkit_navigation_action_get_navigation_type(action) == WEBKIT_NAVIGATION_TYPE_LINK_CLICKED;
+}
+
+bool is_document_move(WebKitNavigationAction* action) {
+  switch (webkit_navigation_action_get_navigation_type(action)) {
+    case WEBKIT_NAVIGATION_TYPE_LINK_CLICKED:
+    case WEBKIT_NAVIGATION_TYPE_FORM_SUBMITTED:
+    case WEBKIT_NAVIGATION_TYPE_FORM_RESUBMITTED:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool is_place_in_page(std::string_view uri, std::string_view current_uri) {
+  const auto hash = uri.find('#');
+  return hash != std::string_view::npos && uri.substr(0, hash) == current_uri.substr(0, current_uri.find('#'));
 }
 
 }  // namespace tv::shell::gtk

@@ -8,6 +8,7 @@
 
 #include "loopback_server.hpp"
 #include "webfetch/fetch_client.hpp"
+#include "webfetch/fetch_image.hpp"
 #include "webfetch/url_encoding.hpp"
 
 namespace tv::webfetch {
@@ -92,6 +93,35 @@ TEST(Fetch, TheRealPolicyRefusesLoopbackBeforeConnecting) {
   auto by_name = fetch_url("http://localhost:" + std::to_string(server.port()) + "/");
   EXPECT_EQ(by_name.error(), "Host resolves to a private or otherwise non-public address");
   EXPECT_EQ(server.connections(), 0);
+}
+
+// A clipped page's images come through the same vetting: a name that resolves to this machine
+// is refused before any connection, and only an image of at most 5 MiB becomes a data address.
+TEST(FetchImage, AnswersASmallImageAsADataAddressAndRefusesEverythingElse) {
+  LoopbackServer server([](int fd, const std::string& head) {
+    const auto target = request_target(head);
+    if (target == "/pixel.png")
+      send_all(fd, response("200 OK", std::string("\x89PNG\0\xff", 6), "Content-Type: Image/PNG; charset=x\r\n"));
+    else if (target == "/page.html")
+      send_all(fd, response("200 OK", "<p>no</p>", "Content-Type: text/html\r\n"));
+    else if (target == "/forged.png")
+      send_all(fd, response("200 OK", "x", "Content-Type: image/png,<b>\r\n"));
+    else if (target == "/large.png")
+      send_all(fd, response("200 OK", std::string(kImageLimit + 1, 'x'), "Content-Type: image/png\r\n"));
+    else
+      send_all(fd, response("404 Not Found", ""));
+  });
+  auto pixel = fetch_image(server.url("/pixel.png"), only_loopback());
+  ASSERT_TRUE(pixel.ok()) << pixel.error();
+  EXPECT_EQ(*pixel, "data:image/png;base64,iVBORwD/");
+  EXPECT_EQ(fetch_image(server.url("/page.html"), only_loopback()).error(), "Not an image");
+  EXPECT_EQ(fetch_image(server.url("/forged.png"), only_loopback()).error(), "Not an image");
+  EXPECT_EQ(fetch_image(server.url("/large.png"), only_loopback()).error(), "Image larger than 5 MiB");
+  EXPECT_EQ(fetch_image(server.url("/missing.png"), only_loopback()).error(), "HTTP 404 Not Found");
+  const auto connections = server.connections();
+  auto by_name = fetch_image("https://localhost:" + std::to_string(server.port()) + "/pixel.png");
+  EXPECT_EQ(by_name.error(), "Host resolves to a private or otherwise non-public address");
+  EXPECT_EQ(server.connections(), connections);
 }
 
 TEST(Fetch, RefusesBadUrlsBeforeAnyRequest) {

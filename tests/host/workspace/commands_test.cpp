@@ -1,4 +1,7 @@
 // The file commands as the page calls them: through the dispatcher with injected roots.
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include "app/commands.hpp"
@@ -82,6 +85,20 @@ TEST_F(Commands, AnswerEveryCommandWithItsValueOrMessage) {
   EXPECT_EQ(read_file(ws / "made/note.md"), "hello");
   EXPECT_FALSE(fs::exists(ws / "dir"));
   EXPECT_TRUE(fs::exists(out));
+}
+
+// A file's size and last change, to the microsecond, tell a change made elsewhere from none.
+TEST_F(Commands, FileInfoAnswersSizeAndLastChange) {
+  manage_roots();
+  const std::string W = ws.string();
+  ASSERT_FALSE(call("fs_register_root", {{"rootPath", W}}).second);
+  write_file(ws / "note.md", "hello");
+  const timespec times[2] = {{0, UTIME_OMIT}, {1700000000, 123456789}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, (ws / "note.md").c_str(), times, 0), 0);
+  auto [info, error] = call("fs_file_info", {{"path", W + "/note.md"}});
+  ASSERT_TRUE(info) << error.value_or("");
+  EXPECT_EQ(*info, (json{{"size", 5}, {"modifiedMs", 1700000000123.456}}));
+  EXPECT_EQ(call("fs_file_info", {{"path", W + "/gone.md"}}).second, "No such file or directory (os error 2)");
 }
 
 // Each file of a many-file read answers exactly as its own single read would: its text, null

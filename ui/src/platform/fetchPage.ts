@@ -9,3 +9,10 @@ export async function fetchPageText(url: string): Promise<string> {
   const reply = await fetch(url, { signal: AbortSignal.timeout(PAGE_FETCH_LIMIT_MS) });
   return reply.text();
 }
+
+// An image as a data address through the host's fetcher, which refuses every address that is not
+// public whatever its name resolves to; null outside the program or when it cannot be had.
+export async function fetchImageData(url: string): Promise<string | null> {
+  if (!isDesktop()) return null;
+  return invoke<string>("fetch_image", { url }).catch(() => null);
+}

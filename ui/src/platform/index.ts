@@ -4,5 +4,5 @@ export { isDesktop } from "./ipc";
 export { pickFolder, ask, message, type DialogKind } from "./dialog";
 export { loadStore, type KeyValueStore } from "./store";
 export { startDragging, minimizeWindow, toggleMaximizeWindow, closeWindow, onCloseRequested } from "./window";
-export { fetchPageText } from "./fetchPage";
+export { fetchImageData, fetchPageText } from "./fetchPage";
 export { startSpellChecking } from "./spelling";

@@ -24,6 +24,9 @@ const missing = () => "No such file or directory (os error 2)";
 
 export function createFakeHost(): FakeHost {
   const files = new Map<string, Uint8Array>();
+  // Each write is a later change than every one before it.
+  const changed = new Map<string, number>();
+  let clock = 0;
   const dirs = new Set<string>(["/"]);
   const held = new Map<string, Promise<void>>();
   const host: FakeHost = {
@@ -77,6 +80,7 @@ export function createFakeHost(): FakeHost {
     if (dirs.has(path)) throw "Is a directory (os error 21)";
     makeDirs(parentOf(path));
     files.set(path, bytes);
+    changed.set(path, ++clock);
   }
 
   function read(path: string): Uint8Array {
@@ -138,6 +142,8 @@ export function createFakeHost(): FakeHost {
         });
       case "fs_read_file_bytes":
         return Array.from(read(path));
+      case "fs_file_info":
+        return { size: read(path).length, modifiedMs: changed.get(path) };
       case "fs_write_file":
         return write(path, new TextEncoder().encode(args.contents as string)) ?? null;
       case "fs_write_file_bytes":
@@ -154,6 +160,7 @@ export function createFakeHost(): FakeHost {
           const next = movedPath(f, from, to);
           if (next !== f) {
             files.set(next, files.get(f)!);
+            changed.set(next, changed.get(f)!);
             files.delete(f);
           }
         }

@@ -10,6 +10,12 @@ export const RUNTIME_MESSAGE = "Tindravel's local workspace requires the desktop
 // The host's answer to a text read of bytes that are not UTF-8.
 export const NOT_UTF8_MESSAGE = "stream did not contain valid UTF-8";
 
+// A file's size and last change (milliseconds since 1970), read without reading the file.
+export interface FileInfo {
+  size: number;
+  modifiedMs: number;
+}
+
 // One file of a many-file capped read.
 export type CappedRead = string | null | { error: string };
 
@@ -45,9 +51,13 @@ export const DiskBridge = {
   readTextFilesCapped(paths: readonly string[], maxBytes: number): Promise<CappedRead[]> {
     return call<CappedRead[]>("fs_read_files_capped", { paths: paths.map(toSlashPath), maxBytes });
   },
+  fileInfo(path: string): Promise<FileInfo> {
+    return call<FileInfo>("fs_file_info", { path: toSlashPath(path) });
+  },
   // Valid UTF-8 comes as text, several times cheaper than a list of byte numbers; a UTF-8 mark
-  // shows as U+FEFF. Anything else (UTF-16 marks are never UTF-8) is read as bytes and decoded.
-  async readFileDecoded(path: string): Promise<{ text: string; encoding: EncodingId }> {
+  // shows as U+FEFF. Anything else (UTF-16 marks are never UTF-8) is read as bytes and decoded;
+  // text is null when they are not clean text.
+  async readFileDecoded(path: string): Promise<{ text: string | null; encoding: EncodingId }> {
     try {
       const text = await call<string>("fs_read_file", { path: toSlashPath(path) });
       return text.startsWith("\uFEFF") ? { text: text.slice(1), encoding: "utf-8-bom" } : { text, encoding: "utf-8" };

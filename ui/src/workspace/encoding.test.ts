@@ -23,14 +23,20 @@ describe("file bytes survive a read and an unchanged save", () => {
   ])("%s", (_label, bytes, encoding, lineEnding, text) => {
     const decoded = decodeFileBytes(bytes);
     expect(decoded).toEqual({ text, encoding });
-    expect(detectLineEnding(decoded.text)).toBe(lineEnding);
-    const written = encodeText(convertLineEndings(decoded.text, lineEnding ?? "LF"), decoded.encoding);
+    expect(detectLineEnding(text)).toBe(lineEnding);
+    const written = encodeText(convertLineEndings(text, lineEnding ?? "LF"), decoded.encoding);
     expect(Array.from(written)).toEqual(Array.from(bytes));
   });
 
-  it("reads broken bytes as replacement characters", () => {
-    expect(decodeFileBytes(Uint8Array.from([0xff]))).toEqual({ text: "\uFFFD", encoding: "utf-8" });
-    expect(decodeFileBytes(Uint8Array.from([0xef, 0xbb]))).toEqual({ text: "\uFFFD", encoding: "utf-8" });
+  // Such bytes would come back changed from a save: they are not read as text at all.
+  it.each([
+    ["a lone byte", [0xff], "utf-8"],
+    ["a cut mark", [0xef, 0xbb], "utf-8"],
+    ["Latin-1", [...utf8("caf"), 0xe9], "utf-8"],
+    ["UTF-16 LE of an odd length", [0xff, 0xfe, 0x61, 0x00, 0x62], "utf-16le"],
+    ["UTF-16 BE with a lone surrogate", [0xfe, 0xff, 0xd8, 0x00, 0x00, 0x61], "utf-16be"],
+  ])("%s is not text", (_label, bytes, encoding) => {
+    expect(decodeFileBytes(Uint8Array.from(bytes))).toEqual({ text: null, encoding });
   });
 });
 

@@ -31,10 +31,15 @@ const DECODER_LABELS: Record<EncodingId, string> = {
   "utf-16be": "utf-16be",
 };
 
-// Non-fatal decoding: the mark of the detected encoding is dropped, bad sequences become U+FFFD.
-export function decodeFileBytes(bytes: Uint8Array): { text: string; encoding: EncodingId } {
+// Strict decoding: the mark of the detected encoding is dropped; text is null when the bytes are
+// not clean text of that encoding, since reading them as text would change them at the next save.
+export function decodeFileBytes(bytes: Uint8Array): { text: string | null; encoding: EncodingId } {
   const encoding = detectEncoding(bytes);
-  return { text: new TextDecoder(DECODER_LABELS[encoding]).decode(bytes), encoding };
+  try {
+    return { text: new TextDecoder(DECODER_LABELS[encoding], { fatal: true }).decode(bytes), encoding };
+  } catch {
+    return { text: null, encoding };
+  }
 }
 
 function utf16Bytes(text: string, littleEndian: boolean): Uint8Array {

@@ -1,3 +1,4 @@
+import type { FileInfo } from "./diskBridge";
 import { defaultLineEnding, type EncodingId, type LineEnding } from "./encoding";
 import { fileKindOf, normalizePath, pathBaseName, type FileKind } from "./paths";
 
@@ -22,6 +23,8 @@ export interface FileTab {
   encoding: EncodingId;
   lineEnding: LineEnding;
   outline: OutlineItem[];
+  // The file's size and last change when it was last read or written here.
+  disk?: FileInfo;
 }
 
 export interface FileTabOptions {

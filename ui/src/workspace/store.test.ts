@@ -1,5 +1,6 @@
 import { createFakeHost, type FakeHost } from "../test/fakeHost";
 import { RUNTIME_MESSAGE } from "./diskBridge";
+import { EDIT_SIZE_LIMIT } from "./editableFile";
 import { ROOT_KEY } from "./localState";
 import { serializeNamedSessions, type NamedSession } from "./namedSessions";
 import { createWorkspaceStore, reopenTabs } from "./store";
@@ -156,16 +157,60 @@ describe("reading and saving files", () => {
     expect(Array.from(host.files.get("/ws/f.txt")!)).toEqual(Array.from(original));
   });
 
-  it("writes every break with the tab's line ending and applies a new encoding only at save", async () => {
+  it("writes every break with the tab's line ending and a new encoding at the next save", async () => {
     host.writeText("/ws/mixed.md", "a\r\nb\nc");
     await store.getState().openFile("/ws/mixed.md");
-    store.getState().setTabEncoding("/ws/mixed.md", "utf-16le");
+    store.getState().setTabEncoding("/ws/mixed.md", "utf-8");
     expect(state().tabs[0].dirty).toBe(false);
+    store.getState().setTabEncoding("/ws/mixed.md", "utf-16le");
+    expect(state().tabs[0].dirty).toBe(true);
+    await store.getState().saveActiveTab();
+    expect(Array.from(host.files.get("/ws/mixed.md")!).slice(0, 4)).toEqual([0xff, 0xfe, 0x61, 0]);
     store.getState().convertTabLineEnding("/ws/mixed.md", "LF");
     expect(state().tabs[0].dirty).toBe(true);
     await store.getState().saveActiveTab();
     expect(Array.from(host.files.get("/ws/mixed.md")!)).toEqual([0xff, 0xfe, ...[..."a\nb\nc"].flatMap((c) => [c.charCodeAt(0), 0])]);
     expect(state().tabs[0].dirty).toBe(false);
+  });
+
+  it("writes nothing for a tab without edits, so mixed line breaks stay as they are", async () => {
+    host.writeText("/ws/mixed.txt", "a\r\nb\nc\rd");
+    await store.getState().openFile("/ws/mixed.txt");
+    await store.getState().saveActiveTab();
+    await store.getState().saveAllTabs();
+    expect(host.calls.filter((call) => call.cmd.startsWith("fs_write"))).toEqual([]);
+  });
+
+  // Another program wrote the file after it was opened here: the user decides whether it is replaced.
+  it.each([
+    [false, "theirs", true],
+    [true, "mine", false],
+  ])("asks before writing over a file changed on disk; answered %s", async (answer, onDisk, dirty) => {
+    host.writeText("/ws/a.md", "original");
+    await store.getState().openFile("/ws/a.md");
+    store.getState().updateTabContent("/ws/a.md", "mine");
+    host.writeText("/ws/a.md", "theirs");
+    host.answers.push(answer);
+    await store.getState().saveActiveTab();
+    expect(host.questions).toEqual(['"a.md" was changed on disk after it was opened here. Replace it with your edits?']);
+    expect(host.text("/ws/a.md")).toBe(onDisk);
+    expect(state().tabs[0].dirty).toBe(dirty);
+    // Once written, its own write is no change made elsewhere.
+    store.getState().updateTabContent("/ws/a.md", "again");
+    if (answer) await store.getState().saveActiveTab();
+    expect(host.questions).toHaveLength(1);
+  });
+
+  it("saves the other tabs when one changed on disk is kept", async () => {
+    for (const name of ["a", "b"]) {
+      host.writeText(`/ws/${name}.md`, name);
+      await store.getState().openFile(`/ws/${name}.md`);
+      store.getState().updateTabContent(`/ws/${name}.md`, `${name}2`);
+    }
+    host.writeText("/ws/a.md", "changed elsewhere");
+    await store.getState().saveAllTabs();
+    expect([host.text("/ws/a.md"), host.text("/ws/b.md")]).toEqual(["changed elsewhere", "b2"]);
+    expect(state().tabs.map((tab) => tab.dirty)).toEqual([true, false]);
   });
 
   it("keeps a tab dirty when it was edited while its write was under way", async () => {
@@ -199,7 +244,7 @@ describe("reading and saving files", () => {
     release();
     await both;
     expect(tabPaths()).toEqual(["/ws/a.md"]);
-    expect(host.calls.filter((call) => call.args.path === "/ws/a.md")).toHaveLength(1);
+    expect(host.calls.filter((call) => call.cmd === "fs_read_file" && call.args.path === "/ws/a.md")).toHaveLength(1);
   });
 
   it("only activates an open tab, keeping its unsaved text", async () => {
@@ -213,14 +258,30 @@ describe("reading and saving files", () => {
     expect(state().tabs[0].content).toBe("edited");
   });
 
-  it("reads bytes that are not UTF-8 with replacement characters", async () => {
-    host.files.set("/ws/latin1.txt", bytes(0x61, 0xe9, 0x0a));
-    await store.getState().openFile("/ws/latin1.txt");
-    expect(state().tabs[0]).toMatchObject({ content: "a\uFFFD\n", encoding: "utf-8", lineEnding: "LF" });
-    expect(host.calls.filter((call) => call.args.path === "/ws/latin1.txt").map((call) => call.cmd)).toEqual([
-      "fs_read_file",
-      "fs_read_file_bytes",
-    ]);
+  // Opening them as text would change their bytes at the next save; a huge one is not even read.
+  it.each([
+    ["png.png", bytes(0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0, 0, 0, 0x0d), /not valid UTF-8 text/],
+    ["latin1.txt", bytes(0x63, 0x61, 0x66, 0xe9, 0x0a), /not valid UTF-8 text/],
+    ["utf16.txt", bytes(0x68, 0, 0x69, 0), /it holds NUL bytes/],
+    ["odd.txt", bytes(0xff, 0xfe, 0x68, 0, 0x69), /not valid UTF-16 LE text/],
+    ["big.log", new Uint8Array(EDIT_SIZE_LIMIT + 1).fill(0x61), /at 6\.0 MiB \(6,291,457 bytes\) it is too large/],
+  ])("refuses %s with the reason, makes no tab and leaves it as it is", async (name, data, reason) => {
+    const path = `/ws/${name}`;
+    host.files.set(path, data);
+    await expect(store.getState().openFile(path)).rejects.toThrow(reason);
+    expect(state().tabs).toEqual([]);
+    await store.getState().saveAllTabs();
+    expect(host.files.get(path)).toBe(data);
+    if (name === "big.log") expect(host.calls.filter((call) => call.args.path === path).map((call) => call.cmd)).toEqual(["fs_file_info"]);
+  });
+
+  it("leaves a remembered file out of the reopened tabs once it is no longer text", async () => {
+    host.writeText("/ws/a.md", "A");
+    host.files.set("/ws/b.txt", bytes(0x62, 0));
+    host.writeText("/ws/.tindravel/session.json", JSON.stringify({ openPaths: ["/ws/b.txt", "/ws/a.md"], activePath: "/ws/b.txt" }));
+    await store.getState().openWorkspace("/ws");
+    expect(state().error).toBeNull();
+    expect(tabPaths()).toEqual(["/ws/a.md"]);
   });
 
   it("passes a failed read to the caller without adding a tab", async () => {
@@ -350,6 +411,15 @@ describe("named sessions", () => {
     expect(tabPaths()).toEqual(["/ws/b.md", "/ws/a.md"]);
     expect(state().activeTabId).toBe("/ws/a.md");
     expect(state().tabs[1].caretPosition).toBe(1);
+  });
+
+  it("stay where they are when a dirty tab's file changed on disk and is kept", async () => {
+    store.getState().updateTabContent("/ws/c.md", "c edited");
+    host.writeText("/ws/c.md", "changed elsewhere");
+    await store.getState().switchNamedSession("notes");
+    expect(host.questions).toHaveLength(1);
+    expect(host.text("/ws/c.md")).toBe("changed elsewhere");
+    expect(tabPaths()).toEqual(["/ws/a.md", "/ws/c.md"]);
   });
 
   it("save a tab edited while the session's files are read before the tabs are replaced", async () => {

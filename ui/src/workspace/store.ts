@@ -1,5 +1,7 @@
 import { create } from "zustand";
-import { DiskBridge } from "./diskBridge";
+import { ask } from "../platform";
+import { DiskBridge, type FileInfo } from "./diskBridge";
+import { NotEditableError, readEditableFile } from "./editableFile";
 import { convertLineEndings, defaultLineEnding, detectLineEnding, type EncodingId, type LineEnding } from "./encoding";
 import { makeFileTab, type FileTab, type FileTabOptions, type OutlineItem } from "./fileTab";
 import { pushRecentFile, readFocusMode, readLocal, ROOT_KEY, writeFocusMode, writeLocal } from "./localState";
@@ -77,7 +79,10 @@ export const messageOf = (error: unknown) => (error instanceof Error ? error.mes
 // A caret read from a file is used only when it is a position at all.
 const caretOrStart = (caret: unknown) => (typeof caret === "number" && Number.isFinite(caret) && caret >= 0 ? caret : 0);
 
-// Reads the remembered tabs that still exist in the tree, one after another.
+const hasOptions = (options?: FileTabOptions) => options !== undefined && (options.encoding ?? options.lineEnding) !== undefined;
+
+// Reads the remembered tabs that still exist in the tree, one after another; a file that cannot
+// be edited (no longer text, or too large) is left out like a missing one.
 export async function reopenTabs(
   paths: readonly string[],
   caretPositions: Record<string, number>,
@@ -89,10 +94,31 @@ export async function reopenTabs(
   for (const raw of paths) {
     const path = normalizePath(raw);
     if (!files.has(path) || tabs.some((tab) => tab.id === path)) continue;
-    const { text, encoding } = await DiskBridge.readFileDecoded(path);
-    tabs.push(makeFileTab(path, text, caretOrStart(caretPositions[path]), { encoding, lineEnding: detectLineEnding(text) }));
+    try {
+      tabs.push(await readTab(path, caretOrStart(caretPositions[path])));
+    } catch (error) {
+      if (!(error instanceof NotEditableError)) throw error;
+    }
   }
   return tabs;
+}
+
+async function readTab(path: string, caret: number, options?: FileTabOptions): Promise<FileTab> {
+  const { text, encoding, disk } = await readEditableFile(path);
+  const chosen = hasOptions(options) ? options : { encoding, lineEnding: detectLineEnding(text) };
+  return { ...makeFileTab(path, text, caret, chosen), disk };
+}
+
+const sameInfo = (a: FileInfo | undefined, b: FileInfo | null) =>
+  a !== undefined && b !== null && a.size === b.size && a.modifiedMs === b.modifiedMs;
+
+// A file changed on disk since it was read here (or written, or removed) is written over only when
+// the user agrees.
+async function mayOverwrite(tab: FileTab): Promise<boolean> {
+  const now = await DiskBridge.fileInfo(tab.path).catch(() => null);
+  if (sameInfo(tab.disk, now)) return true;
+  const question = `"${tab.name}" was changed on disk after it was opened here. Replace it with your edits?`;
+  return ask(question, { title: "File changed on disk", kind: "warning" }).catch(() => false);
 }
 
 // Host move and write replace what is there; refuse instead so no file is ever overwritten.
@@ -106,8 +132,6 @@ async function ensureFree(path: string): Promise<void> {
   }
   throw new Error(`"${pathBaseName(path)}" already exists in ${pathDirName(path)}`);
 }
-
-const hasOptions = (options?: FileTabOptions) => options !== undefined && (options.encoding ?? options.lineEnding) !== undefined;
 
 export function createWorkspaceStore() {
   let sessionTimer: ReturnType<typeof setTimeout> | undefined;
@@ -141,10 +165,25 @@ export function createWorkspaceStore() {
     const patchTab = (id: string, patch: (tab: FileTab) => Partial<FileTab>) =>
       set((state) => ({ tabs: state.tabs.map((tab) => (tab.id === id ? { ...tab, ...patch(tab) } : tab)) }));
 
+    // Writes an edited tab unless the user keeps a file changed elsewhere; false when not written.
     const writeTab = async (tab: FileTab) => {
+      if (!(await mayOverwrite(tab))) return false;
       await DiskBridge.writeTextFile(tab.path, convertLineEndings(tab.content, tab.lineEnding), tab.encoding);
+      const disk = await DiskBridge.fileInfo(tab.path).catch(() => undefined);
       // Edits made while the write was under way keep the tab dirty.
-      patchTab(tab.id, (current) => ({ lastSavedContent: tab.content, dirty: current.content !== tab.content }));
+      patchTab(tab.id, (current) => ({ lastSavedContent: tab.content, dirty: current.content !== tab.content, disk }));
+      return true;
+    };
+
+    // Each tab is marked saved as soon as its own write succeeds, so a later failure does not
+    // leave already written tabs looking unsaved; false when a tab was kept from being written.
+    const saveDirty = async () => {
+      writePendingTexts();
+      let all = true;
+      for (const tab of get().tabs.filter((open) => open.dirty)) all = (await writeTab(tab)) && all;
+      await get().refreshTree();
+      scheduleSessionSave();
+      return all;
     };
 
     // Tabs of the moved entry and of everything below it follow it.
@@ -193,22 +232,21 @@ export function createWorkspaceStore() {
     };
 
     // Saves every dirty tab, again while edits come in during the saves; false once another
-    // workspace was opened meanwhile.
+    // workspace was opened meanwhile or a tab was kept from being written.
     const saveDirtyTabs = async (generation: number) => {
       for (;;) {
         writePendingTexts();
         if (generation !== openGeneration) return false;
         if (!get().tabs.some((tab) => tab.dirty)) return true;
-        await get().saveAllTabs();
+        if (!(await saveDirty())) return false;
       }
     };
 
     const readIntoTab = (path: string, options?: FileTabOptions) => {
       let pending = pendingReads.get(path);
       if (!pending) {
-        pending = DiskBridge.readFileDecoded(path)
-          .then(({ text, encoding }) => {
-            const tab = makeFileTab(path, text, 0, hasOptions(options) ? options : { encoding, lineEnding: detectLineEnding(text) });
+        pending = readTab(path, 0, options)
+          .then((tab) => {
             set((state) => (state.tabs.some((open) => open.id === path) ? {} : { tabs: [...state.tabs, tab] }));
           })
           .finally(() => pendingReads.delete(path));
@@ -334,31 +372,28 @@ export function createWorkspaceStore() {
         patchTab(id, () => ({ outline }));
       },
 
+      // Another encoding is a change of the file still to be saved, as Save writes only changes.
       setTabEncoding(id, encoding) {
-        patchTab(id, () => ({ encoding }));
+        patchTab(id, (tab) => ({ encoding, dirty: tab.dirty || encoding !== tab.encoding }));
       },
 
       convertTabLineEnding(id, lineEnding) {
         patchTab(id, () => ({ lineEnding, dirty: true }));
       },
 
+      // Only edits are written: an unchanged file keeps its bytes as they are.
       async saveActiveTab() {
         writePendingTexts();
         const { tabs, activeTabId } = get();
         const tab = tabs.find((open) => open.id === activeTabId);
-        if (!tab) return;
+        if (!tab?.dirty) return;
         await writeTab(tab);
         await get().refreshTree();
         scheduleSessionSave();
       },
 
-      // Each tab is marked saved as soon as its own write succeeds, so a later failure
-      // does not leave already written tabs looking unsaved.
       async saveAllTabs() {
-        writePendingTexts();
-        for (const tab of get().tabs.filter((open) => open.dirty)) await writeTab(tab);
-        await get().refreshTree();
-        scheduleSessionSave();
+        await saveDirty();
       },
 
       async createFile(parent, name, text = "") {

@@ -1,8 +1,8 @@
 import { Editor, type JSONContent } from "@tiptap/core";
 import { createServer, type Server } from "node:http";
 import type { AddressInfo } from "node:net";
-import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import { fetchImage, IMAGE_LIMIT, inlinableImageUrl } from "./clipImages";
+import { afterAll, afterEach, beforeAll, describe, expect, it } from "vitest";
+import { createFakeHost } from "../../test/fakeHost";
 import { NOTE_PLACEHOLDER, richExtensions } from "../rich/richExtensions";
 import { FALLBACK_TEXT, plainTextToHtml, WebClipper } from "./webClipper";
 
@@ -102,67 +102,37 @@ describe("clipped images", () => {
   let server: Server;
   let base = "";
   const requests: string[] = [];
-  const pixel = Buffer.from("iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNk+M9QDwADhgGAWjR9awAAAABJRU5ErkJggg==", "base64");
 
   beforeAll(async () => {
     server = createServer((request, response) => {
       requests.push(request.url ?? "");
-      const url = request.url ?? "";
-      if (url === "/pixel.png") response.writeHead(200, { "content-type": "image/png" }).end(pixel);
-      else if (url === "/page.html") response.writeHead(200, { "content-type": "text/html" }).end("<p>no</p>");
-      else if (url === "/announced.png") response.writeHead(200, { "content-type": "image/png", "content-length": String(IMAGE_LIMIT + 1) }).end(Buffer.alloc(IMAGE_LIMIT + 1));
-      else if (url === "/streamed.png") {
-        // No length announced: the reader must stop on its own.
-        response.writeHead(200, { "content-type": "image/png" });
-        response.end(Buffer.alloc(IMAGE_LIMIT + 1));
-      } else response.writeHead(404).end();
+      response.writeHead(200, { "content-type": "image/png" }).end();
     });
     await new Promise<void>((resolve) => server.listen(0, "127.0.0.1", resolve));
     base = `127.0.0.1:${(server.address() as AddressInfo).port}`;
   });
 
   afterAll(() => new Promise<void>((resolve) => server.close(() => resolve())));
+  afterEach(() => {
+    delete window.__TINDRAVEL_IPC__;
+  });
 
-  it("never requests an image on the loopback interface", async () => {
-    requests.length = 0;
-    const port = base.split(":")[1];
-    const sources = [`http://${base}/a.png`, `https://${base}/b.png`, `https://localhost:${port}/c.png`, `https://[::1]:${port}/d.png`];
+  const clipImages = async (sources: string[]) => {
     const doc = await new WebClipper().clip(`<article><p>${LONG}</p>${sources.map((src) => `<img src="${src}">`).join("")}</article>`);
+    return doc.content?.filter((block) => block.type === "image").map((block) => block.attrs?.src);
+  };
+
+  // Names such as "vm" may resolve to this machine: only the host's fetcher, which vets every
+  // address a name resolves to, asks for an image, and an image it refuses keeps its address.
+  it("asks only the host for https images and never requests one itself", async () => {
+    const port = base.split(":")[1];
+    const sources = [`http://${base}/a.png`, `https://${base}/b.png`, `https://vm:${port}/c.png`, `https://user:pw@example.org/d.png`];
+    requests.length = 0;
+    expect(await clipImages(sources)).toEqual(sources);
+    const host = createFakeHost();
+    host.install();
+    expect(await clipImages(sources)).toEqual(sources);
     expect(requests).toEqual([]);
-    expect(doc.content?.filter((block) => block.type === "image").map((block) => block.attrs?.src)).toEqual(sources);
-  });
-
-  it.each([
-    ["https://example.org/a.png", true],
-    ["https://user:pw@example.org/a.png", false],
-    ["http://example.org/a.png", false],
-    ["/relative.png", false],
-    ["https://localhost/a.png", false],
-    ["https://app.localhost./a.png", false],
-    ["https://127.1/a.png", false],
-    ["https://2130706433/a.png", false],
-    ["https://10.1.2.3/a.png", false],
-    ["https://172.31.0.1/a.png", false],
-    ["https://172.32.0.1/a.png", true],
-    ["https://192.168.1.1/a.png", false],
-    ["https://169.254.169.254/a.png", false],
-    ["https://0.0.0.0/a.png", false],
-    ["https://[::1]/a.png", false],
-    ["https://[::ffff:127.0.0.1]/a.png", false],
-    ["https://[fe80::1]/a.png", false],
-    ["https://[fd00::1]/a.png", false],
-    ["https://[2001:db8::1]/a.png", true],
-  ])("copies %s: %s", (src, allowed) => {
-    expect(inlinableImageUrl(src) !== null).toBe(allowed);
-  });
-
-  it.each([
-    ["/pixel.png", `data:image/png;base64,${pixel.toString("base64")}`],
-    ["/page.html", null],
-    ["/missing.png", null],
-    ["/announced.png", null],
-    ["/streamed.png", null],
-  ])("reads %s as %s", async (path, expected) => {
-    expect(await fetchImage(`http://${base}${path}`)).toBe(expected);
+    expect(host.calls.filter((call) => call.cmd === "fetch_image").map((call) => call.args.url)).toEqual([sources[1], sources[2]]);
   });
 });

@@ -2,7 +2,7 @@ import type { Editor } from "@tiptap/core";
 import { act, cleanup, fireEvent, render, screen, waitFor } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import { useDocumentStore } from "../../documents";
-import { createFakeHost } from "../../test/fakeHost";
+import { createFakeHost, type FakeHost } from "../../test/fakeHost";
 import { makeFileTab, useWorkspaceStore, writePendingTexts } from "../../workspace";
 import { RichTab, shown } from "../../test/richTab";
 
@@ -15,8 +15,14 @@ const fileTab = (id: string) => {
 };
 const mirror = (id: string) => useDocumentStore.getState().tabs.find((tab) => tab.id === id);
 
-async function open(path: string, text: string) {
-  useWorkspaceStore.setState({ tabs: [makeFileTab(path, text, 0, { lineEnding: "LF" })], activeTabId: path });
+// With a host the file is put there and read into its tab as the program does, so it can be saved.
+async function open(path: string, text: string, host?: FakeHost) {
+  if (host) {
+    host.writeText(path, text);
+    await useWorkspaceStore.getState().openFile(path, { lineEnding: "LF" });
+  } else {
+    useWorkspaceStore.setState({ tabs: [makeFileTab(path, text, 0, { lineEnding: "LF" })], activeTabId: path });
+  }
   const view = render(<RichTab id={path} />);
   await waitFor(() => expect(mirror(path)).toBeTruthy());
   return { view, editor: shown.handle!.getEditor() as Editor };
@@ -55,8 +61,9 @@ describe("RichTabBridge", () => {
   });
 
   it("is clean at once back at the saved text, and clean after an edit that writes the same text", async () => {
-    createFakeHost().install();
-    const { editor } = await open("/w/s.md", "one");
+    const host = createFakeHost();
+    host.install();
+    const { editor } = await open("/w/s.md", "one", host);
     act(() => {
       editor.commands.insertContentAt(4, "x");
     });
@@ -140,8 +147,9 @@ describe("RichTabBridge", () => {
     });
 
     it("changed by the user are written at once, and survive a tab switch", async () => {
-      createFakeHost().install();
-      const { view } = await open(path, JSON.stringify(own, null, 2));
+      const host = createFakeHost();
+      host.install();
+      const { view } = await open(path, JSON.stringify(own, null, 2), host);
       act(() => useDocumentStore.getState().updateDocSettings(path, { marginTop: 2, lineHeight: 2 }));
       expect(fileTabNow(path).dirty).toBe(true);
       expect(written()).toMatchObject({ margins: { top: 2, bottom: 6, left: 1, right: 1 }, typography: { noteFontSize: 20, lineHeight: 2, custom: "kept" } });

@@ -10,12 +10,12 @@ import { PageBreak } from "../../layout/pageBreak";
 import { Autocorrect } from "../writing/autocorrect";
 import { blocksBeforeReview, blocksAfterReview } from "../blocks";
 import { mediaBlocks } from "../blocks/mediaBlocks";
-import { isAllowedLink } from "../linkGuard";
 import { Bibliography } from "../references/bibliographyNode";
 import { Citation } from "../references/citationNode";
 import { reviewMarks } from "../review/marks";
 import { Suggesting } from "../review/suggesting";
 import { CheckedColor, CheckedFontFamily, CheckedFontSize, CheckedHighlight, CheckedTextAlign } from "./checkedStyles";
+import { LinkMark } from "./linkMark";
 import { AlignedTableCell, AlignedTableHeader } from "./tableCells";
 import { CommentKey } from "../toolbar/commentKey";
 
@@ -26,9 +26,8 @@ export const DOCUMENT_PLACEHOLDER = "Start writing your document...";
 export function richExtensions(placeholder: string): AnyExtension[] {
   return [
     Autocorrect,
-    StarterKit.configure({
-      link: { isAllowedUri: (url) => isAllowedLink(url) },
-    }),
+    StarterKit.configure({ link: false }),
+    LinkMark,
     TextStyle,
     CheckedColor,
     CheckedFontFamily,

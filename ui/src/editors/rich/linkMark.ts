@@ -1,0 +1,45 @@
+import Link from "@tiptap/extension-link";
+import { Plugin, PluginKey } from "@tiptap/pm/state";
+import { isAllowedAbsoluteLink, isAllowedLink } from "../linkGuard";
+
+// The window's one page holds every tab's unsaved work, so a link never loads anything in it:
+// a link always opens in a new window, which the program hands to the system's browser or mail
+// program, and a click follows only web and mail addresses. A relative address would point into
+// the program itself, so it stays text to read.
+const BLANK = "_blank";
+
+function followLinks() {
+  return new Plugin({
+    key: new PluginKey("followLinks"),
+    props: {
+      handleClick(view, _pos, event) {
+        if (event.button !== 0 || !(event.target instanceof Element)) return false;
+        const link = event.target.closest("a");
+        if (!link || !view.dom.contains(link)) return false;
+        const href = link.getAttribute("href") ?? "";
+        if (!isAllowedAbsoluteLink(href)) {
+          event.preventDefault();
+          return false;
+        }
+        window.open(href, BLANK, "noopener");
+        return true;
+      },
+    },
+  });
+}
+
+export const LinkMark = Link.extend({
+  addOptions() {
+    return { ...this.parent!(), openOnClick: false, isAllowedUri: (url: string) => isAllowedLink(url) };
+  },
+  addAttributes() {
+    return {
+      ...this.parent?.(),
+      // Whatever a pasted element or a stored mark says.
+      target: { default: BLANK, parseHTML: () => BLANK, renderHTML: () => ({ target: BLANK }) },
+    };
+  },
+  addProseMirrorPlugins() {
+    return [...(this.parent?.() ?? []), followLinks()];
+  },
+});

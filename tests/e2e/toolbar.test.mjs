@@ -187,3 +187,27 @@ test("a speech recogniser present when a file opens shows the voice tool, and a 
   await click(tool("Stop Voice Typing"));
   await app.waitFor(() => app.exec(`return !!document.querySelector(arguments[0])`, [tool("Start Voice Typing (Web Speech API)")]), 15000, "the idle tool");
 });
+
+test("with the toolbar scrolled sideways, the smart-chip pop-up opens under its tool, inside the window", async () => {
+  await openFile(app, "note.md");
+  await app.setWindowRect({ width: 1100, height: 750 });
+  await app.waitFor(() => app.exec("return window.innerWidth === 1100"), 15000, "the default size");
+  const ruler = await app.exec(`const ruler = document.querySelector(".tl-ruler");
+    ruler.scrollLeft = ruler.scrollWidth;
+    return { scrolled: ruler.scrollLeft, sideways: ruler.scrollWidth > ruler.clientWidth };`);
+  assert.ok(ruler.sideways && ruler.scrolled > 0, `the toolbar scrolls at the default size: ${JSON.stringify(ruler)}`);
+  await click(tool("Insert Smart Chip"));
+  const place = await app.waitFor(
+    () =>
+      app.exec(`const popup = document.querySelector('[role="dialog"][aria-label="Insert Smart Chip"]');
+        if (!popup) return null;
+        const p = popup.getBoundingClientRect();
+        const t = document.querySelector('.tl-ruler [title="Insert Smart Chip"]').getBoundingClientRect();
+        return { left: p.left, right: p.right, top: p.top, toolLeft: t.left, toolBottom: t.bottom, width: window.innerWidth, height: window.innerHeight, bottom: p.bottom };`),
+    15000,
+    "the pop-up",
+  );
+  assert.ok(place.left >= 0 && place.right <= place.width && place.bottom <= place.height, JSON.stringify(place));
+  assert.ok(place.top >= place.toolBottom && place.top <= place.toolBottom + 10, `just below its tool: ${JSON.stringify(place)}`);
+  assert.equal(Math.round(place.left), Math.round(Math.min(place.toolLeft, place.width - 240 - 8)), `from its tool's left edge: ${JSON.stringify(place)}`);
+});

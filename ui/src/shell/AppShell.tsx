@@ -308,7 +308,7 @@ export function AppShell({ landing }: { landing?: boolean }) {
       <header className="editor-header tl-window-drag flex flex-none items-center gap-3 px-4 py-[10px]" onMouseDown={onHeaderPress}>
         <div className="mr-2 flex flex-col leading-none">
           <span className="font-mono text-[9px] uppercase tracking-[0.28em] text-tv-text-muted">Tindravel</span>
-          <span className="editor-wordmark mt-1 text-[19px] text-tv-text">A commonplace book</span>
+          <span className="editor-wordmark editor-brand-book mt-1 text-tv-text">A commonplace book</span>
         </div>
         <button type="button" className="editor-btn" onClick={() => void openFolder()}>
           Open folder
@@ -331,7 +331,7 @@ export function AppShell({ landing }: { landing?: boolean }) {
         )}
         <div className="flex-1" />
         {state.rootPath !== null && (
-          <span className="hidden max-w-[280px] truncate font-mono text-[11px] text-tv-text-muted lg:inline" title={state.rootPath}>
+          <span className="editor-header-path max-w-[280px] truncate font-mono text-[11px] text-tv-text-muted" title={state.rootPath}>
             {state.rootPath}
           </span>
         )}

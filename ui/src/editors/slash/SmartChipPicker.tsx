@@ -3,6 +3,7 @@ import { useRef, useState } from "react";
 import { useDismiss } from "../../support/useDismiss";
 import { createIcon } from "../../theme/icons";
 import { CHIP_ICONS } from "../blocks/smartChip";
+import { below } from "../toolbar/popup";
 import "./slash.css";
 import { chipFor, localDateText, SMART_CHIP_OPTIONS, type ChipKind } from "./smartChips";
 
@@ -13,17 +14,19 @@ const ClockIcon = createIcon("chip-clock", [
 
 const HEADINGS: Record<ChipKind, string> = { mention: "Name", date: "Date", link: "URL" };
 const PLACEHOLDERS: Record<Exclude<ChipKind, "date">, string> = { mention: "Enter name...", link: "https://..." };
+const POPUP_WIDTH = 240;
 
 // Toolbar tool that inserts a mention, date or link chip at the caret.
 export function SmartChipPicker({ editor }: { editor: Editor | null }) {
-  const [open, setOpen] = useState(false);
+  // Open: where the tool stood when it opened (the toolbar may be scrolled sideways).
+  const [open, setOpen] = useState<DOMRect | null>(null);
   const [kind, setKind] = useState<ChipKind | null>(null);
   const [typed, setTyped] = useState("");
   const [date, setDate] = useState(localDateText);
   const area = useRef<HTMLDivElement>(null);
 
   const close = () => {
-    setOpen(false);
+    setOpen(null);
     setKind(null);
   };
 
@@ -42,14 +45,14 @@ export function SmartChipPicker({ editor }: { editor: Editor | null }) {
         type="button"
         title="Insert Smart Chip"
         aria-label="Insert Smart Chip"
-        aria-expanded={open}
+        aria-expanded={open !== null}
         className={`editor-btn tl-chip-tool ${open ? "is-active" : ""}`}
-        onClick={() => (open ? close() : setOpen(true))}
+        onClick={(event) => (open ? close() : setOpen(event.currentTarget.getBoundingClientRect()))}
       >
         <ClockIcon />
       </button>
       {open && (
-        <ChipPopup area={area} onDismiss={close}>
+        <ChipPopup area={area} anchor={open} onDismiss={close}>
           {kind === null ? (
             SMART_CHIP_OPTIONS.map((option) => {
               const Icon = CHIP_ICONS[option.type];
@@ -110,10 +113,20 @@ export function SmartChipPicker({ editor }: { editor: Editor | null }) {
 
 // The pop-up's dismiss listeners live only while it is shown; the button is inside `area`, so
 // a press on it is left to its own toggle.
-function ChipPopup({ area, onDismiss, children }: { area: React.RefObject<HTMLDivElement | null>; onDismiss(): void; children: React.ReactNode }) {
+function ChipPopup({
+  area,
+  anchor,
+  onDismiss,
+  children,
+}: {
+  area: React.RefObject<HTMLDivElement | null>;
+  anchor: DOMRect;
+  onDismiss(): void;
+  children: React.ReactNode;
+}) {
   useDismiss(() => area.current, onDismiss);
   return (
-    <div role="dialog" aria-label="Insert Smart Chip" className="editor-menu tl-chip-popup">
+    <div role="dialog" aria-label="Insert Smart Chip" className="editor-menu tl-chip-popup" style={below(anchor, POPUP_WIDTH)}>
       {children}
     </div>
   );

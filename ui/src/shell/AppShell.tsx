@@ -23,8 +23,8 @@ import {
 } from "../workspace";
 import { EditorHandles } from "./editorHandles";
 import { landingWanted, ONBOARDED_KEY } from "./landing";
-import { EDITORS, editorKindOf, preloadEditors, type EditorHandle } from "./editors";
-import { useActiveEditor, useMacroCapture } from "./macroCapture";
+import { EDITORS, editorKindOf, preloadEditors } from "./editors";
+import { activeEditorOf, useMacroCapture } from "./macroCapture";
 import { exportTabToPdf } from "./exportPdf";
 import { openFindInFiles, openFindResult } from "./findInFiles";
 import { MoreMenu, type MenuItem } from "./MoreMenu";
@@ -113,8 +113,7 @@ export function AppShell({ landing }: { landing?: boolean }) {
   const activeKind = activeTab ? editorKindOf(activeTab) : null;
   const docEntry = useDocumentStore((s) => s.tabs.find((tab) => tab.id === state.activeTabId) ?? null);
   const docMode = docEntry?.docMode === "doc" ? "doc" : "note";
-  const activeEditor = useActiveEditor(handles, state.activeTabId);
-  useMacroCapture(activeEditor);
+  useMacroCapture(handles, state.activeTabId);
 
   useApiBridge();
 
@@ -265,10 +264,6 @@ export function AppShell({ landing }: { landing?: boolean }) {
     }
     const RichEditor = EDITORS.rich;
     const CodeEditor = EDITORS.code;
-    const handleSlot = (id: string) => (handle: EditorHandle | null) => {
-      if (handle) handles.set(id, handle);
-      else handles.delete(id);
-    };
     return (
       <div className="flex min-h-0 min-w-0 flex-1">
         <div className="relative min-h-0 min-w-0 flex-1">
@@ -276,12 +271,12 @@ export function AppShell({ landing }: { landing?: boolean }) {
             .filter((tab) => editorKindOf(tab) === "code")
             .map((tab) => (
               <div key={tab.id} className="absolute inset-0" hidden={tab.id !== state.activeTabId}>
-                <CodeEditor tab={tab} active={tab.id === state.activeTabId} onHandle={handleSlot(tab.id)} />
+                <CodeEditor tab={tab} active={tab.id === state.activeTabId} onHandle={handles.slot(tab.id)} />
               </div>
             ))}
           {activeTab && activeKind === "rich" && (
             <div className="absolute inset-0">
-              <RichEditor key={activeTab.id} tab={activeTab} active onHandle={handleSlot(activeTab.id)} />
+              <RichEditor key={activeTab.id} tab={activeTab} active onHandle={handles.slot(activeTab.id)} />
             </div>
           )}
         </div>
@@ -434,7 +429,7 @@ export function AppShell({ landing }: { landing?: boolean }) {
         />
       )}
       {sessionsOpen && <SessionsPanel onClose={() => setSessionsOpen(false)} run={run} />}
-      {macroPanelOpen && <MacroPanel onClose={() => useMacroStore.getState().setPanelOpen(false)} getActiveEditor={() => activeEditor} />}
+      {macroPanelOpen && <MacroPanel onClose={() => useMacroStore.getState().setPanelOpen(false)} getActiveEditor={() => activeEditorOf(handles, state.activeTabId)} />}
       {state.findInFilesOpen && (
         <Suspense fallback={<p className="fixed inset-x-0 top-[10vh] z-50 text-center text-[13px] text-tv-text-muted">Loading…</p>}>
           <FindInFilesPanel

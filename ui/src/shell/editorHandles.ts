@@ -18,6 +18,16 @@ export class EditorHandles extends Map<string, EditorHandle> {
     return deleted;
   }
 
+  // The slot an editor fills with its handle and empties when it goes. Made here, not in a view's
+  // render, so that an editor holding it keeps nothing of that render alive (such as the editor
+  // shown before it, and through that one every editor before).
+  slot(id: string): (handle: EditorHandle | null) => void {
+    return (handle) => {
+      if (handle) this.set(id, handle);
+      else this.delete(id);
+    };
+  }
+
   subscribe(listener: () => void): () => void {
     this.listeners.add(listener);
     return () => void this.listeners.delete(listener);

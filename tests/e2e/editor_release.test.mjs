@@ -1,0 +1,63 @@
+// Rich editors that are gone from the window are gone from memory: closed tabs' editors and those
+// left by a tab switch, with their views and documents, in the real window after a collection.
+import assert from "node:assert/strict";
+import { rmSync, writeFileSync } from "node:fs";
+import { join } from "node:path";
+import { after, before, test } from "node:test";
+import { startApp, tempDir } from "./harness.mjs";
+import { openFile, openWorkspace } from "./workspacePage.mjs";
+
+let app;
+let ws;
+
+const PARAGRAPH = "A paragraph that runs on for a while, with **bold** words, _italic_ ones and a [link](https://example.org).";
+
+before(async () => {
+  ws = tempDir("tv-release-");
+  const blocks = Array.from({ length: 300 }, (_, i) => (i % 20 === 0 ? `## Part ${i}` : i % 7 === 0 ? `- item ${i}\n- item ${i + 1}` : `${PARAGRAPH} ${i}`));
+  writeFileSync(join(ws, "long.md"), `# Long\n\n${blocks.join("\n\n")}\n`);
+  writeFileSync(join(ws, "other.md"), "Other.\n");
+  app = await startApp();
+  await openWorkspace(app, ws);
+});
+
+after(async () => {
+  await app?.close();
+  if (ws) rmSync(ws, { recursive: true, force: true });
+});
+
+// Weak references to the shown rich editor, its element and its document.
+const watchShownEditor = () =>
+  app.exec(`const dom = document.querySelector(".rich-editor-content");
+    (window.__released ??= []).push([dom.editor, dom, dom.editor.state.doc].map((held) => new WeakRef(held)));`);
+
+// The page has no call that collects, so it makes short-lived garbage, a tick at a time, until
+// the collector has run; answers how many of the watched objects are still held.
+const heldAfterCollecting = () =>
+  app.execAsync(`const done = arguments[0];
+    let rounds = 0;
+    const round = () => {
+      let garbage = [];
+      for (let i = 0; i < 100000; i++) garbage.push({ i, text: "garbage " + i });
+      garbage = null;
+      if (++rounds < 30) setTimeout(round, 0);
+      else done(window.__released.flat().filter((ref) => ref.deref() !== undefined).length);
+    };
+    round();`);
+
+test("closed and switched-away rich editors, their elements and documents are collected", async () => {
+  for (let cycle = 0; cycle < 3; cycle++) {
+    await openFile(app, "long.md");
+    await watchShownEditor();
+    await app.exec(`document.querySelector('.editor-tab.is-active [aria-label="Close long.md"]').click()`);
+    await app.waitFor(() => app.exec(`return document.querySelector('[aria-label="Close long.md"]') === null`), 15000, "the closed tab");
+
+    await openFile(app, "long.md");
+    await watchShownEditor();
+    await openFile(app, "other.md");
+  }
+  // Collections run when the collector decides: each try makes garbage again.
+  let held;
+  await app.waitFor(async () => (held = await heldAfterCollecting()) === 0, 60000, "the collection").catch(() => undefined);
+  assert.equal(held, 0, "every watched editor, element and document is gone");
+});

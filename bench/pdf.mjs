@@ -1,8 +1,9 @@
 // PDF export of document-layout files in the real program: time, peak memory, size per page.
-import { existsSync, readFileSync, readdirSync, rmSync, statSync, writeFileSync } from "node:fs";
+import { existsSync, readFileSync, rmSync, statSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { startApp, tempDir } from "../tests/e2e/harness.mjs";
 import { clickButton, openWorkspace } from "../tests/e2e/workspacePage.mjs";
+import { processes, rssKiB } from "./processes.mjs";
 
 const SIZES = (process.env.PAGES ?? "10,25,50").split(",").map(Number);
 // Short paragraphs of ordinary text: about 22 to a Letter page.
@@ -10,33 +11,6 @@ const LINES_PER_PAGE = 22;
 
 const document = (pages) =>
   Array.from({ length: pages * LINES_PER_PAGE }, (_, i) => `Line ${i} of a long document, exported to paper in page layout.`).join("\n\n") + "\n";
-
-function parentOf(pid) {
-  return Number(readFileSync(`/proc/${pid}/stat`, "utf8").split(") ")[1].split(" ")[1]);
-}
-
-// The program started by this run's driver and the web view processes it started.
-function processes(driverPid) {
-  const all = readdirSync("/proc").filter((p) => /^\d+$/.test(p)).map(Number);
-  const childrenOf = (parent) => all.filter((pid) => {
-    try {
-      return parentOf(pid) === parent;
-    } catch {
-      return false;
-    }
-  });
-  const host = childrenOf(driverPid).find((pid) => readFileSync(`/proc/${pid}/cmdline`, "utf8").split("\0")[0].endsWith("/tindravel"));
-  return host ? [host, ...childrenOf(host)] : [];
-}
-
-const rssKiB = (pids) =>
-  pids.reduce((sum, pid) => {
-    try {
-      return sum + Number(readFileSync(`/proc/${pid}/status`, "utf8").match(/VmRSS:\s+(\d+)/)[1]);
-    } catch {
-      return sum;
-    }
-  }, 0);
 
 const ws = tempDir("tv-bench-pdf-");
 for (const pages of SIZES) writeFileSync(join(ws, `doc${pages}.md`), document(pages));

@@ -5,7 +5,7 @@ import { rmSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { after, before, test } from "node:test";
 import { startApp, tempDir } from "./harness.mjs";
-import { openFile, openWorkspace } from "./workspacePage.mjs";
+import { collectGarbage, openFile, openWorkspace } from "./workspacePage.mjs";
 
 let app;
 let ws;
@@ -31,19 +31,7 @@ const watchShownEditor = () =>
   app.exec(`const dom = document.querySelector(".rich-editor-content");
     (window.__released ??= []).push([dom.editor, dom, dom.editor.state.doc].map((held) => new WeakRef(held)));`);
 
-// The page has no call that collects, so it makes short-lived garbage, a tick at a time, until
-// the collector has run; answers how many of the watched objects are still held.
-const heldAfterCollecting = () =>
-  app.execAsync(`const done = arguments[0];
-    let rounds = 0;
-    const round = () => {
-      let garbage = [];
-      for (let i = 0; i < 100000; i++) garbage.push({ i, text: "garbage " + i });
-      garbage = null;
-      if (++rounds < 30) setTimeout(round, 0);
-      else done(window.__released.flat().filter((ref) => ref.deref() !== undefined).length);
-    };
-    round();`);
+const held = () => app.exec(`return window.__released.flat().filter((ref) => ref.deref() !== undefined).length`);
 
 test("closed and switched-away rich editors, their elements and documents are collected", async () => {
   for (let cycle = 0; cycle < 3; cycle++) {
@@ -57,7 +45,7 @@ test("closed and switched-away rich editors, their elements and documents are co
     await openFile(app, "other.md");
   }
   // Collections run when the collector decides: each try makes garbage again.
-  let held;
-  await app.waitFor(async () => (held = await heldAfterCollecting()) === 0, 60000, "the collection").catch(() => undefined);
-  assert.equal(held, 0, "every watched editor, element and document is gone");
+  let left;
+  await app.waitFor(async () => (await collectGarbage(app), (left = await held()) === 0), 60000, "the collection").catch(() => undefined);
+  assert.equal(left, 0, "every watched editor, element and document is gone");
 });

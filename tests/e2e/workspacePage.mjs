@@ -103,3 +103,17 @@ export async function answerQuestion(app, title, yes) {
   );
   await app.hostCaughtUp();
 }
+
+// The page has no call that collects garbage, so it makes short-lived garbage, a tick at a time,
+// enough for the collector to run.
+export const collectGarbage = (app) =>
+  app.execAsync(`const done = arguments[0];
+    let rounds = 0;
+    const round = () => {
+      let garbage = [];
+      for (let i = 0; i < 100000; i++) garbage.push({ i, text: "garbage " + i });
+      garbage = null;
+      if (++rounds < 30) setTimeout(round, 0);
+      else done();
+    };
+    round();`);

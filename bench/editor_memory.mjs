@@ -36,3 +36,4 @@ try {
 const [first, last] = [figures[0], figures.at(-1)];
 console.log(`${PAGES}-page Markdown document opened and closed ${CYCLES} times: web process ${first.toFixed(0)} MiB after the first close, ` +
   `${last.toFixed(0)} MiB after the last (${((last / first - 1) * 100).toFixed(1)} %, goal within 10 %), highest ${Math.max(...figures).toFixed(0)} MiB`);
+console.log(`after each close, MiB: ${figures.map((figure) => figure.toFixed(0)).join(" ")}`);

@@ -23,6 +23,13 @@ const outerMarks = StateField.define({
 // The class an inline decoration of the document gives its text.
 const classOf = (decoration: PMDecoration) => (decoration as unknown as { type: { attrs?: { class?: string } } }).type.attrs?.class;
 
+// Each editor's line view: its text is a tree of pieces, cheap to read from after an edit, where
+// the document's text is one string that the engine copies whole on its first read after an edit.
+const lineViews = new WeakMap<Editor, EditorView>();
+
+// The first `length` characters of the code block's text.
+export const lineViewText = (editor: Editor, length: number): string | undefined => lineViews.get(editor)?.state.doc.sliceString(0, length);
+
 // The code block of a code tab: its text lives in the document as one block, and is shown and
 // edited by a line-based view inside it, one layout block per line and only the lines near the
 // screen drawn, so that a key costs the same in a small file as in a large one. The view's edits
@@ -80,6 +87,7 @@ export class CodeBlockView implements NodeView {
         ],
       }),
     });
+    lineViews.set(editor, this.code);
   }
 
   // The language shown in the picker and on the frame; answers it.
@@ -196,6 +204,7 @@ export class CodeBlockView implements NodeView {
   }
 
   destroy() {
+    if (lineViews.get(this.editor) === this.code) lineViews.delete(this.editor);
     this.code.destroy();
   }
 }

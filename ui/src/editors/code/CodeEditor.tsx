@@ -3,7 +3,8 @@ import { EditorContent, useEditor } from "@tiptap/react";
 import { useEffect, useRef } from "react";
 import type { FileTab, OutlineItem } from "../../workspace";
 import { convertLineEndings, holdPendingText } from "../../workspace";
-import { detectCodeLanguage, languageFromExtension } from "./codeLanguage";
+import { detectCodeLanguage, languageFromExtension, SAMPLE_LENGTH } from "./codeLanguage";
+import { lineViewText } from "./CodeBlockView";
 import { codeDocument, codeExtensions, toBlockText } from "./codeExtensions";
 import { LANGUAGE_CHANGE, pickLanguage } from "./pickLanguage";
 import { clampPosition, type EditorHandle } from "../editorHandle";
@@ -98,7 +99,7 @@ export function CodeEditor({ tab, active, onEdited, onContentChange, onCaretChan
         reportLater(changed, "text");
         const block = blockOf(changed);
         if (!block) return;
-        const guess = detectCodeLanguage(block.textContent, current.tab.path);
+        const guess = detectCodeLanguage(lineViewText(changed, SAMPLE_LENGTH) ?? block.textBetween(0, Math.min(SAMPLE_LENGTH, block.content.size)), current.tab.path);
         if (guess !== block.attrs.language) {
           pickLanguage(changed, guess);
         }

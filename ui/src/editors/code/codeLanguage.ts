@@ -27,7 +27,8 @@ export function languageFromExtension(path: string): CodeLanguage {
   return BY_EXTENSION[extension] ?? "plaintext";
 }
 
-const SAMPLE_LENGTH = 2000;
+// How much of the text, from its start, the guess reads.
+export const SAMPLE_LENGTH = 2000;
 
 // The first test that holds decides; the order matters (a Python file that starts with
 // "import" reads as script by the third test).

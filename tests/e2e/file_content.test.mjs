@@ -58,6 +58,8 @@ async function editAndSave(name, where, typed) {
   await app.waitFor(async () => (await dirtyMarks()) > 0, WAIT, `the unsaved mark of ${name}`);
   await save();
   await app.waitFor(() => stamp(name) !== before, WAIT, `the save of ${name}`);
+  // The tab is marked saved just after the write: closing it before then would ask first.
+  await app.waitFor(async () => (await dirtyMarks()) === 0, WAIT, `the saved mark of ${name}`);
 }
 
 before(async () => {

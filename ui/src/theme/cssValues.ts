@@ -91,11 +91,17 @@ export function cssColour(value: unknown): string | null {
   return /^[a-z]{3,20}$/i.test(colour) ? colour : null;
 }
 
-// A font size: a non-negative number with a length unit.
+// The largest drawn size in each unit, about the toolbar's largest (96px): a file's size of
+// thousands would lay the document out over thousands of pages.
+const LARGEST_SIZE: Record<string, number> = { px: 96, pt: 72, pc: 6, em: 6, rem: 6, ex: 12, ch: 12, "%": 600, vw: 10, vh: 15 };
+
+// A font size: a non-negative number with a length unit, drawn at most at the largest size.
 export function cssFontSize(value: unknown): string | null {
   if (typeof value !== "string") return null;
-  const size = value.trim();
-  return /^(?:\d+\.?\d*|\.\d+)(?:px|pt|pc|em|rem|ex|ch|%|vw|vh)$/i.test(size) ? size : null;
+  const size = value.trim().match(/^(\d+\.?\d*|\.\d+)(px|pt|pc|em|rem|ex|ch|%|vw|vh)$/i);
+  if (!size) return null;
+  const largest = LARGEST_SIZE[size[2].toLowerCase()];
+  return Number(size[1]) > largest ? `${largest}${size[2]}` : size[0];
 }
 
 export interface Range {

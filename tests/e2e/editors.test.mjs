@@ -49,7 +49,8 @@ test("a Markdown file is edited in the rich editor and saved", async () => {
   await app.waitFor(async () => (await dirtyMarks()) > 0, 5000, "the unsaved mark");
   await save();
   await app.waitFor(() => text("note.md") === "Hi two  \nwords", 5000, "the saved file");
-  assert.equal(await dirtyMarks(), 0);
+  // The tab is marked saved just after the write.
+  await app.waitFor(async () => (await dirtyMarks()) === 0, 5000, "the saved mark");
 });
 
 test("a code file keeps its byte-order mark and CR LF line ends", async () => {

@@ -120,10 +120,10 @@ export class CodeBlockView implements NodeView {
     }
   }
 
-  private toView(spec: TransactionSpec) {
+  private toView(change: TransactionSpec) {
     this.updating = true;
     try {
-      this.code.dispatch(spec);
+      this.code.dispatch(change);
     } finally {
       this.updating = false;
     }

@@ -16,11 +16,16 @@ for (let i = 0, size = 0; size < 256 * 1024; i++) {
   size += Buffer.byteLength(line) + 2;
 }
 const ORIGINAL = LINES.join("\r\n") + "\r\n";
+// The first line of the code tab shown (the other code tabs stay mounted, hidden).
+const SHOWN_LINE = `[...document.querySelectorAll(".workspace-editor .cm-line")].find((line) => line.offsetParent !== null)`;
+// One line far wider than the view.
+const LONG = `const line = "${"x".repeat(300)}";`;
 const bytes = () => readFileSync(join(ws, "big.js"));
 
 before(async () => {
   ws = tempDir("tv-code-editor-");
   writeFileSync(join(ws, "big.js"), ORIGINAL);
+  writeFileSync(join(ws, "wide.js"), `${LONG}\nnext();\n`);
   app = await startApp();
   await openWorkspace(app, ws);
 });
@@ -53,4 +58,22 @@ test("a 256 KiB code file is typed in with real keys, saved and read back byte f
   await app.pressChord(["\uE009", "z"]);
   await clickButton(app, "Save");
   await app.waitFor(() => !bytes().toString().includes("// end") && bytes().toString().includes("\r\nab\r\nc"), 10000, "the file saved after undo");
+});
+
+test("End on a line wider than the view goes to the line's end, and the line is scrolled to, not wrapped", async () => {
+  await openFile(app, "wide.js", ".workspace-editor .cm-line");
+  await app.waitFor(() => app.exec(`return ${SHOWN_LINE}?.textContent === arguments[0]`, [LONG]), 10000, "the wide file's text");
+  const start = await app.exec(
+    `const box = ${SHOWN_LINE}.getBoundingClientRect();
+     return { x: Math.ceil(box.left) + 1, y: Math.round(box.top + box.height / 2), height: box.height };`,
+  );
+  await app.clickAt(start.x, start.y);
+  await app.pressKeys(["\uE010", "!"]);
+  await app.waitFor(() => app.exec(`return ${SHOWN_LINE}.textContent === arguments[0]`, [`${LONG}!`]), 10000, "the key at the line's end");
+  const after = await app.exec(
+    `const line = ${SHOWN_LINE};
+     return { height: line.getBoundingClientRect().height, scrolled: line.closest(".cm-scroller").scrollLeft };`,
+  );
+  assert.equal(after.height, start.height);
+  assert.ok(after.scrolled > 0, "the view scrolled to the caret");
 });

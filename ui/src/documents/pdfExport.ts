@@ -173,7 +173,7 @@ export async function exportToPDF(tab: ExportedTab, source: HTMLElement | null, 
         windowWidth: layout.drawWidth,
         x: -layout.drawnMargin,
         y: top,
-        width: layout.drawnMargin + layout.drawWidth,
+        width: layout.drawnWidth,
         height,
         // The application itself need not be copied for the drawing.
         ignoreElements: (element) => element.id === "root",

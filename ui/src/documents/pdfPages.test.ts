@@ -26,11 +26,11 @@ describe("pdf page layout", () => {
     expect(slices[0].area.h).toBeCloseTo(layout.area.h);
   });
 
-  it("places document pages between the top and bottom margins, the left margin drawn, and numbers them in the footer", () => {
+  it("places document pages between the top and bottom margins, the side margins drawn, and numbers them in the footer", () => {
     const tab: ExportedTab = { ...docTab, pageSize: "a4", marginLeft: 0.5, marginTop: 2, footerText: "Page {page} of {pages}", headerAlign: "left" };
     const layout = pdfLayout(tab, defaults);
-    expect(layout).toMatchObject({ widthIn: 8.27, heightIn: 11.69, drawWidth: 794 - 48 - 96, drawnMargin: 48, sliceHeight: 1122 - 192 - 96, pitch: 1146 });
-    expect(layout.area).toEqual({ x: 0, y: 2, w: (794 - 96) / 96, h: (1122 - 192 - 96) / 96 });
+    expect(layout).toMatchObject({ widthIn: 8.27, heightIn: 11.69, drawWidth: 794 - 48 - 96, drawnMargin: 48, drawnWidth: 794, sliceHeight: 1122 - 192 - 96, pitch: 1146 });
+    expect(layout.area).toEqual({ x: 0, y: 2, w: 794 / 96, h: (1122 - 192 - 96) / 96 });
     const slices = pageSlices(2.2 * 1146, layout);
     expect(slices.map((slice) => runningLines(tab, layout, slice.page, slices.length))).toEqual(
       [1, 2, 3].map((page) => [

@@ -32,6 +32,8 @@ export interface PdfLayout {
   drawWidth: number;
   // The page's left margin, drawn with the column so that list numbers standing in it print whole.
   drawnMargin: number;
+  // The whole width drawn: the margins beside the column too, as the screen shows them.
+  drawnWidth: number;
   // From the top of one page's content to the top of the next in the drawing.
   pitch: number;
   // Height of one page's content in the drawing.
@@ -77,7 +79,7 @@ export function pdfLayout(tab: ExportedTab, defaults: PageDefaults, options: Pdf
     // Note layout: the sheet is drawn at the page width and cut at the page height.
     const drawWidth = inchesToPixels(widthIn);
     const sliceHeight = (heightIn * drawWidth) / widthIn;
-    return { ...base, drawWidth, drawnMargin: 0, pitch: sliceHeight, sliceHeight, area: { x: 0, y: 0, w: widthIn, h: heightIn }, running: false };
+    return { ...base, drawWidth, drawnMargin: 0, drawnWidth: drawWidth, pitch: sliceHeight, sliceHeight, area: { x: 0, y: 0, w: widthIn, h: heightIn }, running: false };
   }
   // Document layout: page k of the screen is the text column's band [k × pitch, k × pitch + C),
   // placed between the top and bottom margins, its left margin drawn with it.
@@ -93,9 +95,10 @@ export function pdfLayout(tab: ExportedTab, defaults: PageDefaults, options: Pdf
     ...base,
     drawWidth,
     drawnMargin: g.marginLeft,
+    drawnWidth: g.width,
     pitch: g.pitch,
     sliceHeight: g.contentHeight,
-    area: { x: 0, y: g.marginTop / 96, w: (g.marginLeft + drawWidth) / 96, h: g.contentHeight / 96 },
+    area: { x: 0, y: g.marginTop / 96, w: g.width / 96, h: g.contentHeight / 96 },
     running: options.includeHeadersFooters !== false,
   };
 }

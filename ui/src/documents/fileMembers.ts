@@ -1,5 +1,6 @@
 import { isPlainObject } from "../support/json";
-import { clamp, cssFontStack, type Range } from "../theme/cssValues";
+import { clamp, type Range } from "../support/range";
+import { cssFontStack } from "../theme/cssValues";
 import { FILE_VALUE_RANGES } from "./pageRanges";
 import { TYPOGRAPHY_KEYS } from "./settings";
 import type { DocumentTab } from "./store";

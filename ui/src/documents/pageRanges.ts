@@ -1,4 +1,4 @@
-import type { Range } from "../theme/cssValues";
+import type { Range } from "../support/range";
 import type { TypographySettings } from "./settings";
 
 type PageRanges = Record<Exclude<keyof TypographySettings, "noteFontFamily">, Range> & { margin: Range };

@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { clamp, cssAlignment, cssColour, cssFontSize, cssFontStack } from "./cssValues";
+import { cssAlignment, cssColour, cssFontSize, cssFontStack } from "./cssValues";
 
 describe("cssFontStack", () => {
   it.each([
@@ -72,18 +72,5 @@ describe("cssFontSize", () => {
     ["calc(1e9px)", null],
   ])("%s", (value, expected) => {
     expect(cssFontSize(value)).toBe(expected);
-  });
-});
-
-describe("clamp", () => {
-  const range = { min: 8, max: 72 };
-  it.each([
-    [17, 17],
-    [1e7, 72],
-    [-1, 8],
-    [Number.NaN, 8],
-    [Number.POSITIVE_INFINITY, 72],
-  ])("%d gives %d", (value, expected) => {
-    expect(clamp(value, range)).toBe(expected);
   });
 });

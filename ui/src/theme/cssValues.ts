@@ -103,11 +103,3 @@ export function cssFontSize(value: unknown): string | null {
   const largest = LARGEST_SIZE[size[2].toLowerCase()];
   return Number(size[1]) > largest ? `${largest}${size[2]}` : size[0];
 }
-
-export interface Range {
-  min: number;
-  max: number;
-}
-
-// `value` within the range; NaN takes the minimum.
-export const clamp = (value: number, { min, max }: Range) => (value >= min ? Math.min(value, max) : min);

@@ -18,7 +18,7 @@ export interface EditableFile {
   disk: FileInfo;
 }
 
-export const sizeText = (bytes: number) => `${(bytes / MIB).toFixed(1)} MiB (${bytes.toLocaleString("en-US")} bytes)`;
+const sizeText = (bytes: number) => `${(bytes / MIB).toFixed(1)} MiB (${bytes.toLocaleString("en-US")} bytes)`;
 
 export class NotEditableError extends Error {}
 

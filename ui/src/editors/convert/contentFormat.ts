@@ -1,6 +1,7 @@
 import { createDocument, type JSONContent } from "@tiptap/core";
 import { DOMParser as DocumentParser, DOMSerializer, type Node as PMNode, type ParseOptions, type Schema } from "@tiptap/pm/model";
 import { escapeHtml } from "../../support/escapeHtml";
+import { isPlainObject } from "../../support/json";
 import { heldReason, readEditorJson } from "./editorJson";
 import { splitFrontMatter } from "./frontMatter";
 import { blockToMarkdown, joinBlocks, markdownToBody } from "./markdown";
@@ -9,10 +10,7 @@ import { plainTextDocument, plainTextOf } from "./plainTextDocument";
 export type ContentFormat = "markdown" | "json" | "text";
 export type Layout = "note" | "doc";
 
-const isObject = (value: unknown): value is Record<string, unknown> =>
-  typeof value === "object" && value !== null && !Array.isArray(value);
-
-const isEditorDocument = (value: unknown): value is JSONContent => isObject(value) && value.type === "doc";
+const isEditorDocument = (value: unknown): value is JSONContent => isPlainObject(value) && value.type === "doc";
 
 function parseJson(text: string): unknown {
   try {
@@ -23,7 +21,7 @@ function parseJson(text: string): unknown {
 }
 
 // The rich document file wraps the editor document in its `content` member with page settings beside it.
-const isWrapper = (value: unknown): value is Record<string, unknown> => isObject(value) && isEditorDocument(value.content);
+const isWrapper = (value: unknown): value is Record<string, unknown> => isPlainObject(value) && isEditorDocument(value.content);
 
 // "json" only for the editor's own documents; any other JSON (data files, numbers, arrays) is
 // text, so saving it never replaces the file's structure.
@@ -35,7 +33,7 @@ export function chooseFormat(kind: string, content: string): ContentFormat {
 
 export function chooseLayout(content: string): Layout {
   const value = parseJson(content);
-  return isObject(value) && value.docMode === "doc" ? "doc" : "note";
+  return isPlainObject(value) && value.docMode === "doc" ? "doc" : "note";
 }
 
 const linesAsParagraphs = (text: string) =>

@@ -1,5 +1,6 @@
 import type { JSONContent } from "@tiptap/core";
 import type { Node as PMNode, Schema } from "@tiptap/pm/model";
+import { isPlainObject } from "../../support/json";
 
 // An editor document read from a file's JSON. A node or mark this editor does not know (written
 // by a later version, or by another program) cannot be shown, and writing the document back
@@ -12,10 +13,9 @@ export interface ReadDocument {
   unknown: string[];
 }
 
-const isObject = (value: unknown): value is Record<string, unknown> => typeof value === "object" && value !== null && !Array.isArray(value);
 
 function knownContent(value: unknown, schema: Schema, unknown: Set<string>): JSONContent | null {
-  if (!isObject(value)) return value as JSONContent;
+  if (!isPlainObject(value)) return value as JSONContent;
   const type = value.type;
   if (typeof type === "string" && !schema.nodes[type]) {
     unknown.add(type);
@@ -25,7 +25,7 @@ function knownContent(value: unknown, schema: Schema, unknown: Set<string>): JSO
   const kept: Record<string, unknown> = { ...value };
   if (Array.isArray(value.marks)) {
     kept.marks = value.marks.filter((mark) => {
-      const name = isObject(mark) ? mark.type : undefined;
+      const name = isPlainObject(mark) ? mark.type : undefined;
       if (typeof name !== "string" || schema.marks[name]) return true;
       unknown.add(name);
       return false;

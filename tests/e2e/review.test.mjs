@@ -142,6 +142,8 @@ test("in suggesting mode a typed word and a deleted word become suggestions, res
   await clickFound(`return document.querySelector('.tl-ruler [title="Toggle Suggesting Mode"]');`, []);
   const panel = 'aside[aria-label="Track Changes"]';
   await app.waitFor(() => app.exec(`return !!document.querySelector(arguments[0])`, [panel]), 10000, "the track-changes panel");
+  // At the window's default size the note's margin rail gives its room to the text beside the panel.
+  assert.equal(await app.exec(`return getComputedStyle(document.querySelector(".tl-manuscript-rail")).display`), "none");
 
   // The caret at an offset of the paragraph's text, then real keys through the window's input.
   const caretAt = (offset) =>

@@ -24,6 +24,12 @@ Result<json> reply(Result<T> outcome) {
     return json(std::move(*outcome));
 }
 
+// As the page compares them: a file's size and last change.
+Result<json> reply(Result<workspace::FileInfo> info) {
+  if (!info) return fail(info.error());
+  return json{{"size", info->size}, {"modifiedMs", info->modified_ms}};
+}
+
 // A command whose one page argument is `path`.
 template <class Body>
 CommandBody path_command(Body body) {
@@ -72,12 +78,7 @@ void add_fs_commands(Dispatcher& d) {
     return out;
   });
   d.set_body("fs_read_file_bytes", path_command(workspace::fs_read_file_bytes));
-  d.set_body("fs_file_info", [](const ArgReader& a) -> Result<json> {
-    std::string path = a.text("path");
-    auto info = workspace::fs_file_info(*roots_of(a), path);
-    if (!info) return fail(info.error());
-    return json{{"size", info->size}, {"modifiedMs", info->modified_ms}};
-  });
+  d.set_body("fs_file_info", path_command(workspace::fs_file_info));
   d.set_body("fs_write_file", [](const ArgReader& a) -> Result<json> {
     std::string path = a.text("path");
     std::string contents = a.text("contents");

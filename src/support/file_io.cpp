@@ -80,10 +80,12 @@ Status write_file_atomic(const std::filesystem::path& file, std::string_view byt
   std::filesystem::path folder = file.parent_path();
   UniqueFd dir(::open(folder.empty() ? "." : folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
   if (!dir.valid()) return fail(last_os_error());
-  return write_file_atomic_at(dir.get(), file.filename().string(), bytes);
+  auto written = write_file_atomic_at(dir.get(), file.filename().string(), bytes);
+  if (!written) return Failure{written.error()};
+  return ok_status();
 }
 
-Status write_file_atomic_at(int dir_fd, const std::string& name, std::string_view bytes) {
+Result<struct stat> write_file_atomic_at(int dir_fd, const std::string& name, std::string_view bytes) {
   struct stat existing {};
   const bool exists = ::fstatat(dir_fd, name.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0;
   // The rename would refuse a folder too, but only after the temporary file was written.
@@ -99,10 +101,13 @@ Status write_file_atomic_at(int dir_fd, const std::string& name, std::string_vie
     return fail(os_error_text(err));
   };
   if (keep_mode && ::fchmod(fd.get(), existing.st_mode & 07777) != 0) return failed();
-  if (!write_all(fd.get(), bytes) || ::fsync(fd.get()) != 0 || !fd.close()) return failed();
+  // The rename keeps the size and last change taken here.
+  struct stat written {};
+  if (!write_all(fd.get(), bytes) || ::fsync(fd.get()) != 0 || ::fstat(fd.get(), &written) != 0 || !fd.close())
+    return failed();
   if (::renameat(dir_fd, temp.c_str(), dir_fd, name.c_str()) != 0) return failed();
   sync_folder(dir_fd);
-  return ok_status();
+  return written;
 }
 
 }  // namespace tv

@@ -1,4 +1,6 @@
 #pragma once
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -22,7 +24,9 @@ Result<std::string> read_whole_file(int fd);
 Status write_file_atomic(const std::filesystem::path& file, std::string_view bytes);
 
 // The same for the entry `name` of the open folder `dir_fd`: the temporary file, the rename
-// and the sync all stay within that folder, wherever its path leads meanwhile.
-Status write_file_atomic_at(int dir_fd, const std::string& name, std::string_view bytes);
+// and the sync all stay within that folder, wherever its path leads meanwhile. Answers the
+// written file's status, taken from the descriptor that wrote it once the data is synced, so
+// it tells nothing of what another program does to the file after.
+Result<struct stat> write_file_atomic_at(int dir_fd, const std::string& name, std::string_view bytes);
 
 }  // namespace tv

@@ -25,6 +25,11 @@ Result<std::string> read_text(int fd) {
   return data;
 }
 
+FileInfo info_of(const struct stat& st) {
+  const double micros = static_cast<double>(st.st_mtim.tv_sec) * 1e6 + static_cast<double>(st.st_mtim.tv_nsec / 1000);
+  return FileInfo{static_cast<std::uint64_t>(st.st_size), micros / 1000};
+}
+
 }  // namespace
 
 Result<std::string> fs_read_file(const WorkspaceRoots& roots, const std::string& path) {
@@ -50,8 +55,7 @@ Result<FileInfo> fs_file_info(const WorkspaceRoots& roots, const std::string& pa
   if (!file) return Failure{file.error()};
   struct stat info;
   if (::fstat(file->get(), &info) != 0) return fail(last_os_error());
-  const double micros = static_cast<double>(info.st_mtim.tv_sec) * 1e6 + static_cast<double>(info.st_mtim.tv_nsec / 1000);
-  return FileInfo{static_cast<std::uint64_t>(info.st_size), micros / 1000};
+  return info_of(info);
 }
 
 Result<std::vector<std::uint8_t>> fs_read_file_bytes(const WorkspaceRoots& roots, const std::string& path) {
@@ -62,12 +66,14 @@ Result<std::vector<std::uint8_t>> fs_read_file_bytes(const WorkspaceRoots& roots
   return std::vector<std::uint8_t>(data->begin(), data->end());
 }
 
-Status fs_write_file(const WorkspaceRoots& roots, const std::string& path, std::string_view contents) {
+Result<FileInfo> fs_write_file(const WorkspaceRoots& roots, const std::string& path, std::string_view contents) {
   auto guarded = confine_to_workspace(roots, path);
   if (!guarded) return Failure{guarded.error()};
   auto entry = open_entry(*guarded, true);
   if (!entry) return Failure{entry.error()};
-  return write_file_atomic_at(entry->folder.get(), entry->name, contents);
+  auto written = write_file_atomic_at(entry->folder.get(), entry->name, contents);
+  if (!written) return Failure{written.error()};
+  return info_of(*written);
 }
 
 Status fs_create_dir(const WorkspaceRoots& roots, const std::string& path) {

@@ -29,8 +29,9 @@ Result<FileInfo> fs_file_info(const WorkspaceRoots& roots, const std::string& pa
 
 Result<std::vector<std::uint8_t>> fs_read_file_bytes(const WorkspaceRoots& roots, const std::string& path);
 
-// Text and byte writes alike; missing parent folders are created.
-Status fs_write_file(const WorkspaceRoots& roots, const std::string& path, std::string_view contents);
+// Text and byte writes alike; missing parent folders are created. Answers what the write left
+// on disk, so a change made by another program right after it still shows as a change.
+Result<FileInfo> fs_write_file(const WorkspaceRoots& roots, const std::string& path, std::string_view contents);
 
 Status fs_create_dir(const WorkspaceRoots& roots, const std::string& path);
 

@@ -1,5 +1,5 @@
 import assert from "node:assert/strict";
-import { mkdirSync, readFileSync, realpathSync, rmSync, writeFileSync } from "node:fs";
+import { mkdirSync, readFileSync, realpathSync, rmSync, statSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { after, before, test } from "node:test";
 import { startApp, tempDir } from "./harness.mjs";
@@ -42,7 +42,10 @@ test("the page lists a workspace tree and reads its files through the bridge", a
   assert.equal(text, JSON.stringify({ children: [], isDirectory: false, name: "Readme.md", path: `${ws}/Readme.md` }));
 
   assert.deepEqual(await app.invoke("fs_read_file", { path: `${ws}/notes/ideas.md` }), { value: "# Ideas\n\nGrüße\n" });
-  assert.deepEqual(await app.invoke("fs_write_file", { path: `${ws}/new/draft.md`, contents: "draft" }), { value: null });
+  // A write answers the size and last change (to the microsecond) of the file it left.
+  const written = await app.invoke("fs_write_file", { path: `${ws}/new/draft.md`, contents: "draft" });
+  const { mtimeNs } = statSync(join(ws, "new", "draft.md"), { bigint: true });
+  assert.deepEqual(written, { value: { size: 5, modifiedMs: Number(mtimeNs / 1000n) / 1000 } });
   assert.equal(readFileSync(join(ws, "new", "draft.md"), "utf8"), "draft");
   assert.deepEqual(await app.invoke("fs_read_file", { path: `${ws}/../outside.md` }), {
     error: `Access denied: path is outside the workspace (${join(ws, "..", "outside.md")})`,

@@ -38,6 +38,8 @@ TEST_F(Commands, AnswerEveryCommandWithItsValueOrMessage) {
   manage_roots();
   const std::string W = ws.string();
   write_file(ws / "note.md", "hello");
+  // A write answers what "fs_file_info" then tells of the file it wrote.
+  const json as_file_info = "as fs_file_info";
   struct Row {
     std::string name;
     json args;
@@ -54,9 +56,9 @@ TEST_F(Commands, AnswerEveryCommandWithItsValueOrMessage) {
        "invalid args `maxBytes` for command `fs_read_file_capped`: command fs_read_file_capped missing required key "
        "maxBytes"},
       {"fs_read_file_bytes", {{"path", W + "/note.md"}}, json{104, 101, 108, 108, 111}, ""},
-      {"fs_write_file", {{"path", W + "/dir/new.md"}, {"contents", "Grüße"}}, json(nullptr), ""},
+      {"fs_write_file", {{"path", W + "/dir/new.md"}, {"contents", "Grüße"}}, as_file_info, ""},
       {"fs_read_file", {{"path", W + "/dir/new.md"}}, json("Grüße"), ""},
-      {"fs_write_file_bytes", {{"path", W + "/bytes.bin"}, {"contents", {0, 255, 10}}}, json(nullptr), ""},
+      {"fs_write_file_bytes", {{"path", W + "/bytes.bin"}, {"contents", {0, 255, 10}}}, as_file_info, ""},
       {"fs_write_file_bytes", {{"path", W + "/bytes.bin"}, {"contents", {256}}}, std::nullopt,
        "invalid args `contents` for command `fs_write_file_bytes`: invalid value: integer `256`, expected u8"},
       {"fs_create_dir", {{"path", W + "/made/here"}}, json(nullptr), ""},
@@ -75,7 +77,8 @@ TEST_F(Commands, AnswerEveryCommandWithItsValueOrMessage) {
     auto [value, error] = call(r.name, r.args);
     if (r.error.empty()) {
       ASSERT_TRUE(value) << r.name << " " << r.args << ": " << error.value_or("");
-      EXPECT_EQ(*value, *r.value) << r.name << " " << r.args;
+      const auto expected = r.value == as_file_info ? call("fs_file_info", {{"path", r.args["path"]}}).first : r.value;
+      EXPECT_EQ(*value, *expected) << r.name << " " << r.args;
     } else {
       ASSERT_TRUE(error) << r.name << " " << r.args;
       EXPECT_EQ(*error, r.error) << r.name;

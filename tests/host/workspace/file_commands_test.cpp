@@ -146,6 +146,30 @@ TEST_P(FileCommands, WritesCreateMissingFoldersAndReplaceWholeFiles) {
   EXPECT_EQ(names_in(ws), (std::vector<std::string>{"a", "alias.md", "bin.dat", "old.md"}));
 }
 
+// What a write answers is what the disk then holds: the rename into place keeps it, and a
+// write through a link answers of the file it reached.
+TEST_P(FileCommands, WriteAnswersWhatItLeftOnDisk) {
+  write_file(ws / "old.md", std::string(1000, 'x'));
+  fs::create_symlink(ws / "old.md", ws / "alias.md");
+  struct Case {
+    std::string name, data, target;
+  } cases[] = {
+      {"new.md", "fresh", "new.md"},
+      {"old.md", "short", "old.md"},
+      {"alias.md", "via link", "old.md"},
+      {"empty.md", "", "empty.md"},
+  };
+  for (const auto& c : cases) {
+    auto written = fs_write_file(roots, at(c.name), c.data);
+    ASSERT_TRUE(written.ok()) << c.name << ": " << written.error();
+    auto now = fs_file_info(roots, at(c.target));
+    ASSERT_TRUE(now.ok()) << c.name << ": " << now.error();
+    EXPECT_EQ(written->size, c.data.size()) << c.name;
+    EXPECT_EQ(now->size, written->size) << c.name;
+    EXPECT_EQ(now->modified_ms, written->modified_ms) << c.name;
+  }
+}
+
 TEST_P(FileCommands, FailedWriteLeavesTheOldFileWhole) {
   write_file(ws / "doc.md", "the old text");
   // A file size limit makes the write fail part-way, as a full disk would.
@@ -332,7 +356,7 @@ TEST_P(FileCommands, DeepPathsWorkAndPathsBeyondTheSystemLimitAreRefused) {
     Status outcome;
   } cases[] = {
       {"read", status_of(fs_read_file(roots, overlong))},
-      {"write", fs_write_file(roots, overlong, "x")},
+      {"write", status_of(fs_write_file(roots, overlong, "x"))},
       {"create folder", fs_create_dir(roots, overlong)},
       {"move from", fs_move_path(roots, overlong, at("moved.md"))},
       {"move to", fs_move_path(roots, at("here.md"), overlong)},

@@ -23,10 +23,15 @@ const parentOf = (path: string) => path.slice(0, path.lastIndexOf("/")) || "/";
 const missing = () => "No such file or directory (os error 2)";
 
 export function createFakeHost(): FakeHost {
-  const files = new Map<string, Uint8Array>();
-  // Each write is a later change than every one before it.
+  // Each write, a test's own `files.set` too, is a later change than every one before it.
   const changed = new Map<string, number>();
   let clock = 0;
+  const files = new (class extends Map<string, Uint8Array> {
+    override set(path: string, bytes: Uint8Array) {
+      changed.set(path, ++clock);
+      return super.set(path, bytes);
+    }
+  })();
   const dirs = new Set<string>(["/"]);
   const held = new Map<string, Promise<void>>();
   const host: FakeHost = {
@@ -80,7 +85,7 @@ export function createFakeHost(): FakeHost {
     if (dirs.has(path)) throw "Is a directory (os error 21)";
     makeDirs(parentOf(path));
     files.set(path, bytes);
-    changed.set(path, ++clock);
+    return info(path);
   }
 
   function read(path: string): Uint8Array {
@@ -88,6 +93,10 @@ export function createFakeHost(): FakeHost {
     const bytes = files.get(path);
     if (!bytes) throw missing();
     return bytes;
+  }
+
+  function info(path: string) {
+    return { size: read(path).length, modifiedMs: changed.get(path) };
   }
 
   function listTree(dir: string): unknown[] {
@@ -143,11 +152,11 @@ export function createFakeHost(): FakeHost {
       case "fs_read_file_bytes":
         return Array.from(read(path));
       case "fs_file_info":
-        return { size: read(path).length, modifiedMs: changed.get(path) };
+        return info(path);
       case "fs_write_file":
-        return write(path, new TextEncoder().encode(args.contents as string)) ?? null;
+        return write(path, new TextEncoder().encode(args.contents as string));
       case "fs_write_file_bytes":
-        return write(path, Uint8Array.from(args.contents as number[])) ?? null;
+        return write(path, Uint8Array.from(args.contents as number[]));
       case "fs_create_dir":
         makeDirs(path);
         return null;

@@ -67,12 +67,10 @@ export const DiskBridge = {
     const bytes = await call<number[]>("fs_read_file_bytes", { path: toSlashPath(path) });
     return decodeFileBytes(Uint8Array.from(bytes));
   },
-  async writeTextFile(path: string, text: string, encoding: string = "utf-8"): Promise<void> {
-    if (encoding === "utf-8") {
-      await call("fs_write_file", { path: toSlashPath(path), contents: text });
-    } else {
-      await call("fs_write_file_bytes", { path: toSlashPath(path), contents: Array.from(encodeText(text, encoding)) });
-    }
+  // Answers the written file as the write itself left it.
+  writeTextFile(path: string, text: string, encoding: string = "utf-8"): Promise<FileInfo> {
+    if (encoding === "utf-8") return call<FileInfo>("fs_write_file", { path: toSlashPath(path), contents: text });
+    return call<FileInfo>("fs_write_file_bytes", { path: toSlashPath(path), contents: Array.from(encodeText(text, encoding)) });
   },
   async createDirectory(path: string): Promise<void> {
     await call("fs_create_dir", { path: toSlashPath(path) });

@@ -201,6 +201,33 @@ describe("reading and saving files", () => {
     expect(host.questions).toHaveLength(1);
   });
 
+  // Another program writes the file (to the same size) as soon as our write is done.
+  it("remembers the file as its own write left it, so a change right after the write is asked about", async () => {
+    host.writeText("/ws/a.md", "original");
+    await store.getState().openFile("/ws/a.md");
+    store.getState().updateTabContent("/ws/a.md", "mine");
+    const ipc = window.__TINDRAVEL_IPC__!;
+    const invoke = ipc.invoke;
+    ipc.invoke = async (cmd, args) => {
+      const reply = await invoke(cmd, args);
+      if (cmd === "fs_write_file") host.writeText("/ws/a.md", "them");
+      return reply;
+    };
+    await store.getState().saveActiveTab();
+    ipc.invoke = invoke;
+    expect(state().tabs[0].dirty).toBe(false);
+    // Marked saved with the write's own answer, without asking the disk again.
+    expect(host.calls.filter((call) => call.args.path === "/ws/a.md").map((call) => call.cmd).slice(-2)).toEqual([
+      "fs_file_info",
+      "fs_write_file",
+    ]);
+    store.getState().updateTabContent("/ws/a.md", "again");
+    host.answers.push(false);
+    await store.getState().saveActiveTab();
+    expect(host.questions).toEqual(['"a.md" was changed on disk after it was opened here. Replace it with your edits?']);
+    expect(host.text("/ws/a.md")).toBe("them");
+  });
+
   it("saves the other tabs when one changed on disk is kept", async () => {
     for (const name of ["a", "b"]) {
       host.writeText(`/ws/${name}.md`, name);

@@ -168,8 +168,8 @@ export function createWorkspaceStore() {
     // Writes an edited tab unless the user keeps a file changed elsewhere; false when not written.
     const writeTab = async (tab: FileTab) => {
       if (!(await mayOverwrite(tab))) return false;
-      await DiskBridge.writeTextFile(tab.path, convertLineEndings(tab.content, tab.lineEnding), tab.encoding);
-      const disk = await DiskBridge.fileInfo(tab.path).catch(() => undefined);
+      // What the write left, not a later look: a change made after it must still show at the next save.
+      const disk = await DiskBridge.writeTextFile(tab.path, convertLineEndings(tab.content, tab.lineEnding), tab.encoding);
       // Edits made while the write was under way keep the tab dirty.
       patchTab(tab.id, (current) => ({ lastSavedContent: tab.content, dirty: current.content !== tab.content, disk }));
       return true;

@@ -11,8 +11,8 @@ namespace {
 
 constexpr const char* kBuilderError = "builder error";
 
-bool wants_body(long status, std::optional<std::uint64_t> declared) {
-  return status >= 200 && status <= 299 && (!declared || *declared <= kBodyLimit);
+bool wants_body(long status, std::optional<std::uint64_t> declared, std::uint64_t limit) {
+  return status >= 200 && status <= 299 && (!declared || *declared <= limit);
 }
 
 }  // namespace
@@ -22,6 +22,7 @@ struct FetchClient::Impl {
   CURL* curl = nullptr;
   curl_slist* resolve = nullptr;
   std::vector<SocketAddress> allowed;
+  std::uint64_t body_limit = 0;
 
   // Per request.
   bool head_done = false;
@@ -55,7 +56,7 @@ struct FetchClient::Impl {
     curl_off_t declared = -1;
     impl->lib->easy_getinfo(impl->curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &declared);
     if (declared >= 0) impl->declared = static_cast<std::uint64_t>(declared);
-    if (wants_body(status, impl->declared)) return length;
+    if (wants_body(status, impl->declared, impl->body_limit)) return length;
     impl->stopped_after_head = true;
     return 0;
   }
@@ -63,7 +64,7 @@ struct FetchClient::Impl {
   static std::size_t on_body(char* data, std::size_t size, std::size_t count, void* self) {
     auto* impl = static_cast<Impl*>(self);
     const std::size_t length = size * count;
-    if (impl->body.size() + length > kBodyLimit) {
+    if (impl->body.size() + length > impl->body_limit) {
       impl->over_limit = true;
       return 0;
     }
@@ -77,11 +78,12 @@ FetchClient::FetchClient(FetchClient&&) noexcept = default;
 FetchClient::~FetchClient() = default;
 
 Result<FetchClient> build_fetch_client(const std::string& host_text, std::vector<SocketAddress> addresses,
-                                       std::chrono::milliseconds time_limit) {
+                                       std::chrono::milliseconds time_limit, std::uint64_t body_limit) {
   auto impl = std::make_unique<FetchClient::Impl>();
   impl->lib = curl_library();
   if (!impl->lib) return fail(kBuilderError);
   impl->allowed = std::move(addresses);
+  impl->body_limit = body_limit;
   impl->curl = impl->lib->easy_init();
   if (!impl->curl || impl->allowed.empty()) return fail(kBuilderError);
   CURL* c = impl->curl;
@@ -130,7 +132,7 @@ Result<HopResponse> FetchClient::get(const Url& url) {
   const std::string target = url.href(false);
   CURLcode rc = s.lib->easy_setopt(s.curl, CURLOPT_URL, target.c_str());
   if (rc == CURLE_OK) rc = s.lib->easy_perform(s.curl);
-  if (s.over_limit) return fail("Response exceeds the 8 MiB limit");
+  if (s.over_limit) return fail("Response exceeds the " + std::to_string(s.body_limit / (1024 * 1024)) + " MiB limit");
   if (rc != CURLE_OK && !s.stopped_after_head) {
     if (!s.head_done) return fail("Failed to fetch URL: error sending request for url (" + url.href() + ")");
     return fail("Failed to read response: error decoding response body");

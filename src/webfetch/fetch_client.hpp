@@ -12,11 +12,10 @@
 
 namespace tv::webfetch {
 
-inline constexpr std::uint64_t kBodyLimit = 8 * 1024 * 1024;
 inline constexpr const char* kUserAgent = "Mozilla/5.0 (Windows NT 10.0; Win64; x64) Tindravel/0.2.1";
 
 // What one hop gave. The body is read only for a 2xx status whose declared length (if any)
-// is within kBodyLimit; otherwise the response is released after its head.
+// is within the client's body limit; otherwise the response is released after its head.
 struct HopResponse {
   long status = 0;
   std::optional<std::string> location;        // the first Location value, as sent
@@ -34,7 +33,7 @@ class FetchClient {
   FetchClient& operator=(FetchClient&&) = delete;
 
   // Sends a GET for url. Failures are the whole messages: "Failed to fetch URL: ...",
-  // "Failed to read response: ...", "Response exceeds the 8 MiB limit".
+  // "Failed to read response: ...", "Response exceeds the 8 MiB limit" (the body limit in MiB).
   Result<HopResponse> get(const Url& url);
 
  private:
@@ -43,12 +42,12 @@ class FetchClient {
   std::unique_ptr<Impl> impl_;
 
   friend Result<FetchClient> build_fetch_client(const std::string&, std::vector<SocketAddress>,
-                                                std::chrono::milliseconds);
+                                                std::chrono::milliseconds, std::uint64_t);
 };
 
 // A client whose connections go only to addresses; host_text (a name) is pinned to them so
 // the client makes no lookup of its own. Fails with the client's own error text.
 Result<FetchClient> build_fetch_client(const std::string& host_text, std::vector<SocketAddress> addresses,
-                                       std::chrono::milliseconds time_limit);
+                                       std::chrono::milliseconds time_limit, std::uint64_t body_limit);
 
 }  // namespace tv::webfetch

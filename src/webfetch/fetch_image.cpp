@@ -30,12 +30,12 @@ std::string base64(std::string_view bytes) {
 
 }  // namespace
 
-Result<std::string> fetch_image(std::string_view url, const FetchOptions& options) {
+Result<std::string> fetch_image(std::string_view url, FetchOptions options) {
+  options.body_limit = kImageLimit;
   auto fetched = fetch_body(url, options);
   if (!fetched) return fail(fetched.error());
   const std::string type = image_type(fetched->content_type);
   if (type.empty()) return fail("Not an image");
-  if (fetched->body.size() > kImageLimit) return fail("Image larger than 5 MiB");
   return "data:" + type + ";base64," + base64(fetched->body);
 }
 

@@ -116,7 +116,8 @@ TEST(FetchImage, AnswersASmallImageAsADataAddressAndRefusesEverythingElse) {
   EXPECT_EQ(*pixel, "data:image/png;base64,iVBORwD/");
   EXPECT_EQ(fetch_image(server.url("/page.html"), only_loopback()).error(), "Not an image");
   EXPECT_EQ(fetch_image(server.url("/forged.png"), only_loopback()).error(), "Not an image");
-  EXPECT_EQ(fetch_image(server.url("/large.png"), only_loopback()).error(), "Image larger than 5 MiB");
+  EXPECT_EQ(fetch_image(server.url("/large.png"), only_loopback()).error(),
+            "Response too large (5242881 bytes; limit is 5 MiB)");
   EXPECT_EQ(fetch_image(server.url("/missing.png"), only_loopback()).error(), "HTTP 404 Not Found");
   const auto connections = server.connections();
   auto by_name = fetch_image("https://localhost:" + std::to_string(server.port()) + "/pixel.png");
@@ -281,6 +282,21 @@ TEST(Fetch, LimitsTheBodyToEightMebibytes) {
   EXPECT_EQ(fetch_url(server.url("/unframed/8388609"), only_loopback()).error(), "Response exceeds the 8 MiB limit");
 }
 
+// An image's body is held to 5 MiB while it arrives, not read up to the page limit first.
+TEST(FetchImage, RefusesABodyOverFiveMebibytesBeforeReadingIt) {
+  LoopbackServer server(sized);
+  const auto options = only_loopback();
+  // Exactly 5 MiB passes the size checks and fails only for its missing image type.
+  EXPECT_EQ(fetch_image(server.url("/declared/5242880"), options).error(), "Not an image");
+  // The server never sends this body: it is refused at the head.
+  EXPECT_EQ(fetch_image(server.url("/claims/6000000"), options).error(),
+            "Response too large (6000000 bytes; limit is 5 MiB)");
+  for (const char* kind : {"chunked", "unframed"})
+    EXPECT_EQ(fetch_image(server.url(std::string("/") + kind + "/5242881"), options).error(),
+              "Response exceeds the 5 MiB limit")
+        << kind;
+}
+
 TEST(Fetch, FailuresOfTheRequestAndOfTheBodyAreToldApart) {
   LoopbackServer server([](int fd, const std::string& head) {
     const auto target = request_target(head);
@@ -311,6 +327,35 @@ TEST(Fetch, FailuresOfTheRequestAndOfTheBodyAreToldApart) {
     return gone.url("/");
   }();
   EXPECT_EQ(fetch_url(closed, options).error(), "Failed to fetch URL: error sending request for url (" + closed + ")");
+}
+
+// Each hop below answers well within its own limit; only the limit of the whole fetch stops
+// a server that keeps the fetch going, by redirects or by a slow body.
+TEST(Fetch, TheTimeLimitCoversTheWholeFetchWithItsRedirects) {
+  LoopbackServer server([](int fd, const std::string& head) {
+    const auto target = request_target(head);
+    if (target.starts_with("/hops/")) {
+      // "/hops/N" answers after a pause with a redirect to "/hops/N-1"; "/hops/0" with a page.
+      const int left = std::stoi(target.substr(6));
+      test::wait_for_close(fd, 300ms);
+      send_all(fd, left == 0 ? response("200 OK", "end") : redirect("/hops/" + std::to_string(left - 1)));
+    } else {
+      // A byte every 100 ms until the declared 100 have gone or the client left.
+      send_all(fd, "HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n");
+      for (int i = 0; i < 100 && ::send(fd, "x", 1, MSG_NOSIGNAL) == 1; ++i) test::wait_for_close(fd, 100ms);
+    }
+  });
+  auto options = only_loopback();
+  options.time_limit = 1s;
+  EXPECT_TRUE(fetch_url(server.url("/hops/9"), options).error().starts_with("Failed to fetch URL: "));
+  EXPECT_LT(server.requests().size(), 10u);
+  EXPECT_EQ(fetch_url(server.url("/trickle"), options).error(), "Failed to read response: error decoding response body");
+
+  const auto requests = server.requests().size();
+  options.time_limit = 0ms;
+  EXPECT_EQ(fetch_url(server.url("/hops/0"), options).error(),
+            "Failed to fetch URL: time limit reached (" + server.url("/hops/0") + ")");
+  EXPECT_EQ(server.requests().size(), requests);
 }
 
 TEST(Fetch, DecodesTheBodyAsUtf8WhateverItDeclares) {
@@ -345,7 +390,7 @@ TEST(FetchClient, ConnectsOnlyToThePinnedAddresses) {
 
   // A name goes to the address it is pinned to, with its own Host header.
   const std::string url = "http://pinned.localhost:" + std::to_string(pinned.port()) + "/x";
-  auto client = build_fetch_client("pinned.localhost", {pinned_address}, 5s);
+  auto client = build_fetch_client("pinned.localhost", {pinned_address}, 5s, kBodyLimit);
   ASSERT_TRUE(client.ok()) << client.error();
   auto answer = client->get(*parse_url(url));
   ASSERT_TRUE(answer.ok()) << answer.error();
@@ -355,7 +400,7 @@ TEST(FetchClient, ConnectsOnlyToThePinnedAddresses) {
 
   // An international name is sent in its ASCII form.
   const auto idn = *parse_url("http://B\xC3\xBC" "cher.localhost:" + std::to_string(pinned.port()) + "/");
-  auto idn_client = build_fetch_client(idn.host_text(), {pinned_address}, 5s);
+  auto idn_client = build_fetch_client(idn.host_text(), {pinned_address}, 5s, kBodyLimit);
   ASSERT_TRUE(idn_client.ok()) << idn_client.error();
   ASSERT_TRUE(idn_client->get(idn).ok());
   EXPECT_NE(pinned.requests().at(1).find("\r\nHost: xn--bcher-kva.localhost:" + std::to_string(pinned.port()) + "\r\n"),
@@ -364,7 +409,7 @@ TEST(FetchClient, ConnectsOnlyToThePinnedAddresses) {
 
   // An address that was not vetted is never connected to.
   LoopbackServer unvetted([](int fd, const std::string&) { send_all(fd, response("200 OK", "unvetted")); });
-  auto guarded = build_fetch_client(unvetted.origin().substr(7), {pinned_address}, 5s);
+  auto guarded = build_fetch_client(unvetted.origin().substr(7), {pinned_address}, 5s, kBodyLimit);
   ASSERT_TRUE(guarded.ok()) << guarded.error();
   auto refused = guarded->get(*parse_url(unvetted.url("/")));
   EXPECT_EQ(refused.error(), "Failed to fetch URL: error sending request for url (" + unvetted.url("/") + ")");

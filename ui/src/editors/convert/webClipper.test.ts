@@ -1,10 +1,10 @@
 import { Editor, type JSONContent } from "@tiptap/core";
 import { createServer, type Server } from "node:http";
 import type { AddressInfo } from "node:net";
-import { afterAll, afterEach, beforeAll, describe, expect, it } from "vitest";
-import { createFakeHost } from "../../test/fakeHost";
+import { afterAll, afterEach, beforeAll, describe, expect, it, vi } from "vitest";
+import { createFakeHost, type FakeHost } from "../../test/fakeHost";
 import { NOTE_PLACEHOLDER, richExtensions } from "../rich/richExtensions";
-import { FALLBACK_TEXT, plainTextToHtml, WebClipper } from "./webClipper";
+import { FALLBACK_TEXT, IMAGES_AT_ONCE, plainTextToHtml, WebClipper } from "./webClipper";
 
 const LONG = "This sentence is the article's own text and goes on long enough to count. ".repeat(5);
 const text = (value: string, marks?: JSONContent["marks"]) => (marks ? { type: "text", text: value, marks } : { type: "text", text: value });
@@ -121,6 +121,7 @@ describe("clipped images", () => {
     const doc = await new WebClipper().clip(`<article><p>${LONG}</p>${sources.map((src) => `<img src="${src}">`).join("")}</article>`);
     return doc.content?.filter((block) => block.type === "image").map((block) => block.attrs?.src);
   };
+  const askedImages = (host: FakeHost) => host.calls.filter((call) => call.cmd === "fetch_image").map((call) => call.args.url);
 
   // Names such as "vm" may resolve to this machine: only the host's fetcher, which vets every
   // address a name resolves to, asks for an image, and an image it refuses keeps its address.
@@ -133,6 +134,22 @@ describe("clipped images", () => {
     host.install();
     expect(await clipImages(sources)).toEqual(sources);
     expect(requests).toEqual([]);
-    expect(host.calls.filter((call) => call.cmd === "fetch_image").map((call) => call.args.url)).toEqual([sources[1], sources[2]]);
+    expect(askedImages(host)).toEqual([sources[1], sources[2]]);
+  });
+
+  // Each request holds one of the host's task threads, so a page with many images must not take
+  // them all.
+  it("asks the host for a few images at a time, in the page's order", async () => {
+    const host = createFakeHost();
+    host.install();
+    const release = host.hold("fetch_image");
+    const sources = Array.from({ length: IMAGES_AT_ONCE + 2 }, (_, i) => `https://example.org/${i}.png`);
+    const clipped = clipImages(sources);
+    await vi.waitFor(() => expect(askedImages(host).length).toBeGreaterThanOrEqual(IMAGES_AT_ONCE));
+    await new Promise((settled) => setTimeout(settled));
+    expect(askedImages(host)).toEqual(sources.slice(0, IMAGES_AT_ONCE));
+    release();
+    expect(await clipped).toEqual(sources);
+    expect(askedImages(host)).toEqual(sources);
   });
 });

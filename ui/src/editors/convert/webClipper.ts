@@ -1,5 +1,6 @@
 import type { JSONContent } from "@tiptap/core";
 import { inlineImage } from "./clipImages";
+import { mapAtMost } from "./mapAtMost";
 import { isAllowedAbsoluteLink } from "../linkGuard";
 
 export const CLUTTER_SELECTORS = [
@@ -17,6 +18,7 @@ export const MAIN_SELECTORS = [
 
 export const MAIN_SCORE = 250;
 export const FALLBACK_TEXT = "No content could be extracted.";
+export const IMAGES_AT_ONCE = 4;
 
 type Mark = { type: string; attrs?: { href: string } };
 
@@ -255,14 +257,13 @@ export class WebClipper {
     for (const element of Array.from(doc.querySelectorAll(CLUTTER_SELECTORS.join(",")))) element.remove();
     const excerpt = excerptOf(doc);
     const main = mainContent(doc);
-    await Promise.all(
-      Array.from(main.querySelectorAll("img")).map(async (img) => {
-        const src = (img.getAttribute("src") ?? "").trim();
-        if (src === "" || /^data:/i.test(src)) return;
-        const data = await this.inline(src);
-        if (data !== null) img.setAttribute("src", data);
-      }),
-    );
+    // A few at a time: each request holds one of the host's task threads while it runs.
+    await mapAtMost(Array.from(main.querySelectorAll("img")), IMAGES_AT_ONCE, async (img) => {
+      const src = (img.getAttribute("src") ?? "").trim();
+      if (src === "" || /^data:/i.test(src)) return;
+      const data = await this.inline(src);
+      if (data !== null) img.setAttribute("src", data);
+    });
     const blocks = blocksOf(main.childNodes);
     return { type: "doc", content: blocks.length > 0 ? blocks : [paragraph([{ type: "text", text: excerpt ?? FALLBACK_TEXT }])] };
   }

@@ -1,6 +1,6 @@
 // What files hold reaches the editor as what it is: style values only in their own shape, fonts
 // as CSS reads them, content the editor cannot show held read-only, Markdown and plain text
-// written back as they were typed, and absurd page values held to bounds past the page setup's ranges.
+// written back as they were typed, and absurd page values held to the page setup's ranges.
 import assert from "node:assert/strict";
 import { readFileSync, rmSync, statSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
@@ -139,15 +139,17 @@ test("front matter and a plain text's white space are kept through an edit", asy
   assert.equal(text("spaces.txt"), `Z${FILES["spaces.txt"]}`);
 });
 
-test("absurd page values are held to twice the page setup's ranges and the window answers", async () => {
+test("absurd page values are held to the page setup's ranges and the window answers", async () => {
   await openFile(app, "absurd.tgd", ".tl-doc-stage .rich-editor-content p");
+  // The pages are counted once the layout has cut the text into pages at all.
+  await app.waitFor(() => app.exec(`return document.querySelectorAll(".tl-doc-sheet").length > 1`), 10000, "the laid-out pages");
   const started = Date.now();
   const look = await app.exec(`
     const editor = document.querySelector(".rich-editor-content");
     return { fontSize: editor.style.fontSize, pages: document.querySelectorAll(".tl-doc-sheet").length };`);
   // Generous: the page must answer at all, not within a benchmark's figure.
   assert.ok(Date.now() - started < 10000, `the window answered after ${Date.now() - started} ms`);
-  assert.equal(look.fontSize, "144px");
+  assert.equal(look.fontSize, "72px");
   assert.ok(look.pages >= 1 && look.pages < 200, `${look.pages} pages`);
   assert.equal(await dirtyMarks(), 0);
 });

@@ -26,10 +26,10 @@ describe("file members", () => {
     expect(membersOfFile({ margins: [1, 2], typography: "big", docMode: "slides" })).toEqual({});
   });
 
-  it("holds numbers to twice the page setup's slider ranges, keeps a value typed past a slider's end, and ignores a font value that is no font stack", () => {
+  it("holds numbers to the page setup's ranges and ignores a font value that is no font stack", () => {
     const absurd = JSON.parse(`{
       "margins": { "top": 1e308, "bottom": -1e308, "left": 1e309, "right": 0.5 },
-      "typography": { "noteFontSize": 1e7, "lineHeight": 1e6, "pageWidth": -1, "paragraphSpacing": 90,
+      "typography": { "noteFontSize": 1e7, "lineHeight": 1e6, "pageWidth": -1, "paragraphSpacing": 12,
         "pagePaddingX": -5, "noteFontFamily": "serif; position:fixed; inset:0; background:#c00" }
     }`);
     expect(membersOfFile(absurd)).toEqual({
@@ -37,10 +37,10 @@ describe("file members", () => {
       marginBottom: 0,
       marginLeft: 17,
       marginRight: 0.5,
-      noteFontSize: 144,
-      lineHeight: 6,
+      noteFontSize: 72,
+      lineHeight: 3,
       pageWidth: 300,
-      paragraphSpacing: 90,
+      paragraphSpacing: 12,
       pagePaddingX: 0,
     });
   });

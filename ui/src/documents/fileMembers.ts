@@ -1,7 +1,7 @@
 import { isPlainObject } from "../support/json";
 import { clamp, type Range } from "../support/range";
 import { cssFontStack } from "../theme/cssValues";
-import { FILE_VALUE_RANGES } from "./pageRanges";
+import { PAGE_VALUE_RANGES } from "./pageRanges";
 import { TYPOGRAPHY_KEYS } from "./settings";
 import type { DocumentTab } from "./store";
 
@@ -12,7 +12,7 @@ import type { DocumentTab } from "./store";
 type Kind = "text" | "font" | "align" | "layout" | Range;
 type Place = [key: keyof DocumentTab, group: string | null, name: string, kind: Kind];
 
-const { margin, ...typographyRanges } = FILE_VALUE_RANGES;
+const { margin, ...typographyRanges } = PAGE_VALUE_RANGES;
 
 const PLACES: Place[] = [
   ["docMode", null, "docMode", "layout"],
@@ -50,7 +50,7 @@ const holderOf = (file: Record<string, unknown>, group: string | null) => {
   return isPlainObject(holder) ? holder : null;
 };
 
-// The values a file holds in a usable form, numbers held to their ranges; a null, missing
+// The values a file holds in a usable form, numbers held to the dialog's ranges; a null, missing
 // or misshapen one is left out. The file keeps its own values until the writer changes them.
 export function membersOfFile(file: Record<string, unknown>): FileMembers {
   const members: Record<string, unknown> = {};

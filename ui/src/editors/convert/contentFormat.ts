@@ -4,7 +4,7 @@ import { escapeHtml } from "../../support/escapeHtml";
 import { isPlainObject } from "../../support/json";
 import { heldReason, readEditorJson } from "./editorJson";
 import { splitFrontMatter } from "./frontMatter";
-import { blockToMarkdown, joinBlocks, markdownToBody } from "./markdown";
+import { blockToMarkdown, joinBlocks, markdownToBody, markdownToBodyInSlices } from "./markdown";
 import { plainTextDocument, plainTextOf } from "./plainTextDocument";
 
 export type ContentFormat = "markdown" | "json" | "text";
@@ -64,13 +64,26 @@ export class ContentCodec {
 
   // The editor document for a file text.
   read(text: string, schema: Schema, parseOptions: ParseOptions = {}): PMNode {
+    return this.readWith(text, schema, parseOptions, markdownToBody);
+  }
+
+  // The same document, a Markdown text converted in slices of about `sliceMs` with `pause`
+  // awaited between them (`markdownToBodyInSlices`).
+  async readInSlices(text: string, schema: Schema, parseOptions: ParseOptions, pause: () => Promise<void>, sliceMs: number): Promise<PMNode> {
+    if (this.format !== "markdown" || text === "") return this.read(text, schema, parseOptions);
+    const converted = await markdownToBodyInSlices(splitFrontMatter(text).body, pause, sliceMs);
+    await pause();
+    return this.readWith(text, schema, parseOptions, () => converted);
+  }
+
+  private readWith(text: string, schema: Schema, parseOptions: ParseOptions, toBody: (markdown: string) => HTMLElement): PMNode {
     this.held = this.heldText = null;
     this.frontMatter = "";
     if (text === "") return createDocument("", schema, parseOptions);
     if (this.format === "markdown") {
       const { frontMatter, body } = splitFrontMatter(text);
       this.frontMatter = frontMatter;
-      return DocumentParser.fromSchema(schema).parse(markdownToBody(body), parseOptions);
+      return DocumentParser.fromSchema(schema).parse(toBody(body), parseOptions);
     }
     if (this.format === "text") {
       const { doc, lineBreak } = plainTextDocument(text, schema);

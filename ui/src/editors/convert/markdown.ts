@@ -88,18 +88,51 @@ function markdownSanitiser() {
   return sanitiser;
 }
 
-// Markdown as the sanitised body of an inert document, ready for the editor's HTML parser. The
-// editor reads this element itself: writing it out as HTML and parsing it again costs a long
-// document hundreds of milliseconds.
-export function markdownToBody(markdown: string): HTMLElement {
-  const raw = markdownChunks(markdown)
-    .map((chunk) => converter.parse(chunk, { async: false }))
-    .join("");
+// The converter's HTML, sanitised, as the body of an inert document ready for the editor's HTML
+// parser. The editor reads this element itself: writing it out as HTML and parsing it again costs
+// a long document hundreds of milliseconds.
+function sanitisedBody(raw: string): HTMLElement {
   const body = markdownSanitiser().sanitize(raw, { RETURN_DOM: true }) as HTMLElement;
   markTaskLists(body);
   keepCellAlignment(body);
   dropLayoutWhitespace(body);
   return body;
+}
+
+const chunkHtml = (chunk: string) => converter.parse(chunk, { async: false });
+
+// Markdown as the sanitised body of an inert document.
+export const markdownToBody = (markdown: string): HTMLElement => sanitisedBody(markdownChunks(markdown).map(chunkHtml).join(""));
+
+// Text that could open a tag of the writer's own: its HTML may leave elements open that reach
+// into the blocks after it, so it can only be sanitised whole.
+const RAW_MARKUP = /<[A-Za-z/!?]/;
+
+// The same body, converted a chunk at a time with `pause` awaited whenever a slice of work has
+// run for `sliceMs`, so a long document does not hold the page for the whole conversion. Without
+// raw markup every chunk's HTML is whole blocks, closed, and each slice's HTML is sanitised on its
+// own, in about as long as converting it took; else the HTML is sanitised in one piece, as
+// `markdownToBody` does.
+export async function markdownToBodyInSlices(markdown: string, pause: () => Promise<void>, sliceMs: number): Promise<HTMLElement> {
+  const bySlice = !RAW_MARKUP.test(markdown);
+  const convertMs = bySlice ? sliceMs / 2 : sliceMs;
+  const pieces: string[] = [];
+  let body: HTMLElement | null = null;
+  const sanitiseSlice = () => {
+    const part = sanitisedBody(pieces.splice(0).join(""));
+    if (body === null) body = part;
+    else body.append(...Array.from(part.childNodes));
+  };
+  let sliceEnd = performance.now() + convertMs;
+  for (const chunk of markdownChunks(markdown)) {
+    pieces.push(chunkHtml(chunk));
+    if (performance.now() < sliceEnd) continue;
+    if (bySlice) sanitiseSlice();
+    await pause();
+    sliceEnd = performance.now() + convertMs;
+  }
+  if (bySlice && pieces.length > 0) sanitiseSlice();
+  return body ?? sanitisedBody(pieces.join(""));
 }
 
 // Markdown to sanitised HTML.

@@ -22,10 +22,10 @@ import "../editors.css";
 import { FindReplaceBar } from "../find/FindReplaceBar";
 import { folioNumber } from "./folio";
 import { holdIfIncomplete } from "./heldDocument";
+import { openDocument } from "./openingDocument";
 import { imageFiles, insertImage, pastedImage, readAsDataUrl } from "./images";
 import { resolveLook, type Look } from "./look";
 import { NoteHeader } from "./NoteHeader";
-import { showOpenedDocument } from "./openedDocument";
 import { extractOutline } from "./outline";
 import { insertPlainText } from "./plainText";
 import { useCommentRecords } from "../review/commentRecords";
@@ -142,6 +142,9 @@ export function RichEditor({ tabId, content, contentFormat = "json", initialLayo
     guardBusy: false,
     // Where the guard last saw the caret on the stage, to tell which way it moves.
     caretQ: null as number | null,
+    // Stops an opening still converting its text; the timer of the blocks' conversion ahead.
+    cancelOpening: () => undefined as void,
+    prepareTimer: undefined as ReturnType<typeof setTimeout> | undefined,
   }).current;
   live.tabId = tabId;
   live.look = look;
@@ -225,6 +228,30 @@ export function RichEditor({ tabId, content, contentFormat = "json", initialLayo
     },
     [live],
   );
+
+  // Once an opened text is in the editor: it is the known text of that document, its outline
+  // follows, and the first write-out's conversion starts ahead of it.
+  function documentShown(text: string) {
+    const editor = editorRef.current;
+    if (!editor || editor.isDestroyed) return;
+    live.baseline = { doc: joinSplitHalves(editor.state.doc, pageCuts(editor.state)), text };
+    live.outlinePending = true;
+    live.prepared = false;
+    clearTimeout(live.prepareTimer);
+    // The first write-out of a long document would convert every block at once, so blocks are
+    // converted ahead of it in short slices that leave the page free between them.
+    const prepare = () => {
+      if (editor.isDestroyed) return;
+      const typing = live.lastEdit + PREPARE_AFTER_EDIT_MS - performance.now();
+      if (typing > 0) live.prepareTimer = setTimeout(prepare, typing);
+      else if (codec.prepare(editor.state.doc, PREPARE_SLICE_MS)) live.prepared = true;
+      else live.prepareTimer = setTimeout(prepare, PREPARE_PAUSE_MS);
+    };
+    live.prepareTimer = setTimeout(prepare, PREPARE_PAUSE_MS);
+    // The outline walks the whole document: not in the task that shows it.
+    clearTimeout(live.timer);
+    live.timer = setTimeout(writeOut, PREPARE_PAUSE_MS);
+  }
 
   const [slash] = useState(() => new SlashStore());
 
@@ -317,8 +344,8 @@ export function RichEditor({ tabId, content, contentFormat = "json", initialLayo
   // seconds.
   useLayoutEffect(() => {
     if (!editor) return;
-    showOpenedDocument(editor, codec.read(content, editor.schema, editor.options.parseOptions));
-    holdIfIncomplete(editor, codec, tabId);
+    live.cancelOpening = openDocument(editor, codec, content, tabId, documentShown);
+    return () => live.cancelOpening();
     // The first content and the codec are the editor's own for its life.
     // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [editor]);
@@ -326,9 +353,9 @@ export function RichEditor({ tabId, content, contentFormat = "json", initialLayo
   // Once the editor exists: it is handed to the page, and the page-layout hooks and window events follow.
   useEffect(() => {
     if (!editor) return;
-    live.baseline = { doc: joinSplitHalves(editor.state.doc, pageCuts(editor.state)), text: content };
+    // Until an opened text is in, the empty editor stands for it.
+    live.baseline ??= { doc: editor.state.doc, text: content };
     live.mounted = true;
-    useWorkspaceStore.getState().updateTabOutline(live.tabId, extractOutline(editor.state.doc));
     storageOf(editor).hooks = {
       contentHeight: () => (live.look.docLayout ? live.look.geometry.contentHeight : 0),
       breakGap: () => live.look.geometry.breakGap,
@@ -338,17 +365,6 @@ export function RichEditor({ tabId, content, contentFormat = "json", initialLayo
     };
     const stopListening = listenToWindowEvents(editor, live.tabId);
     const releaseText = holdPendingText(live.tabId, writeOut);
-    // The first write-out of a long document would convert every block at once, so blocks are
-    // converted ahead of it in short slices that leave the page free between them.
-    let prepareTimer: ReturnType<typeof setTimeout> | undefined;
-    const prepare = () => {
-      if (editor.isDestroyed) return;
-      const typing = live.lastEdit + PREPARE_AFTER_EDIT_MS - performance.now();
-      if (typing > 0) prepareTimer = setTimeout(prepare, typing);
-      else if (codec.prepare(editor.state.doc, PREPARE_SLICE_MS)) live.prepared = true;
-      else prepareTimer = setTimeout(prepare, PREPARE_PAUSE_MS);
-    };
-    prepareTimer = setTimeout(prepare, PREPARE_PAUSE_MS);
     onHandle?.({
       getEditor: () => editor,
       focus: () => editor.commands.focus(),
@@ -358,7 +374,7 @@ export function RichEditor({ tabId, content, contentFormat = "json", initialLayo
     });
     onReady?.();
     return () => {
-      clearTimeout(prepareTimer);
+      clearTimeout(live.prepareTimer);
       writeOut();
       releaseText();
       live.mounted = false;
@@ -422,12 +438,12 @@ export function RichEditor({ tabId, content, contentFormat = "json", initialLayo
     if (!editor || editor.isDestroyed || content === "" || content === live.lastEmitted) return;
     const whole = joinSplitHalves(editor.state.doc, pageCuts(editor.state));
     if (content === codec.write(whole)) return;
+    live.cancelOpening();
     editor.commands.setContent(codec.read(content, editor.schema, editor.options.parseOptions), { emitUpdate: false });
     holdIfIncomplete(editor, codec, live.tabId);
-    live.baseline = { doc: joinSplitHalves(editor.state.doc, pageCuts(editor.state)), text: content };
+    documentShown(content);
     live.lastEmitted = content;
     live.textPending = false;
-    live.outlinePending = true;
     writeOut();
   }, [editor, content, codec, live]);
 

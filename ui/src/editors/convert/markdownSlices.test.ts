@@ -1,0 +1,48 @@
+import { Editor } from "@tiptap/core";
+import { afterEach, describe, expect, it } from "vitest";
+import { NOTE_PLACEHOLDER, richExtensions } from "../rich/richExtensions";
+import { ContentCodec } from "./contentFormat";
+import { markdownToBody, markdownToBodyInSlices } from "./markdown";
+import { CHUNK_SIZE } from "./markdownChunks";
+
+// Texts long enough to be cut into many chunks; the sliced conversion pauses after every one.
+const SAMPLES: [string, string][] = [
+  ["paragraphs, headings and links", "# One\n\nfirst [a link](https://example.com/x) and **bold**\nline\n\n## Two\n\nthird\n\n"],
+  ["lists, task lists and quotes", "- a\n- b\n  - nested\n\n- [ ] todo\n- [x] done\n\n> quoted\n\nafter\n\n"],
+  ["fences with blank lines", "text\n\n```js\nlet a;\n\nword\n```\n\nafter\n\n"],
+  ["aligned tables", "| a | b |\n| :-: | --: |\n| 1 | 2 |\n\nafter\n\n"],
+  ["raw markup left open across blocks", "para <b>bold\n\nnext para\n\n<span>x\n\nmore\n\n"],
+  ["active content", "<img src=x onerror=alert(1)> and [bad](javascript:alert(1))\n\nafter\n\n"],
+];
+
+const long = (sample: string, chunks = 8) => sample.repeat(Math.ceil((chunks * CHUNK_SIZE) / sample.length));
+
+async function sliced(markdown: string) {
+  let pauses = 0;
+  const body = await markdownToBodyInSlices(markdown, async () => void pauses++, 0);
+  return { body, pauses };
+}
+
+const editors: Editor[] = [];
+afterEach(() => editors.splice(0).forEach((editor) => editor.destroy()));
+
+describe("Markdown converted in slices", () => {
+  it.each(SAMPLES)("gives the same body as the whole conversion: %s", async (_name, sample) => {
+    const text = long(sample);
+    const { body, pauses } = await sliced(text);
+    expect(pauses).toBeGreaterThan(4);
+    expect(body.innerHTML).toBe(markdownToBody(text).innerHTML);
+  });
+
+  it("reads the same editor document, front matter and all", async () => {
+    const text = `---\ntitle: x\n---\n\n${SAMPLES.map(([, sample]) => long(sample, 2)).join("")}`;
+    const editor = new Editor({ extensions: richExtensions(NOTE_PLACEHOLDER) });
+    editors.push(editor);
+    const whole = new ContentCodec("markdown");
+    const inSlices = new ContentCodec("markdown");
+    const doc = await inSlices.readInSlices(text, editor.schema, {}, async () => undefined, 0);
+    expect(doc.eq(whole.read(text, editor.schema))).toBe(true);
+    expect(inSlices.write(doc)).toBe(whole.write(doc));
+    expect(inSlices.write(doc).startsWith("---\ntitle: x\n---\n\n")).toBe(true);
+  });
+});

@@ -1,0 +1,52 @@
+import type { Editor } from "@tiptap/core";
+import type { Node as PMNode } from "@tiptap/pm/model";
+import { pathBaseName, useWorkspaceStore } from "../../workspace";
+import type { ContentCodec } from "../convert/contentFormat";
+import { holdIfIncomplete } from "./heldDocument";
+import { showOpenedDocument } from "./openedDocument";
+
+// Converting a long Markdown text takes seconds: above this size it runs in slices of at most
+// about SLICE_MS, and the window draws and answers between them.
+export const SLICED_ABOVE = 32 * 1024;
+const SLICE_MS = 40;
+
+const nextTask = () => new Promise<void>((resolve) => setTimeout(resolve, 0));
+
+// Puts a file's text into the editor and calls `shown` once it is in. A long Markdown text goes
+// in whole once converted; until then the editor is read-only and marked busy, so nothing can
+// edit, mark changed or write out the empty document meanwhile. Answers a cancel: a cancelled
+// opening, or one whose editor has gone, leaves the editor as it is.
+export function openDocument(editor: Editor, codec: ContentCodec, text: string, path: string, shown: (text: string) => void): () => void {
+  const show = (doc: PMNode) => {
+    // Made editable (or held) while the old document is still in: the view's update for it
+    // measures the page, which with the new one in would lay it all out inside this task.
+    holdIfIncomplete(editor, codec, path);
+    showOpenedDocument(editor, doc);
+    shown(text);
+  };
+  const { schema, options: { parseOptions } } = editor;
+  if (codec.format !== "markdown" || text.length <= SLICED_ABOVE) {
+    show(codec.read(text, schema, parseOptions));
+    return () => undefined;
+  }
+  let cancelled = false;
+  const dom = editor.view.dom as HTMLElement;
+  editor.setEditable(false, false);
+  dom.setAttribute("aria-busy", "true");
+  const settle = () => {
+    const current = !cancelled && !editor.isDestroyed;
+    if (current) dom.removeAttribute("aria-busy");
+    return current;
+  };
+  codec.readInSlices(text, schema, parseOptions, nextTask, SLICE_MS).then(
+    (doc) => settle() && show(doc),
+    (error: unknown) => {
+      // The editor stays read-only: the tab keeps the file's text as it was read.
+      if (settle()) useWorkspaceStore.getState().setError(`${pathBaseName(path)}: it could not be opened (${String(error)}).`);
+    },
+  );
+  return () => {
+    cancelled = true;
+    dom.removeAttribute("aria-busy");
+  };
+}

@@ -1,0 +1,85 @@
+import assert from "node:assert/strict";
+import { readFileSync, rmSync, statSync, writeFileSync } from "node:fs";
+import { join } from "node:path";
+import { after, before, test } from "node:test";
+import { startApp, tempDir, WAIT_LIMIT_MS } from "./harness.mjs";
+import { openFile, openWorkspace } from "./workspacePage.mjs";
+
+// A long Markdown file is converted in slices while the window stays live; until the whole
+// document is in, its tab must not be edited, marked changed or written, and a tab closed or left
+// meanwhile must not receive the late result.
+
+let app;
+let ws;
+
+const LAST = "The last paragraph.";
+const BIG = `${Array.from({ length: 9000 }, (_, i) => `Paragraph ${i}: the quick brown fox and [a link](https://example.com/${i}).`).join("\n\n")}\n\n${LAST}\n`;
+
+const stamp = (name) => {
+  const { ino, mtimeNs } = statSync(join(ws, name), { bigint: true });
+  return `${ino}:${mtimeNs}`;
+};
+
+const dirtyMarks = () => app.exec(`return document.querySelectorAll('[aria-label="Unsaved changes"]').length`);
+const lastShown = () => app.exec(`return document.querySelector(".rich-editor-content")?.lastElementChild?.textContent ?? ""`);
+
+// Page script: the button with this label or text.
+const BUTTON = `(label) => [...document.querySelectorAll("button")].find((b) => b.getAttribute("aria-label") === label || b.textContent.trim() === label)`;
+
+// Clicks the file's row and, in the same page task that first sees its editor busy opening,
+// clicks the button `label`; answers whether the editor was read-only then.
+const whileOpening = (name, label) =>
+  app.execAsync(
+    `const [name, label, done] = arguments;
+     const row = [...document.querySelectorAll(".tl-tree-row")].find((r) => r.textContent.includes(name));
+     row.click();
+     const started = performance.now();
+     const check = () => {
+       const editor = document.querySelector('.rich-editor-content[aria-busy="true"]');
+       if (!editor) return performance.now() - started > 20000 ? done("never busy") : setTimeout(check, 0);
+       const editable = editor.isContentEditable;
+       (${BUTTON})(label).click();
+       done(editable ? "editable" : "read-only");
+     };
+     check();`,
+    [name, label],
+  );
+
+const click = (label) => app.exec(`(${BUTTON})(arguments[0]).click();`, [label]);
+
+before(async () => {
+  ws = tempDir("tv-md-opening-");
+  writeFileSync(join(ws, "big.md"), BIG);
+  writeFileSync(join(ws, "small.md"), "Small note.\n");
+  app = await startApp();
+  await openWorkspace(app, ws);
+});
+
+after(async () => {
+  await app?.close();
+  if (ws) rmSync(ws, { recursive: true, force: true });
+});
+
+test("a long file is read-only while it opens; a save meanwhile writes nothing, and nothing is marked changed", async () => {
+  const before = stamp("big.md");
+  assert.equal(await whileOpening("big.md", "Save"), "read-only");
+  await app.waitFor(async () => (await lastShown()) === LAST, WAIT_LIMIT_MS, "the whole document");
+  assert.equal(await app.exec(`return document.querySelector(".rich-editor-content").isContentEditable`), true);
+  assert.equal(await dirtyMarks(), 0);
+  assert.equal(stamp("big.md"), before);
+  assert.equal(readFileSync(join(ws, "big.md"), "utf8"), BIG);
+  await click("Close big.md");
+});
+
+test("a tab closed while its file opens, or left for another, gets no late document", async () => {
+  await openFile(app, "small.md");
+  assert.equal(await whileOpening("big.md", "Close big.md"), "read-only");
+  assert.equal(await whileOpening("big.md", "small.md"), "read-only");
+  // Opened again to the end: by then the earlier openings would have ended too.
+  await click("big.md");
+  await app.waitFor(async () => (await lastShown()) === LAST, WAIT_LIMIT_MS, "the whole document");
+  await click("small.md");
+  await app.waitFor(async () => (await lastShown()) === "Small note.", WAIT_LIMIT_MS, "the small note");
+  assert.equal(await app.exec(`return document.querySelector(".rich-editor-content").childElementCount`), 1);
+  assert.equal(await dirtyMarks(), 0);
+});

@@ -4,6 +4,7 @@ import { escapeHtml } from "../../support/escapeHtml";
 import { isPlainObject } from "../../support/json";
 import { heldReason, readEditorJson } from "./editorJson";
 import { splitFrontMatter } from "./frontMatter";
+import { parseInSlices } from "./documentInSlices";
 import { blockToMarkdown, joinBlocks, markdownToBody, markdownToBodyInSlices } from "./markdown";
 import { plainTextDocument, plainTextOf } from "./plainTextDocument";
 
@@ -64,7 +65,7 @@ export class ContentCodec {
 
   // The editor document for a file text.
   read(text: string, schema: Schema, parseOptions: ParseOptions = {}): PMNode {
-    return this.readWith(text, schema, parseOptions, markdownToBody);
+    return this.readWith(text, schema, parseOptions, (markdown) => DocumentParser.fromSchema(schema).parse(markdownToBody(markdown), parseOptions));
   }
 
   // The same document, a Markdown text converted in slices of about `sliceMs` with `pause`
@@ -73,17 +74,18 @@ export class ContentCodec {
     if (this.format !== "markdown" || text === "") return this.read(text, schema, parseOptions);
     const converted = await markdownToBodyInSlices(splitFrontMatter(text).body, pause, sliceMs);
     await pause();
-    return this.readWith(text, schema, parseOptions, () => converted);
+    const doc = await parseInSlices(converted, schema, parseOptions, pause, sliceMs);
+    return this.readWith(text, schema, parseOptions, () => doc);
   }
 
-  private readWith(text: string, schema: Schema, parseOptions: ParseOptions, toBody: (markdown: string) => HTMLElement): PMNode {
+  private readWith(text: string, schema: Schema, parseOptions: ParseOptions, markdownDocument: (markdown: string) => PMNode): PMNode {
     this.held = this.heldText = null;
     this.frontMatter = "";
     if (text === "") return createDocument("", schema, parseOptions);
     if (this.format === "markdown") {
       const { frontMatter, body } = splitFrontMatter(text);
       this.frontMatter = frontMatter;
-      return DocumentParser.fromSchema(schema).parse(toBody(body), parseOptions);
+      return markdownDocument(body);
     }
     if (this.format === "text") {
       const { doc, lineBreak } = plainTextDocument(text, schema);

@@ -12,6 +12,7 @@ const SAMPLES: [string, string][] = [
   ["fences with blank lines", "text\n\n```js\nlet a;\n\nword\n```\n\nafter\n\n"],
   ["aligned tables", "| a | b |\n| :-: | --: |\n| 1 | 2 |\n\nafter\n\n"],
   ["raw markup left open across blocks", "para <b>bold\n\nnext para\n\n<span>x\n\nmore\n\n"],
+  ["raw inline markup between blocks", "<kbd>\nkey\n</kbd>\n<kbd>\nboard\n</kbd>\n\nafter\n\n"],
   ["active content", "<img src=x onerror=alert(1)> and [bad](javascript:alert(1))\n\nafter\n\n"],
 ];
 
@@ -34,8 +35,8 @@ describe("Markdown converted in slices", () => {
     expect(body.innerHTML).toBe(markdownToBody(text).innerHTML);
   });
 
-  it("reads the same editor document, front matter and all", async () => {
-    const text = `---\ntitle: x\n---\n\n${SAMPLES.map(([, sample]) => long(sample, 2)).join("")}`;
+  it.each(SAMPLES)("reads the same editor document, front matter and all: %s", async (_name, sample) => {
+    const text = `---\ntitle: x\n---\n\n${long(sample, 3)}`;
     const editor = new Editor({ extensions: richExtensions(NOTE_PLACEHOLDER) });
     editors.push(editor);
     const whole = new ContentCodec("markdown");

@@ -291,12 +291,32 @@ try {
   const openTimed = (name, marker) => openFileTimed(app, name, marker);
   const typing = (mode, selector = ".rich-editor-content", keys = KEYS, toggle = null) => typeKeys(app, keys, mode, selector, toggle);
 
+  // The window's pauses while it opens: the gaps between its frames over 100 ms. The last one
+  // holds the engine's first layout of the whole document.
+  const framePauses = () => app.exec(`return window.__benchPauses`);
+  await app.exec(
+    `window.__benchPauses = [];
+     let last = performance.now();
+     const tick = () => {
+       if (!window.__benchPauses) return;
+       const now = performance.now();
+       if (now - last > 100) window.__benchPauses.push(Math.round(now - last));
+       last = now;
+       requestAnimationFrame(tick);
+     };
+     requestAnimationFrame(tick);`,
+  );
   const opens = [];
+  const pauses = [];
   for (let run = 0; run < RUNS; run++) {
     await openTimed("small.md", "small");
+    await app.exec(`window.__benchPauses.length = 0`);
     opens.push(await openTimed("big.md", "The last paragraph."));
+    pauses.push(await framePauses());
   }
+  await app.exec(`window.__benchPauses = null`);
   console.log(`open ${Math.round(BIG_BYTES / 1024)} KiB Markdown: median ${median(opens).toFixed(0)} ms, max ${Math.max(...opens).toFixed(0)} ms (goal < 1500 ms)`);
+  console.log(`  window pauses over 100 ms while opening, last run: ${pauses.at(-1).join(", ") || "none"} ms (the last holds the engine's first layout)`);
 
   // What the engine alone takes to show the opened file: the editor's own markup, put as one
   // piece of HTML into the column, to the first painted frame; no conversion and no editor script.

@@ -2,10 +2,11 @@ import type { Editor } from "@tiptap/core";
 import type { Node as PMNode } from "@tiptap/pm/model";
 import { TextSelection } from "@tiptap/pm/state";
 import type { Decoration as PMDecoration, DecorationSource, NodeView } from "@tiptap/pm/view";
-import { EditorState, StateEffect, StateField, type ChangeSet, type Range, type TransactionSpec } from "@codemirror/state";
+import { ChangeSet, EditorState, StateEffect, StateField, type Range, type TransactionSpec } from "@codemirror/state";
 import { standardKeymap } from "@codemirror/commands";
 import { Decoration, EditorView, keymap } from "@codemirror/view";
 import { codeLanguages, normalizeCodeLanguage } from "./codeLanguage";
+import { directTyping } from "./directTyping";
 import { lazyHighlight, setCodeLanguage } from "./lazyHighlight";
 import { pickLanguage } from "./pickLanguage";
 
@@ -23,18 +24,40 @@ const outerMarks = StateField.define({
 // The class an inline decoration of the document gives its text.
 const classOf = (decoration: PMDecoration) => (decoration as unknown as { type: { attrs?: { class?: string } } }).type.attrs?.class;
 
-// Each editor's line view: its text is a tree of pieces, cheap to read from after an edit, where
-// the document's text is one string that the engine copies whole on its first read after an edit.
-const lineViews = new WeakMap<Editor, EditorView>();
+// Each editor's code block view. The line view's text is a tree of pieces, cheap to read from
+// after an edit, where the document's text is one string that the engine copies whole on its
+// first read after an edit.
+const blockViews = new WeakMap<Editor, CodeBlockView>();
 
 // The first `length` characters of the code block's text.
-export const lineViewText = (editor: Editor, length: number): string | undefined => lineViews.get(editor)?.state.doc.sliceString(0, length);
+export const lineViewText = (editor: Editor, length: number): string | undefined => blockViews.get(editor)?.text(length);
+
+// Hands the line view's edits not yet in the document to it: before the document is read whole,
+// or an edit is undone.
+export const forwardCodeEdits = (editor: Editor) => blockViews.get(editor)?.forwardNow();
+
+// The change from `before` to `next`: their differing middle part.
+function changeBetween(before: string, next: string): ChangeSet {
+  let start = 0;
+  while (start < before.length && start < next.length && before.charCodeAt(start) === next.charCodeAt(start)) start++;
+  let end = before.length;
+  let nextEnd = next.length;
+  while (end > start && nextEnd > start && before.charCodeAt(end - 1) === next.charCodeAt(nextEnd - 1)) {
+    end--;
+    nextEnd--;
+  }
+  return ChangeSet.of({ from: start, to: end, insert: next.slice(start, nextEnd) }, before.length);
+}
+
+// Keys that may act on the document rather than type in the view (undo, save, find).
+const isShortcut = (event: KeyboardEvent) => event.ctrlKey || event.metaKey || event.altKey || event.key === "Escape" || /^F\d+$/.test(event.key);
 
 // The code block of a code tab: its text lives in the document as one block, and is shown and
 // edited by a line-based view inside it, one layout block per line and only the lines near the
 // screen drawn, so that a key costs the same in a small file as in a large one. The view's edits
-// go to the document as steps (history, macros and find see them as usual), and the document's
-// changes made elsewhere (undo, replace, a new text) come back into the view.
+// go to the document as steps (history, macros and find see them as usual) once the frame that
+// shows them is drawn, and the document's changes made elsewhere (undo, replace, a new text) come
+// back into the view.
 export class CodeBlockView implements NodeView {
   readonly dom: HTMLElement;
   private readonly code: EditorView;
@@ -45,6 +68,13 @@ export class CodeBlockView implements NodeView {
   private shownMarks = "";
   // Set while a change passes from one side to the other, so that it does not come back.
   private updating = false;
+  // The view's changes the document has not taken yet, from the block's text in the document to
+  // the view's text; `queued` while they, or a moved selection, wait to be forwarded.
+  private unforwarded: ChangeSet;
+  private queued = false;
+  private readonly onKeyDown = (event: KeyboardEvent) => {
+    if (isShortcut(event)) this.forwardNow();
+  };
 
   constructor(
     node: PMNode,
@@ -52,6 +82,7 @@ export class CodeBlockView implements NodeView {
     private readonly getPos: () => number | undefined,
   ) {
     this.node = node;
+    this.unforwarded = ChangeSet.empty(node.content.size);
     this.dom = document.createElement("div");
     this.dom.className = "workspace-code-block";
     const toolbar = document.createElement("div");
@@ -78,16 +109,40 @@ export class CodeBlockView implements NodeView {
             // Moving and deleting by the lines of the whole file, drawn or not.
             ...standardKeymap,
           ]),
+          directTyping,
           EditorView.contentAttributes.of({ spellcheck: "false", autocorrect: "off", autocapitalize: "off" }),
           EditorView.updateListener.of((update) => {
-            if (!this.updating && (update.docChanged || (update.selectionSet && update.view.hasFocus))) this.forward(update.state, update.changes);
+            if (this.updating || !(update.docChanged || (update.selectionSet && update.view.hasFocus))) return;
+            this.unforwarded = this.unforwarded.compose(update.changes);
+            this.queueForward();
           }),
           lazyHighlight(language),
           outerMarks,
         ],
       }),
     });
-    lineViews.set(editor, this.code);
+    blockViews.set(editor, this);
+    // Shortcuts act on the document: it takes the view's edits first (capture runs before them).
+    window.addEventListener("keydown", this.onKeyDown, true);
+  }
+
+  text(length: number): string {
+    return this.code.state.doc.sliceString(0, length);
+  }
+
+  // After the frame that shows the edit, so that updating the document is no part of the key.
+  private queueForward() {
+    if (this.queued) return;
+    this.queued = true;
+    requestAnimationFrame(() => setTimeout(() => this.forwardNow(), 0));
+  }
+
+  forwardNow() {
+    if (!this.queued) return;
+    this.queued = false;
+    const changes = this.unforwarded;
+    this.unforwarded = ChangeSet.empty(changes.newLength);
+    this.forward(this.code.state, changes);
   }
 
   // The language shown in the picker and on the frame; answers it.
@@ -135,25 +190,19 @@ export class CodeBlockView implements NodeView {
     this.node = node;
     if (node.attrs.language !== previous.attrs.language) this.toView({ effects: setCodeLanguage.of(this.showLanguage()) });
     if (this.updating) return true;
-    if (node.content !== previous.content) this.takeText(node.textContent);
+    if (node.content !== previous.content) this.takeText(previous.textContent, node.textContent);
     this.takeMarks(inner);
     this.takeSelection();
     return true;
   }
 
-  // A text changed elsewhere: the view takes the changed middle part only.
-  private takeText(next: string) {
-    const current = this.code.state.doc.toString();
-    if (next === current) return;
-    let start = 0;
-    while (start < current.length && start < next.length && current.charCodeAt(start) === next.charCodeAt(start)) start++;
-    let end = current.length;
-    let nextEnd = next.length;
-    while (end > start && nextEnd > start && current.charCodeAt(end - 1) === next.charCodeAt(nextEnd - 1)) {
-      end--;
-      nextEnd--;
-    }
-    this.toView({ changes: { from: start, to: end, insert: next.slice(start, nextEnd) } });
+  // A text changed elsewhere: the view takes the changed middle part only, after its own edits
+  // still on their way to the document, which then come after it.
+  private takeText(before: string, next: string) {
+    const change = changeBetween(before, next);
+    if (change.empty) return;
+    this.toView({ changes: change.map(this.unforwarded) });
+    this.unforwarded = this.unforwarded.map(change, true);
   }
 
   private takeMarks(inner: DecorationSource) {
@@ -162,7 +211,9 @@ export class CodeBlockView implements NodeView {
     inner.forEachSet((set) => {
       for (const decoration of set.find()) {
         const className = classOf(decoration);
-        if (className && decoration.from < decoration.to && decoration.to <= length) marks.push(Decoration.mark({ class: className }).range(decoration.from, decoration.to));
+        const from = this.unforwarded.mapPos(decoration.from, 1);
+        const to = this.unforwarded.mapPos(decoration.to, -1);
+        if (className && from < to && to <= length) marks.push(Decoration.mark({ class: className }).range(from, to));
       }
     });
     const shown = marks.map((mark) => `${mark.from}-${mark.to}-${mark.value.spec.class}`).join(" ");
@@ -185,7 +236,9 @@ export class CodeBlockView implements NodeView {
     this.showSelection(anchor, head);
   }
 
+  // The document's selection, unless the view's own is still on its way to the document.
   private showSelection(anchor: number, head: number) {
+    if (this.queued) return;
     const current = this.code.state.selection.main;
     if (current.anchor === anchor && current.head === head) return;
     this.toView({ selection: { anchor, head }, scrollIntoView: true });
@@ -204,7 +257,8 @@ export class CodeBlockView implements NodeView {
   }
 
   destroy() {
-    if (lineViews.get(this.editor) === this.code) lineViews.delete(this.editor);
+    window.removeEventListener("keydown", this.onKeyDown, true);
+    if (blockViews.get(this.editor) === this) blockViews.delete(this.editor);
     this.code.destroy();
   }
 }

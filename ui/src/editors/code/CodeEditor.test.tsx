@@ -150,9 +150,10 @@ describe("CodeEditor beside a plain single-block editor", () => {
       const [from, to, insert] = edit(textOf(plain));
       act(() => lines.dispatch({ changes: { from, to, insert } }));
       plain.view.dispatch(insert === "" ? plain.state.tr.delete(from + 1, to + 1) : plain.state.tr.insertText(insert, from + 1, to + 1));
+      // The document takes the view's edit once its frame is drawn.
+      await waitFor(() => expect(textOf(editor), name).toBe(textOf(plain)));
       closeGroup(editor);
       closeGroup(plain);
-      expect(textOf(editor), name).toBe(textOf(plain));
       same();
       act(() => writePendingText(tab.id));
       expect(calls.content).toHaveBeenLastCalledWith(PATH, textOf(plain).replace(/\n/g, "\r\n"));
@@ -167,6 +168,31 @@ describe("CodeEditor beside a plain single-block editor", () => {
     act(() => editor.view.dispatch(replaceMatches(editor.state.tr, finds(editor)[0], "v")));
     plain.view.dispatch(replaceMatches(plain.state.tr, finds(plain)[0], "v"));
     same();
+    plain.destroy();
+  });
+
+  it("keeps typing not yet in the document when the document changes, and a shortcut hands it over at once", async () => {
+    const tab = makeFileTab(PATH, FILE, 0, { lineEnding: "LF" });
+    const { handle } = mount(tab);
+    const editor = await ready(handle);
+    const lines = EditorView.findFromDOM(document.querySelector(".cm-editor") as HTMLElement)!;
+    const plain = plainEditor(FILE);
+    const at = lineStart(FILE, 40);
+    act(() => lines.dispatch({ changes: { from: at, insert: "typed " }, selection: { anchor: at + 6 } }));
+    expect(textOf(editor)).toBe(FILE);
+    // A replacement made on the document as it was: both edits stay, the caret after the typing.
+    act(() => editor.view.dispatch(replaceMatches(editor.state.tr, finds(editor)[0], "v")));
+    plain.view.dispatch(replaceMatches(plain.state.tr, finds(plain)[0], "v"));
+    plain.view.dispatch(plain.state.tr.insertText("typed ", plain.state.doc.resolve(1).pos + lines.state.selection.main.head - 6));
+    expect(lines.state.doc.toString()).toBe(textOf(plain));
+    await waitFor(() => expect(textOf(editor)).toBe(textOf(plain)));
+    expect(editor.state.selection.anchor - 1).toBe(lines.state.selection.main.head);
+    // Undo's key: the document has the typing before the key acts on it.
+    act(() => lines.dispatch({ changes: { from: 0, insert: "x" } }));
+    act(() => {
+      window.dispatchEvent(new KeyboardEvent("keydown", { key: "z", ctrlKey: true }));
+    });
+    expect(textOf(editor)).toBe(lines.state.doc.toString());
     plain.destroy();
   });
 });

@@ -4,7 +4,7 @@ import { useEffect, useRef } from "react";
 import type { FileTab, OutlineItem } from "../../workspace";
 import { convertLineEndings, holdPendingText } from "../../workspace";
 import { detectCodeLanguage, languageFromExtension, SAMPLE_LENGTH } from "./codeLanguage";
-import { lineViewText } from "./CodeBlockView";
+import { forwardCodeEdits, lineViewText } from "./CodeBlockView";
 import { codeDocument, codeExtensions, toBlockText } from "./codeExtensions";
 import { LANGUAGE_CHANGE, pickLanguage } from "./pickLanguage";
 import { clampPosition, type EditorHandle } from "../editorHandle";
@@ -63,6 +63,7 @@ export function CodeEditor({ tab, active, onEdited, onContentChange, onCaretChan
     const { editor: from, text, caret } = waiting;
     waiting.text = waiting.caret = false;
     if (!from) return;
+    forwardCodeEdits(from);
     const current = latest.current;
     if (text) {
       lastSent.current = codeText(from, current.tab);
@@ -120,12 +121,14 @@ export function CodeEditor({ tab, active, onEdited, onContentChange, onCaretChan
 
   useEffect(() => {
     if (!editor || !onHandle) return;
+    // Whatever the shell does with the editor comes after the edits typed so far.
+    const current = () => (forwardCodeEdits(editor), editor);
     onHandle({
-      getEditor: () => editor,
-      focus: () => editor.commands.focus(),
-      undo: () => editor.commands.undo(),
-      redo: () => editor.commands.redo(),
-      setCaret: (position) => putCaret(editor, position, false),
+      getEditor: current,
+      focus: () => current().commands.focus(),
+      undo: () => current().commands.undo(),
+      redo: () => current().commands.redo(),
+      setCaret: (position) => putCaret(current(), position, false),
     });
     return () => onHandle(null);
   }, [editor, onHandle]);
@@ -143,6 +146,7 @@ export function CodeEditor({ tab, active, onEdited, onContentChange, onCaretChan
   useEffect(() => {
     if (!editor || tab.content === lastSent.current) return;
     lastSent.current = tab.content;
+    forwardCodeEdits(editor);
     if (toBlockText(tab.content) === blockOf(editor)?.textContent) return;
     const language = detectCodeLanguage(toBlockText(tab.content), tab.path);
     const { anchor } = editor.state.selection;

@@ -34,6 +34,14 @@ describe("StatusBar", () => {
     expect(screen.getByRole("button", { name: "Encoding: UTF-8 (applies on save)" })).toBeTruthy();
   });
 
+  it("counts a long file's words after showing, then the next tab's", async () => {
+    openFile("/w/long.js", "let a = 1;\n".repeat(60_000));
+    render(<StatusBar />);
+    await waitFor(() => expect(bar().textContent).toContain("240000 words"), LONG);
+    act(() => openFile("/w/short.js", "x y"));
+    expect(bar().textContent).toContain("2 words");
+  });
+
   it("shows the rich form, with readability from 30 words and the closed tabs", () => {
     const text = Array(5).fill(sentence).join(" ");
     openFile("/w/a.tgd", JSON.stringify({ title: "t", content: { type: "doc", content: [{ type: "text", text: "three file words" }] } }));

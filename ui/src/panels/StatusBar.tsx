@@ -10,8 +10,9 @@ import {
   type LineEnding,
   type WorkspaceState,
 } from "../workspace";
-import { computeReadability, countWords, documentText, fileWordCount, type ReadabilityStats } from "./readability";
+import { computeReadability, countWords, documentText, fileWordText, type ReadabilityStats } from "./readability";
 import { StatusMenu } from "./StatusMenu";
+import { countWordsInSlices } from "./wordCountInSlices";
 import { WritingGoalCard } from "./WritingGoalCard";
 
 // How long a text must stay unchanged before the bar counts it: counting a long file takes
@@ -46,6 +47,13 @@ function useSettledText<S>(store: Source<S>, key: string | null, read: (state: S
   }, [store, key, read]);
   if (key === null) return "";
   return settled.key === key ? settled.text : read(store.getState(), key);
+}
+
+// The words of the file's text, counted in slices: the last count shows meanwhile.
+function useFileWordCount(path: string, content: string): number {
+  const [count, setCount] = useState(0);
+  useEffect(() => countWordsInSlices(fileWordText(path, content), setCount), [path, content]);
+  return count;
 }
 
 const fileTextOf = (state: WorkspaceState, id: string) => state.tabs.find((tab) => tab.id === id)?.content ?? "";
@@ -97,7 +105,7 @@ export function StatusBar() {
   const fileText = useSettledText(useWorkspaceStore, file?.id ?? null, fileTextOf);
   const content = useSettledText(useDocumentStore, doc.id, documentContentOf);
   const path = file?.path ?? "";
-  const fileWords = useMemo(() => fileWordCount(path, fileText), [path, fileText]);
+  const fileWords = useFileWordCount(path, fileText);
   const text = useMemo(() => documentText(content), [content]);
   const words = useMemo(() => countWords(text), [text]);
   const stats = useMemo(() => (words >= 30 ? computeReadability(text) : null), [text, words]);

@@ -4,7 +4,7 @@ import {
   countSyllables,
   countWords,
   documentText,
-  fileWordCount,
+  fileWordText,
   goalProgress,
   parseGoalEntry,
   readingLevel,
@@ -135,7 +135,7 @@ describe("word counts", () => {
     ["story.tgd", "{ not json at all", 5],
     ["story.tgd", JSON.stringify({ type: "doc", content: [] }), 1],
   ])("%s holding %j counts %i", (path, content, count) => {
-    expect(fileWordCount(path, content)).toBe(count);
+    expect(countWords(fileWordText(path, content))).toBe(count);
   });
 
   it("counts runs of non-white-space", () => {

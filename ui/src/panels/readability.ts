@@ -119,13 +119,13 @@ export function documentText(content: string): string {
 
 const RICH_FILE = /\.(tgd|tvd)$/i;
 
-// The words of a file as saved: a rich document file counts its text, anything else its raw text.
-export function fileWordCount(path: string, content: string): number {
+// The text whose words a file counts as saved: a rich document file its text, anything else its raw text.
+export function fileWordText(path: string, content: string): string {
   if (RICH_FILE.test(path)) {
     const text = jsonTreeText(content);
-    if (text !== null && text.trim() !== "") return countWords(text);
+    if (text !== null && text.trim() !== "") return text;
   }
-  return countWords(content);
+  return content;
 }
 
 const wholeOrZero = (value: number) => (Number.isFinite(value) && value > 0 ? Math.floor(value) : 0);

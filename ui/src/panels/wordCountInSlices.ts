@@ -1,0 +1,21 @@
+// Counting the words of a long file takes longer than a frame (a 5 MiB file ~100 ms here): it is
+// done a slice at a time, each slice its own task, so that the page never stops for it.
+export const SLICE_CHARS = 200_000;
+
+// Counts the words of `text` as countWords does and hands the count to `done`: at once for a
+// text of one slice, otherwise in later tasks. The answered function stops the count.
+export function countWordsInSlices(text: string, done: (count: number) => void, sliceChars = SLICE_CHARS): () => void {
+  const word = /\S+/g;
+  let count = 0;
+  let timer: ReturnType<typeof setTimeout> | undefined;
+  const slice = () => {
+    const end = word.lastIndex + sliceChars;
+    while (word.lastIndex < end) {
+      if (word.exec(text) === null) return done(count);
+      count++;
+    }
+    timer = setTimeout(slice, 0);
+  };
+  slice();
+  return () => clearTimeout(timer);
+}

@@ -1,6 +1,6 @@
-// Counting the words of a long file takes longer than a frame (a 5 MiB file ~100 ms here): it is
+// Counting the words of a long file takes longer than a frame (a 5 MiB file ~250 ms here): it is
 // done a slice at a time, each slice its own task, so that the page never stops for it.
-export const SLICE_CHARS = 200_000;
+export const SLICE_CHARS = 100_000;
 
 // Counts the words of `text` as countWords does and hands the count to `done`: at once for a
 // text of one slice, otherwise in later tasks. The answered function stops the count.

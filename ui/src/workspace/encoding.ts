@@ -78,5 +78,7 @@ const BREAKS: Record<LineEnding, string> = { CRLF: "\r\n", LF: "\n", CR: "\r" };
 
 export function convertLineEndings(text: string, lineEnding: string): string {
   const lineBreak = BREAKS[lineEnding as LineEnding] ?? "\n";
+  // Nothing to change: a long text is handed on instead of copied (a 5 MiB copy holds the page).
+  if (lineBreak === "\n" && !text.includes("\r")) return text;
   return text.replace(/\r\n|\r|\n/g, lineBreak);
 }

@@ -73,10 +73,31 @@ const showLines = (app, text) =>
   );
 const removeLines = (app) => app.exec(`document.getElementById("bench-code-lines")?.remove()`);
 
+// Back to the open tab of `name` from another tab: from the click on its row to the first painted
+// frame, and the longest time between two frames in the two seconds from the click (what holds
+// the window: the view shown again, the caret put back, the status bar's counts).
+const returnTimed = (app, name) =>
+  inPage(
+    app,
+    `const [name, done] = arguments;
+     const row = [...document.querySelectorAll(".tl-tree-row")].find((r) => r.textContent.includes(name));
+     const frames = [];
+     const start = performance.now();
+     const tick = () => {
+       frames.push(performance.now() - start);
+       if (frames.at(-1) < 2000) return requestAnimationFrame(tick);
+       done({ first: frames[0], longest: Math.max(frames[0], ...frames.slice(1).map((at, i) => at - frames[i])) });
+     };
+     row.click();
+     requestAnimationFrame(tick);`,
+    [name],
+  );
+
 const figures = (samples) => `first key ${samples[0].toFixed(1)} ms, p50 ${median(samples).toFixed(1)} ms, p95 ${percentile(samples, 95).toFixed(1)} ms`;
 
 // Each size: the file opened (a small file shown before), `keys` keys typed in its middle, then
-// the engine alone on the same lines; over `runs` runs. Then opening the 1 MiB file, on its own.
+// the engine alone on the same lines; over `runs` runs. Then going back to the 5 MiB file's tab
+// from another, and opening the 1 MiB file, on its own.
 export async function codeEditorSteps(app, { runs, keys, openSmall }) {
   console.log("code editor, key at the start of a frame to that frame painted (the first key after opening included):");
   const opens = [];
@@ -101,5 +122,11 @@ export async function codeEditorSteps(app, { runs, keys, openSmall }) {
     console.log(`  ${Math.round(bytes / 1024)} KiB: editor ${figures(editor)} (first keys ${firsts.map((v) => v.toFixed(0)).join(", ")} ms)`);
     console.log(`    the engine alone, one block per line: ${figures(engine)} (editor p95 x${(p95(editor) / p95(engine)).toFixed(2)}, its slowest key x${(Math.max(...editor) / p95(engine)).toFixed(2)}; goal <= x1.50)`);
   }
+  const returns = [];
+  for (let run = 0; run < runs; run++) {
+    await openSmall();
+    returns.push(await returnTimed(app, SIZES.at(-1)[0]));
+  }
+  console.log(`  back to the 5 MiB code tab: first frame ${returns.map((r) => r.first.toFixed(0)).join(", ")} ms, longest between frames ${returns.map((r) => r.longest.toFixed(0)).join(", ")} ms (goal: < 100 ms beyond the engine's layout)`);
   console.log(`  open 1 MiB code file: median ${median(opens).toFixed(0)} ms, max ${Math.max(...opens).toFixed(0)} ms; the engine alone, one block per line: median ${median(floorOpens).toFixed(0)} ms (goal: editor < 1000 ms beside it)`);
 }

@@ -171,11 +171,17 @@ describe("CodeEditor beside a plain single-block editor", () => {
     plain.destroy();
   });
 
-  it("keeps typing not yet in the document when the document changes, and a shortcut hands it over at once", async () => {
+  it("keeps typing not yet in the document when the document changes, and hands it over at once when read or a shortcut comes", async () => {
     const tab = makeFileTab(PATH, FILE, 0, { lineEnding: "LF" });
-    const { handle } = mount(tab);
+    const { handle, calls } = mount(tab);
     const editor = await ready(handle);
     const lines = EditorView.findFromDOM(document.querySelector(".cm-editor") as HTMLElement)!;
+    // Whatever reads the tab's text gets the typing at once.
+    act(() => lines.dispatch({ changes: { from: 0, insert: "#" } }));
+    act(() => writePendingText(tab.id));
+    expect(calls.content).toHaveBeenLastCalledWith(PATH, "#" + FILE);
+    act(() => lines.dispatch({ changes: { from: 0, to: 1 } }));
+    await waitFor(() => expect(textOf(editor)).toBe(FILE));
     const plain = plainEditor(FILE);
     const at = lineStart(FILE, 40);
     act(() => lines.dispatch({ changes: { from: at, insert: "typed " }, selection: { anchor: at + 6 } }));

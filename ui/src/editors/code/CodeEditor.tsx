@@ -59,11 +59,12 @@ export function CodeEditor({ tab, active, onEdited, onContentChange, onCaretChan
   // Sends what typing left unsent.
   const report = useRef(() => {
     const waiting = pending.current;
+    // The view's last edits first: they come back here as an edit to send.
+    if (waiting.editor) forwardCodeEdits(waiting.editor);
     clearTimeout(waiting.timer);
     const { editor: from, text, caret } = waiting;
     waiting.text = waiting.caret = false;
     if (!from) return;
-    forwardCodeEdits(from);
     const current = latest.current;
     if (text) {
       lastSent.current = codeText(from, current.tab);
@@ -88,6 +89,7 @@ export function CodeEditor({ tab, active, onEdited, onContentChange, onCaretChan
       shouldRerenderOnTransaction: false,
       editorProps: { attributes: { class: "workspace-editor", spellcheck: "false" } },
       onCreate: ({ editor: created }) => {
+        pending.current.editor = created;
         const current = latest.current;
         current.onOutlineChange(current.tab.id, NO_OUTLINE);
         const caret = current.tab.caretPosition;

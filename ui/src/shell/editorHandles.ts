@@ -4,6 +4,7 @@ import type { EditorHandle } from "./editors";
 // and go; changes in one run of effects (an editor leaving and coming back) are told once.
 export class EditorHandles extends Map<string, EditorHandle> {
   private listeners = new Set<() => void>();
+  private slots = new Map<string, (handle: EditorHandle | null) => void>();
   private telling = false;
 
   override set(id: string, handle: EditorHandle): this {
@@ -20,12 +21,19 @@ export class EditorHandles extends Map<string, EditorHandle> {
 
   // The slot an editor fills with its handle and empties when it goes. Made here, not in a view's
   // render, so that an editor holding it keeps nothing of that render alive (such as the editor
-  // shown before it, and through that one every editor before).
+  // shown before it, and through that one every editor before); the same one for every render,
+  // so that an editor does not hand its handle in again each time the shell draws. A slot holds
+  // nothing but its id.
   slot(id: string): (handle: EditorHandle | null) => void {
-    return (handle) => {
-      if (handle) this.set(id, handle);
-      else this.delete(id);
-    };
+    let slot = this.slots.get(id);
+    if (!slot) {
+      slot = (handle) => {
+        if (handle) this.set(id, handle);
+        else this.delete(id);
+      };
+      this.slots.set(id, slot);
+    }
+    return slot;
   }
 
   subscribe(listener: () => void): () => void {

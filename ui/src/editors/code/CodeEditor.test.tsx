@@ -98,8 +98,8 @@ describe("CodeEditor", () => {
 });
 
 // The same edits made in the code editor, through its line view as typing would, and in a plain
-// editor of one code block as the file's document used to be shown: the text, the language
-// guessed, find and undo come out the same.
+// editor of the same one code block with no line view: the text, the language guessed, find and
+// undo come out the same.
 describe("CodeEditor beside a plain single-block editor", () => {
   const FILE = Array.from({ length: 300 }, (_, i) =>
     i % 25 === 0 ? "" : i % 7 === 0 ? `// note ${i}: the value stays` : `const value${i} = compute(${i}) + 1;`,

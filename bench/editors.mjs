@@ -66,7 +66,7 @@ function pagesWithBlocks(lines, { footnotes, equations, citations }) {
   let sections = 0;
   let cited = 0;
   for (let i = 0; i < lines; i++) {
-    if (heading(i)) parts.push(`## Part ${++sections}`);
+    if (heading(i)) parts.push(`## Chapter ${++sections}`);
     if (equation(i)) parts.push(`<div data-type="equation" latex="\\sum_{k=1}^{${i}} k = \\frac{${i}(${i}+1)}{2}"></div>`);
     if (i === lines - 1) parts.push('<div data-type="bibliography" class="bibliography-block"></div>');
     let line = `Line ${i} of a long document, typed in page layout.`;

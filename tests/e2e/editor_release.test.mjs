@@ -14,7 +14,7 @@ const PARAGRAPH = "A paragraph that runs on for a while, with **bold** words, _i
 
 before(async () => {
   ws = tempDir("tv-release-");
-  const blocks = Array.from({ length: 300 }, (_, i) => (i % 20 === 0 ? `## Part ${i}` : i % 7 === 0 ? `- item ${i}\n- item ${i + 1}` : `${PARAGRAPH} ${i}`));
+  const blocks = Array.from({ length: 300 }, (_, i) => (i % 20 === 0 ? `## Chapter ${i}` : i % 7 === 0 ? `- item ${i}\n- item ${i + 1}` : `${PARAGRAPH} ${i}`));
   writeFileSync(join(ws, "long.md"), `# Long\n\n${blocks.join("\n\n")}\n`);
   writeFileSync(join(ws, "other.md"), "Other.\n");
   app = await startApp();

@@ -1,17 +1,10 @@
 import type { Editor } from "@tiptap/core";
 import { useDocumentStore } from "../../documents";
+import { COMMENT_AUTHOR, newId } from "./names";
 import { markedPieces } from "./pieces";
 import { readReplies } from "./replies";
 import type { CommentRecord } from "./reviewLists";
 
-const BASE36 = "0123456789abcdefghijklmnopqrstuvwxyz";
-const AUTHOR = "Author";
-
-// The kind, "-", the time in milliseconds, "-" and six random base-36 characters.
-function newId(kind: "comment" | "reply", now: number, random: () => number = Math.random): string {
-  const tail = Array.from({ length: 6 }, () => BASE36[Math.floor(random() * 36)]).join("");
-  return `${kind}-${now}-${tail}`;
-}
 
 // Asks for a text and comments the selection with it; a cancelled or blank answer changes nothing.
 export function addCommentToSelection(editor: Editor, tabId: string, ask: (question: string) => string | null = (q) => window.prompt(q)) {
@@ -21,9 +14,9 @@ export function addCommentToSelection(editor: Editor, tabId: string, ask: (quest
   if (!text || editor.isDestroyed) return;
   const createdAt = Date.now();
   const id = newId("comment", createdAt);
-  editor.chain().focus().setCommentMark(id, { text, author: AUTHOR, createdAt }).run();
+  editor.chain().focus().setCommentMark(id, { text, author: COMMENT_AUTHOR, createdAt }).run();
   const store = useDocumentStore.getState();
-  store.addComment(tabId, { id, text, author: AUTHOR, createdAt, resolved: false, range: { from, to } });
+  store.addComment(tabId, { id, text, author: COMMENT_AUTHOR, createdAt, resolved: false, range: { from, to } });
   store.setFocusedCommentId(id);
 }
 
@@ -34,7 +27,7 @@ export function replyToComment(editor: Editor, tabId: string, commentId: string,
   const [first] = markedPieces(editor.state.doc, "commentMark", "commentId", commentId);
   if (!trimmed || !first) return false;
   const createdAt = Date.now();
-  const reply = { id: newId("reply", createdAt), text: trimmed, author: AUTHOR, createdAt };
+  const reply = { id: newId("reply", createdAt), text: trimmed, author: COMMENT_AUTHOR, createdAt };
   editor.commands.setCommentReplies(commentId, [...readReplies(first.mark.attrs.replies), reply]);
   useDocumentStore.getState().addCommentReply(tabId, commentId, reply);
   return true;

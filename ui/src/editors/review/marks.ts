@@ -1,4 +1,5 @@
 import { Mark, mergeAttributes, type Attribute, type CommandProps } from "@tiptap/core";
+import { SUGGESTION_AUTHOR, SUGGESTION_MARK } from "./names";
 import { markedPieces } from "./pieces";
 import { readReplies, repliesFromJson, type Reply } from "./replies";
 import { editAsIs } from "./suggesting";
@@ -122,13 +123,13 @@ export const CommentMark = Mark.create({
 type Outcome = "delete" | "keep";
 
 export const SuggestedEditMark = Mark.create({
-  name: "suggestedEditMark",
+  name: SUGGESTION_MARK,
 
   addAttributes() {
     return {
       editId: dataAttribute("data-edit-id", "editId"),
       editType: dataWithFallback("data-edit-type", "editType", "insert"),
-      editAuthor: dataWithFallback("data-edit-author", "editAuthor", "You"),
+      editAuthor: dataWithFallback("data-edit-author", "editAuthor", SUGGESTION_AUTHOR),
     };
   },
 
@@ -160,11 +161,11 @@ export const SuggestedEditMark = Mark.create({
       setSuggestedInsert:
         (editId) =>
         ({ commands }) =>
-          commands.setMark(this.name, { editId, editType: "insert", editAuthor: "You" }),
+          commands.setMark(this.name, { editId, editType: "insert", editAuthor: SUGGESTION_AUTHOR }),
       setSuggestedDelete:
         (editId) =>
         ({ commands }) =>
-          commands.setMark(this.name, { editId, editType: "delete", editAuthor: "You" }),
+          commands.setMark(this.name, { editId, editType: "delete", editAuthor: SUGGESTION_AUTHOR }),
       unsetSuggestedEdit: (editId) => resolve(editId, () => "keep"),
       acceptSuggestedEdit: (editId) => resolve(editId, (editType) => (editType === "delete" ? "delete" : "keep")),
       rejectSuggestedEdit: (editId) => resolve(editId, (editType) => (editType === "insert" ? "delete" : "keep")),

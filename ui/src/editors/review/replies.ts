@@ -1,4 +1,5 @@
 import { isPlainObject } from "../../support/json";
+import { COMMENT_AUTHOR } from "./names";
 
 // An answer to a comment, kept in the comment's mark beside the comment's own text (a type, so
 // it fits the store's open-ended records).
@@ -15,7 +16,7 @@ export function readReplies(value: unknown): Reply[] {
   if (!Array.isArray(value)) return [];
   return value.flatMap((item): Reply[] => {
     if (!isPlainObject(item) || typeof item.id !== "string" || typeof item.text !== "string") return [];
-    const author = typeof item.author === "string" && item.author !== "" ? item.author : "Author";
+    const author = typeof item.author === "string" && item.author !== "" ? item.author : COMMENT_AUTHOR;
     const createdAt = typeof item.createdAt === "number" && Number.isFinite(item.createdAt) ? { createdAt: item.createdAt } : {};
     return [{ id: item.id, text: item.text, author, ...createdAt }];
   });

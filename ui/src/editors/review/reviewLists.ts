@@ -1,4 +1,5 @@
 import type { Node as PMNode } from "@tiptap/pm/model";
+import { COMMENT_AUTHOR, SUGGESTION_AUTHOR, SUGGESTION_MARK } from "./names";
 import { markedPieces } from "./pieces";
 import { readReplies, type Reply } from "./replies";
 
@@ -44,7 +45,7 @@ const textOr = (value: unknown, fallback: string) => (typeof value === "string" 
 
 export function suggestionEntries(doc: PMNode): SuggestionEntry[] {
   const byId = new Map<string, SuggestionEntry>();
-  for (const piece of markedPieces(doc, "suggestedEditMark", "editId")) {
+  for (const piece of markedPieces(doc, SUGGESTION_MARK, "editId")) {
     const editId = piece.mark.attrs.editId as string;
     const known = byId.get(editId);
     if (known) {
@@ -54,7 +55,7 @@ export function suggestionEntries(doc: PMNode): SuggestionEntry[] {
       byId.set(editId, {
         editId,
         editType: textOr(piece.mark.attrs.editType, "insert"),
-        editAuthor: textOr(piece.mark.attrs.editAuthor, "You"),
+        editAuthor: textOr(piece.mark.attrs.editAuthor, SUGGESTION_AUTHOR),
         text: piece.text,
         from: piece.from,
         to: piece.to,
@@ -66,13 +67,13 @@ export function suggestionEntries(doc: PMNode): SuggestionEntry[] {
 
 export function trackedChanges(doc: PMNode, timestamp: number): TrackedChange[] {
   const byId = new Map<string, TrackedChange>();
-  for (const piece of markedPieces(doc, "suggestedEditMark", "editId")) {
+  for (const piece of markedPieces(doc, SUGGESTION_MARK, "editId")) {
     const id = piece.mark.attrs.editId as string;
     if (byId.has(id)) continue;
     byId.set(id, {
       id,
       type: piece.mark.attrs.editType === "delete" ? "delete" : "insert",
-      author: textOr(piece.mark.attrs.editAuthor, "You"),
+      author: textOr(piece.mark.attrs.editAuthor, SUGGESTION_AUTHOR),
       timestamp,
       contentPreview: piece.text,
       from: piece.from,
@@ -97,7 +98,7 @@ export function markedComments(doc: PMNode): MarkedComment[] {
       const record: CommentRecord = {
         id,
         text: piece.mark.attrs.text,
-        author: textOr(piece.mark.attrs.author, "Author"),
+        author: textOr(piece.mark.attrs.author, COMMENT_AUTHOR),
         ...(typeof createdAt === "number" ? { createdAt } : {}),
         resolved: false,
         range: { from: piece.from, to: piece.to },

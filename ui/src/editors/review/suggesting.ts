@@ -3,6 +3,7 @@ import { isHistoryTransaction } from "@tiptap/pm/history";
 import { Fragment, Slice, type Mark, type MarkType, type Node as PMNode, type NodeType } from "@tiptap/pm/model";
 import { Plugin, PluginKey, TextSelection, type EditorState, type Transaction } from "@tiptap/pm/state";
 import { Mapping, ReplaceStep, replaceStep } from "@tiptap/pm/transform";
+import { newId, SUGGESTION_AUTHOR, SUGGESTION_MARK } from "./names";
 
 declare module "@tiptap/core" {
   interface Commands<ReturnType> {
@@ -14,8 +15,6 @@ declare module "@tiptap/core" {
 
 export const suggestingKey = new PluginKey<boolean>("suggesting");
 
-const MARK = "suggestedEditMark";
-const AUTHOR = "You";
 const AS_IS = "suggestingAsIs";
 
 // Accepting and rejecting change the text on purpose: such a change is never itself a suggestion.
@@ -27,12 +26,10 @@ export const editAsIs = (tr: Transaction) => tr.setMeta(AS_IS, true);
 const isUserEdit = (tr: Transaction) =>
   tr.getMeta("addToHistory") !== false && tr.getMeta("preventUpdate") !== true && tr.getMeta(AS_IS) !== true && !isHistoryTransaction(tr);
 
-const newEditId = () => `edit-${Date.now()}-${Math.random().toString(36).slice(2, 8)}`;
-
 // The id of the user's own pending edit of that type on the node, if it has one.
 function ownEdit(node: PMNode | null | undefined, type: MarkType, editType: "insert" | "delete"): string | null {
   const mark = node?.marks.find((candidate) => candidate.type === type);
-  if (!mark || mark.attrs.editType !== editType || mark.attrs.editAuthor !== AUTHOR) return null;
+  if (!mark || mark.attrs.editType !== editType || mark.attrs.editAuthor !== SUGGESTION_AUTHOR) return null;
   return typeof mark.attrs.editId === "string" ? mark.attrs.editId : null;
 }
 
@@ -135,7 +132,7 @@ function withNeighbour(doc: PMNode, at: number, slice: Slice, direction: Directi
 // Turns the user's text edits into suggested edits: inserted text is marked inserted, deleted text
 // is put back marked deleted. Runs on the changed ranges only.
 function suggestEdits(transactions: readonly Transaction[], oldState: EditorState, newState: EditorState): Transaction | null {
-  const type = newState.schema.marks[MARK];
+  const type = newState.schema.marks[SUGGESTION_MARK];
   if (!type || !suggestingKey.getState(newState)) return null;
   const changes = changesOf(transactions, oldState, type);
   if (changes.length === 0) return null;
@@ -144,9 +141,9 @@ function suggestEdits(transactions: readonly Transaction[], oldState: EditorStat
   for (const change of changes) {
     if ("at" in change) {
       const at = out.mapping.map(change.at, -1);
-      const editId = editBeside(out.doc, at, at, type, "delete") ?? newEditId();
+      const editId = editBeside(out.doc, at, at, type, "delete") ?? newId("edit");
       const kept = { any: false };
-      const mark = type.create({ editId, editType: "delete", editAuthor: AUTHOR });
+      const mark = type.create({ editId, editType: "delete", editAuthor: SUGGESTION_AUTHOR });
       const content = struckThrough(change.content.content, change.parent, mark, kept);
       if (!kept.any) continue;
       // Content that no longer fits there stays deleted.
@@ -158,8 +155,8 @@ function suggestEdits(transactions: readonly Transaction[], oldState: EditorStat
       const from = out.mapping.map(change.from, 1);
       const to = out.mapping.map(change.to, -1);
       if (to <= from) continue;
-      const editId = editBeside(out.doc, from, to, type, "insert") ?? change.replaced ?? newEditId();
-      out.addMark(from, to, type.create({ editId, editType: "insert", editAuthor: AUTHOR }));
+      const editId = editBeside(out.doc, from, to, type, "insert") ?? change.replaced ?? newId("edit");
+      out.addMark(from, to, type.create({ editId, editType: "insert", editAuthor: SUGGESTION_AUTHOR }));
     }
   }
   if (caret) out.setSelection(TextSelection.create(out.doc, out.mapping.slice(caret.maps).map(caret.at, -1)));

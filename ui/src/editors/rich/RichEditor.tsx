@@ -531,10 +531,9 @@ export function RichEditor({ tabId, content, contentFormat = "json", initialLayo
       <Collaboration editor={editor} />
       {findShown && <FindReplaceBar editor={editor} onClose={() => documents().toggleFindReplace()} />}
       <div className="flex min-h-0 flex-1">
-        {/* Contained: a key's layout stops at this box, so the panels beside it are not laid out and painted again. */}
         <div
           ref={scrollRef}
-          className="rich-editor-scroll min-h-0 min-w-0 flex-1 overflow-auto [contain:strict]"
+          className="rich-editor-scroll min-h-0 min-w-0 flex-1 overflow-auto"
           dir={look.textDirection === "auto" ? undefined : look.textDirection}
           onContextMenu={openMenu}
           onDragOver={acceptFiles}

@@ -186,11 +186,17 @@ describe("RichTabBridge", () => {
       expect(fileTabNow(path).dirty).toBe(true);
     });
 
-    it("are taken from the file again once its tab has closed", async () => {
+    // The program closes the tab before its editor goes; either way nothing of it is kept.
+    it.each([
+      ["the editor goes first", true],
+      ["the tab closes first", false],
+    ])("are taken from the file again once its tab has closed (%s)", async (_, unmountFirst) => {
       const { view } = await open(path, JSON.stringify(own, null, 2));
       act(() => useDocumentStore.getState().updateDocSettings(path, { marginTop: 2 }));
-      view.unmount();
+      if (unmountFirst) view.unmount();
       act(() => useWorkspaceStore.getState().closeTab(path));
+      if (!unmountFirst) view.unmount();
+      expect(useDocumentStore.getState().keptTabs).toEqual([]);
       await open(path, JSON.stringify(own, null, 2));
       expect(mirror(path)).toMatchObject({ marginTop: 6 });
     });

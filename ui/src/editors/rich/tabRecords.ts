@@ -16,6 +16,8 @@ function watchClosing() {
 }
 
 export function keepRecord(record: DocumentTab, opened: Partial<DocumentTab>) {
+  // A tab that closed before its editor went keeps nothing: its text would stay in memory.
+  if (!useWorkspaceStore.getState().tabs.some((tab) => tab.path === record.filePath)) return;
   watchClosing();
   useDocumentStore.setState((state) => ({
     keptTabs: [...state.keptTabs.filter((kept) => kept.record.filePath !== record.filePath), { record, opened }],

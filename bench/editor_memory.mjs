@@ -1,11 +1,13 @@
 // Memory of the web process while one 200-page Markdown document is opened and its tab closed again
-// 30 times in the real program, after a collection each time: the figure after the last close
-// beside the one after the first.
+// 30 times in the real program: the figure after the last close beside the one after the first.
+// Each figure is read once the closed editor has been collected (a weak reference to it clears)
+// and the process's memory has stopped moving: the garbage made to bring the collection about,
+// and the editor itself, are out of it, whenever the collector happens to run.
 import { rmSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { startApp, tempDir } from "../tests/e2e/harness.mjs";
-import { collectGarbage, openFile, openWorkspace } from "../tests/e2e/workspacePage.mjs";
-import { processes, rssKiB, webProcess } from "./processes.mjs";
+import { collectWatched, openFile, openWorkspace, watchShownEditor } from "../tests/e2e/workspacePage.mjs";
+import { processes, settledRssKiB, webProcess } from "./processes.mjs";
 
 const CYCLES = Number(process.env.CYCLES ?? 30);
 const PAGES = Number(process.env.PAGES ?? 200);
@@ -18,16 +20,19 @@ const ws = tempDir("tv-bench-memory-");
 writeFileSync(join(ws, "long.md"), `# Long\n\n${Array.from({ length: PAGES * BLOCKS_PER_PAGE }, (_, i) => block(i)).join("\n\n")}\n`);
 const app = await startApp();
 const figures = [];
+// Closes after which the editor was still in memory after a minute of collections.
+const held = [];
 try {
   await openWorkspace(app, ws);
   const page = webProcess(processes(app.driverPid));
   if (!page) throw new Error("no web process under this run's program");
   for (let cycle = 0; cycle < CYCLES; cycle++) {
     await openFile(app, "long.md");
+    await watchShownEditor(app);
     await app.exec(`document.querySelector('[aria-label="Close long.md"]').click()`);
     await app.waitFor(() => app.exec(`return document.querySelector('[aria-label="Close long.md"]') === null`), 30000, "the closed tab");
-    await collectGarbage(app);
-    figures.push(rssKiB([page]) / 1024);
+    if ((await collectWatched(app)) > 0) held.push(cycle + 1);
+    figures.push((await settledRssKiB([page])) / 1024);
   }
 } finally {
   await app.close();
@@ -37,3 +42,4 @@ const [first, last] = [figures[0], figures.at(-1)];
 console.log(`${PAGES}-page Markdown document opened and closed ${CYCLES} times: web process ${first.toFixed(0)} MiB after the first close, ` +
   `${last.toFixed(0)} MiB after the last (${((last / first - 1) * 100).toFixed(1)} %, goal within 10 %), highest ${Math.max(...figures).toFixed(0)} MiB`);
 console.log(`after each close, MiB: ${figures.map((figure) => figure.toFixed(0)).join(" ")}`);
+if (held.length > 0) console.log(`the closed editor still in memory after the close(s) ${held.join(", ")}`);

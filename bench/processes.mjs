@@ -33,3 +33,18 @@ export const rssKiB = (pids) =>
       return sum;
     }
   }, 0);
+
+// Resident memory once it has stopped moving: the engine hands the pages a collection freed back
+// to the system over the next seconds, in steps. Read each second until the last `quietMs` of
+// readings lie within 1 MiB.
+export async function settledRssKiB(pids, { quietMs = 5000, limitMs = 60000 } = {}) {
+  const readings = [rssKiB(pids)];
+  const window = quietMs / 1000 + 1;
+  for (const end = Date.now() + limitMs; Date.now() < end; ) {
+    await new Promise((resolve) => setTimeout(resolve, 1000));
+    readings.push(rssKiB(pids));
+    const recent = readings.slice(-window);
+    if (recent.length === window && Math.max(...recent) - Math.min(...recent) < 1024) break;
+  }
+  return readings.at(-1);
+}

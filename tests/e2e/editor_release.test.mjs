@@ -5,7 +5,7 @@ import { rmSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { after, before, test } from "node:test";
 import { startApp, tempDir } from "./harness.mjs";
-import { collectGarbage, openFile, openWorkspace } from "./workspacePage.mjs";
+import { collectWatched, openFile, openWorkspace, watchShownEditor } from "./workspacePage.mjs";
 
 let app;
 let ws;
@@ -26,26 +26,16 @@ after(async () => {
   if (ws) rmSync(ws, { recursive: true, force: true });
 });
 
-// Weak references to the shown rich editor, its element and its document.
-const watchShownEditor = () =>
-  app.exec(`const dom = document.querySelector(".rich-editor-content");
-    (window.__released ??= []).push([dom.editor, dom, dom.editor.state.doc].map((held) => new WeakRef(held)));`);
-
-const held = () => app.exec(`return window.__released.flat().filter((ref) => ref.deref() !== undefined).length`);
-
 test("closed and switched-away rich editors, their elements and documents are collected", async () => {
   for (let cycle = 0; cycle < 3; cycle++) {
     await openFile(app, "long.md");
-    await watchShownEditor();
+    await watchShownEditor(app);
     await app.exec(`document.querySelector('.editor-tab.is-active [aria-label="Close long.md"]').click()`);
     await app.waitFor(() => app.exec(`return document.querySelector('[aria-label="Close long.md"]') === null`), 15000, "the closed tab");
 
     await openFile(app, "long.md");
-    await watchShownEditor();
+    await watchShownEditor(app);
     await openFile(app, "other.md");
   }
-  // Collections run when the collector decides: each try makes garbage again.
-  let left;
-  await app.waitFor(async () => (await collectGarbage(app), (left = await held()) === 0), 60000, "the collection").catch(() => undefined);
-  assert.equal(left, 0, "every watched editor, element and document is gone");
+  assert.equal(await collectWatched(app), 0, "every watched editor, element and document is gone");
 });

@@ -117,3 +117,19 @@ export const collectGarbage = (app) =>
       else done();
     };
     round();`);
+
+// Weak references to the shown rich editor, its element and its document.
+export const watchShownEditor = (app) =>
+  app.exec(`const dom = document.querySelector(".rich-editor-content");
+    (window.__released ??= []).push([dom.editor, dom, dom.editor.state.doc].map((held) => new WeakRef(held)));`);
+
+// Collects until every watched editor, element and document is gone, or the limit passes (each
+// try makes garbage again: collections run when the collector decides; none is made once they are
+// gone); answers how many of them are still held.
+export async function collectWatched(app, limitMs = 60000) {
+  const held = () => app.exec(`return window.__released.flat().filter((ref) => ref.deref() !== undefined).length`);
+  let left = await held();
+  if (left === 0) return 0;
+  await app.waitFor(async () => (await collectGarbage(app), (left = await held()) === 0), limitMs, "the collection").catch(() => undefined);
+  return left;
+}

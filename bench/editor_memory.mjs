@@ -6,18 +6,16 @@
 import { rmSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { startApp, tempDir } from "../tests/e2e/harness.mjs";
-import { collectWatched, openFile, openWorkspace, watchShownEditor } from "../tests/e2e/workspacePage.mjs";
+import { collectWatched, longMarkdown, openFile, openWorkspace, watchShownEditor } from "../tests/e2e/workspacePage.mjs";
 import { processes, settledRssKiB, webProcess } from "./processes.mjs";
 
 const CYCLES = Number(process.env.CYCLES ?? 30);
 const PAGES = Number(process.env.PAGES ?? 200);
 // Short paragraphs with a heading and a list now and then: about 22 blocks to a page.
 const BLOCKS_PER_PAGE = 22;
-const block = (i) =>
-  i % 20 === 0 ? `## Part ${i}` : i % 7 === 0 ? `- item ${i}\n- item ${i + 1}` : `Paragraph ${i} of a long document, with **bold** and _italic_ words in it.`;
 
 const ws = tempDir("tv-bench-memory-");
-writeFileSync(join(ws, "long.md"), `# Long\n\n${Array.from({ length: PAGES * BLOCKS_PER_PAGE }, (_, i) => block(i)).join("\n\n")}\n`);
+writeFileSync(join(ws, "long.md"), longMarkdown(PAGES * BLOCKS_PER_PAGE, "A paragraph of a long document, with **bold** and _italic_ words in it, number"));
 const app = await startApp();
 const figures = [];
 // Closes after which the editor was still in memory after a minute of collections.

@@ -5,7 +5,7 @@ function parentOf(pid) {
   return Number(readFileSync(`/proc/${pid}/stat`, "utf8").split(") ")[1].split(" ")[1]);
 }
 
-function childrenOf(parent) {
+export function childrenOf(parent) {
   const all = readdirSync("/proc").filter((p) => /^\d+$/.test(p)).map(Number);
   return all.filter((pid) => {
     try {

@@ -1,9 +1,10 @@
 // Cold start to first paint and memory of the real program under Xvfb, beside a bare web view
 // (build/bench/startup_reference: same window, web view settings, data folders and scheme, one
 // paragraph). Runs alternate between the two so both see the same load on the machine.
-import { readFileSync, readdirSync } from "node:fs";
+import { readFileSync } from "node:fs";
 import { resolve } from "node:path";
 import { PROGRAM, startApp } from "../tests/e2e/harness.mjs";
+import { childrenOf } from "./processes.mjs";
 
 const RUNS = Number(process.env.RUNS ?? 7);
 const REFERENCE = resolve(PROGRAM, "../bench/startup_reference");
@@ -19,16 +20,6 @@ function memoryKiB(pid, fields) {
 }
 const pssKiB = (pid) => memoryKiB(pid, ["Pss"]);
 const privateKiB = (pid) => memoryKiB(pid, ["Private_Clean", "Private_Dirty"]);
-
-function childrenOf(parent) {
-  const out = [];
-  for (const pid of readdirSync("/proc").filter((p) => /^\d+$/.test(p))) {
-    try {
-      if (Number(stat(pid)[1]) === parent) out.push(Number(pid));
-    } catch {}
-  }
-  return out;
-}
 
 const descendantsOf = (pid) => childrenOf(pid).flatMap((child) => [child, ...descendantsOf(child)]);
 

@@ -5,7 +5,7 @@ import { rmSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { after, before, test } from "node:test";
 import { startApp, tempDir } from "./harness.mjs";
-import { collectWatched, openFile, openWorkspace, watchShownEditor } from "./workspacePage.mjs";
+import { collectWatched, longMarkdown, openFile, openWorkspace, watchShownEditor } from "./workspacePage.mjs";
 
 let app;
 let ws;
@@ -14,8 +14,7 @@ const PARAGRAPH = "A paragraph that runs on for a while, with **bold** words, _i
 
 before(async () => {
   ws = tempDir("tv-release-");
-  const blocks = Array.from({ length: 300 }, (_, i) => (i % 20 === 0 ? `## Chapter ${i}` : i % 7 === 0 ? `- item ${i}\n- item ${i + 1}` : `${PARAGRAPH} ${i}`));
-  writeFileSync(join(ws, "long.md"), `# Long\n\n${blocks.join("\n\n")}\n`);
+  writeFileSync(join(ws, "long.md"), longMarkdown(300, PARAGRAPH));
   writeFileSync(join(ws, "other.md"), "Other.\n");
   app = await startApp();
   await openWorkspace(app, ws);

@@ -133,3 +133,8 @@ export async function collectWatched(app, limitMs = 60000) {
   await app.waitFor(async () => (await collectGarbage(app), (left = await held()) === 0), limitMs, "the collection").catch(() => undefined);
   return left;
 }
+
+// A long Markdown document of `count` blocks: paragraphs of `paragraph` with their number, a
+// heading now and then and a short list.
+export const longMarkdown = (count, paragraph) =>
+  `# Long\n\n${Array.from({ length: count }, (_, i) => (i % 20 === 0 ? `## Chapter ${i}` : i % 7 === 0 ? `- item ${i}\n- item ${i + 1}` : `${paragraph} ${i}`)).join("\n\n")}\n`;

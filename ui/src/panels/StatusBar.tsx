@@ -10,8 +10,9 @@ import {
   type LineEnding,
   type WorkspaceState,
 } from "../workspace";
-import { computeReadability, countWords, documentText, fileWordText, type ReadabilityStats } from "./readability";
+import { documentText, fileWordText, type ReadabilityStats } from "./readability";
 import { StatusMenu } from "./StatusMenu";
+import { textStatsInSlices, type TextStats } from "./textStatsInSlices";
 import { countWordsInSlices } from "./wordCountInSlices";
 import { WritingGoalCard } from "./WritingGoalCard";
 
@@ -54,6 +55,14 @@ function useFileWordCount(path: string, content: string): number {
   const [count, setCount] = useState(0);
   useEffect(() => countWordsInSlices(fileWordText(path, content), setCount), [path, content]);
   return count;
+}
+
+// The words and readability figures of the document's text, counted in slices: the last figures
+// show meanwhile.
+function useTextStats(text: string): TextStats {
+  const [figures, setFigures] = useState<TextStats>({ words: 0, stats: null });
+  useEffect(() => textStatsInSlices(text, setFigures), [text]);
+  return figures;
 }
 
 const fileTextOf = (state: WorkspaceState, id: string) => state.tabs.find((tab) => tab.id === id)?.content ?? "";
@@ -107,8 +116,7 @@ export function StatusBar() {
   const path = file?.path ?? "";
   const fileWords = useFileWordCount(path, fileText);
   const text = useMemo(() => documentText(content), [content]);
-  const words = useMemo(() => countWords(text), [text]);
-  const stats = useMemo(() => (words >= 30 ? computeReadability(text) : null), [text, words]);
+  const { words, stats } = useTextStats(text);
 
   if (!file) return null;
   const rich = doc.id !== null;

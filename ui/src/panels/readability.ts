@@ -51,11 +51,18 @@ export function readingLevel(grade: number): string {
   return "Graduate";
 }
 
-export function computeReadability(text: string): ReadabilityStats {
-  if (text.trim() === "") return { ...EMPTY_STATS };
-  const sentences = text.split(/[.!?]+/).filter((piece) => piece.trim() !== "").length || 1;
+// What readability figures are made of, counted over a text; the tallies of a text's pieces add
+// up to the whole text's when it is cut only after a sentence's end, before white space.
+export interface ReadabilityTally {
+  blank: boolean;
+  sentences: number;
+  words: number;
+  syllables: number;
+  complexWords: number;
+}
+
+export function readabilityTally(text: string): ReadabilityTally {
   const words = text.split(/\s+/).filter((piece) => /[a-zA-Z]/.test(piece));
-  const n = words.length || 1;
   let syllables = 0;
   let complexWords = 0;
   for (const word of words) {
@@ -63,6 +70,28 @@ export function computeReadability(text: string): ReadabilityStats {
     syllables += count;
     if (count >= 3) complexWords++;
   }
+  return {
+    blank: text.trim() === "",
+    sentences: text.split(/[.!?]+/).filter((piece) => piece.trim() !== "").length,
+    words: words.length,
+    syllables,
+    complexWords,
+  };
+}
+
+export const addTallies = (a: ReadabilityTally, b: ReadabilityTally): ReadabilityTally => ({
+  blank: a.blank && b.blank,
+  sentences: a.sentences + b.sentences,
+  words: a.words + b.words,
+  syllables: a.syllables + b.syllables,
+  complexWords: a.complexWords + b.complexWords,
+});
+
+export function readabilityOf(tally: ReadabilityTally): ReadabilityStats {
+  if (tally.blank) return { ...EMPTY_STATS };
+  const { syllables, complexWords } = tally;
+  const sentences = tally.sentences || 1;
+  const n = tally.words || 1;
   const perSentence = n / sentences;
   const perWord = syllables / n;
   const fleschKincaid = Math.max(0, round1(0.39 * perSentence + 11.8 * perWord - 15.59));
@@ -78,6 +107,8 @@ export function computeReadability(text: string): ReadabilityStats {
     level: readingLevel(fleschKincaid),
   };
 }
+
+export const computeReadability = (text: string): ReadabilityStats => readabilityOf(readabilityTally(text));
 
 // The number of runs of non-white-space characters, without building the list of words.
 export function countWords(text: string): number {

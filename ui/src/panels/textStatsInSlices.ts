@@ -1,0 +1,40 @@
+import { addTallies, countWords, readabilityOf, readabilityTally, type ReadabilityStats } from "./readability";
+
+// Readability figures of a long text take longer than a frame (a 1 MiB file ~300 ms here): the
+// text is counted a piece at a time, each piece its own task, cut only after a sentence's end
+// before white space, where words and sentences of the pieces add up to the whole text's.
+export const SLICE_CHARS = 100_000;
+
+const SENTENCE_END = /[.!?]\s/g;
+
+export interface TextStats {
+  words: number;
+  // Only from 30 words on, where the figures mean something.
+  stats: ReadabilityStats | null;
+}
+
+function pieceEnd(text: string, from: number): number {
+  SENTENCE_END.lastIndex = from;
+  const end = SENTENCE_END.exec(text);
+  return end === null ? text.length : end.index + 1;
+}
+
+// Counts `text` as countWords and computeReadability do and hands the figures to `done`: at once
+// for a text of one slice, otherwise in later tasks. The answered function stops the count.
+export function textStatsInSlices(text: string, done: (figures: TextStats) => void, sliceChars = SLICE_CHARS): () => void {
+  let words = 0;
+  let tally = readabilityTally("");
+  let start = 0;
+  let timer: ReturnType<typeof setTimeout> | undefined;
+  const slice = () => {
+    const end = start + sliceChars >= text.length ? text.length : pieceEnd(text, start + sliceChars - 1);
+    const piece = text.slice(start, end);
+    words += countWords(piece);
+    tally = addTallies(tally, readabilityTally(piece));
+    start = end;
+    if (start < text.length) timer = setTimeout(slice, 0);
+    else done({ words, stats: words >= 30 ? readabilityOf(tally) : null });
+  };
+  slice();
+  return () => clearTimeout(timer);
+}

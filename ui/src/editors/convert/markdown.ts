@@ -102,7 +102,7 @@ function sanitisedBody(raw: string): HTMLElement {
 const chunkHtml = (chunk: string) => converter.parse(chunk, { async: false });
 
 // Markdown as the sanitised body of an inert document.
-export const markdownToBody = (markdown: string): HTMLElement => sanitisedBody(markdownChunks(markdown).map(chunkHtml).join(""));
+export const markdownToBody = (markdown: string): HTMLElement => sanitisedBody(Array.from(markdownChunks(markdown), chunkHtml).join(""));
 
 // Text that could open a tag of the writer's own: its HTML may leave elements open that reach
 // into the blocks after it, so it can only be sanitised whole.

@@ -6,7 +6,7 @@ const html = (markdown: string) => marked.parse(markdown, { gfm: true, breaks: t
 // Line feeds between blocks may differ at a cut; the editor reads no text there.
 const blocks = (text: string) => text.replace(/>\s+</g, "><").trim();
 const whole = (markdown: string) => blocks(html(markdown));
-const pieced = (markdown: string, size: number) => blocks(markdownChunks(markdown, size).map(html).join(""));
+const pieced = (markdown: string, size: number) => blocks(Array.from(markdownChunks(markdown, size), html).join(""));
 
 const SAMPLES: [string, string][] = [
   ["paragraphs and headings", "# One\n\nfirst\nline\n\nsecond\n\n## Two\n\nthird\n"],
@@ -33,12 +33,12 @@ describe("markdownChunks", () => {
     ["a comment", "<!--\n\nhidden\n\n-->\n\ntext\n\n"],
     ["a pre block", "<pre>\n\nkept\n\n</pre>\n\ntext\n\n"],
   ])("keeps a text with %s whole", (_name, sample) => {
-    expect(markdownChunks(sample.repeat(5), 1)).toHaveLength(1);
+    expect([...markdownChunks(sample.repeat(5), 1)]).toHaveLength(1);
   });
 
   it("cuts a long text into pieces that together are the text", () => {
     const text = "A paragraph of text.\n\n".repeat(2000);
-    const chunks = markdownChunks(text);
+    const chunks = [...markdownChunks(text)];
     expect(chunks.length).toBeGreaterThan(4);
     expect(chunks.join("\n")).toBe(text);
   });

@@ -14,10 +14,14 @@ const FENCE = /^ {0,3}(`{3,}|~{3,})/;
 // fence, raw HTML or other block opener.
 const STARTS_PARAGRAPH = /^[^\s\-+*>|`~<\d=_]/;
 
-export function markdownChunks(markdown: string, size = CHUNK_SIZE): string[] {
-  if (markdown.length <= size || REACHES_ACROSS.test(markdown)) return [markdown];
+// The chunks come one at a time as they are found: converting in slices, the first slice does not
+// wait for the whole text to be cut.
+export function* markdownChunks(markdown: string, size = CHUNK_SIZE): Generator<string> {
+  if (markdown.length <= size || REACHES_ACROSS.test(markdown)) {
+    yield markdown;
+    return;
+  }
   const lines = markdown.split("\n");
-  const chunks: string[] = [];
   let start = 0;
   let length = 0;
   let fence: string | null = null;
@@ -25,7 +29,7 @@ export function markdownChunks(markdown: string, size = CHUNK_SIZE): string[] {
   for (let index = 0; index < lines.length; index++) {
     const line = lines[index];
     if (index > start && blank && fence === null && length >= size && STARTS_PARAGRAPH.test(line)) {
-      chunks.push(lines.slice(start, index).join("\n"));
+      yield lines.slice(start, index).join("\n");
       start = index;
       length = 0;
     }
@@ -35,6 +39,5 @@ export function markdownChunks(markdown: string, size = CHUNK_SIZE): string[] {
     else if (mark && fence !== null && mark[0] === fence[0] && mark.length >= fence.length && line.trim() === mark) fence = null;
     blank = line.trim() === "";
   }
-  chunks.push(lines.slice(start).join("\n"));
-  return chunks;
+  yield lines.slice(start).join("\n");
 }

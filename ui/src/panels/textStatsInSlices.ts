@@ -1,9 +1,9 @@
 import { addTallies, countWords, readabilityOf, readabilityTally, type ReadabilityStats } from "./readability";
+import { SLICE_CHARS } from "./wordCountInSlices";
 
 // Readability figures of a long text take longer than a frame (a 1 MiB file ~300 ms here): the
 // text is counted a piece at a time, each piece its own task, cut only after a sentence's end
 // before white space, where words and sentences of the pieces add up to the whole text's.
-export const SLICE_CHARS = 100_000;
 
 const SENTENCE_END = /[.!?]\s/g;
 

@@ -10,7 +10,23 @@ import { showOpenedDocument } from "./openedDocument";
 export const SLICED_ABOVE = 32 * 1024;
 const SLICE_MS = 40;
 
-const nextTask = () => new Promise<void>((resolve) => setTimeout(resolve, 0));
+// The opening pauses dozens of times, and a timer set from a timer waits 4 ms or more here, more
+// than a frame of the empty editor takes to draw: a message comes back as soon as any frame due
+// is drawn.
+let turns: MessageChannel | null = null;
+const waiting: (() => void)[] = [];
+
+function nextTask(): Promise<void> {
+  if (turns === null) {
+    turns = new MessageChannel();
+    turns.port1.onmessage = () => waiting.shift()?.();
+  }
+  const channel = turns;
+  return new Promise((resolve) => {
+    waiting.push(resolve);
+    channel.port2.postMessage(null);
+  });
+}
 
 // Puts a file's text into the editor and calls `shown` once it is in. A long Markdown text goes
 // in whole once converted; until then the editor is read-only and marked busy, so nothing can

@@ -65,6 +65,12 @@ test("a long file is read-only while it opens; a save meanwhile writes nothing, 
   assert.equal(await whileOpening("big.md", "Save"), "read-only");
   await app.waitFor(async () => (await lastShown()) === LAST, WAIT_LIMIT_MS, "the whole document");
   assert.equal(await app.exec(`return document.querySelector(".rich-editor-content").isContentEditable`), true);
+  // Converted in pieces elsewhere and read as they came: every paragraph, in order, with its link.
+  const misplaced = await app.exec(
+    `const blocks = [...document.querySelector(".rich-editor-content").children];
+     return blocks.length + " " + blocks.slice(0, -1).filter((p, i) => !p.textContent.startsWith("Paragraph " + i + ":") || p.querySelector("a")?.getAttribute("href") !== "https://example.com/" + i).length;`,
+  );
+  assert.equal(misplaced, "9001 0");
   assert.equal(await dirtyMarks(), 0);
   assert.equal(stamp("big.md"), before);
   assert.equal(readFileSync(join(ws, "big.md"), "utf8"), BIG);

@@ -5,7 +5,7 @@ import { isPlainObject } from "../../support/json";
 import { heldReason, readEditorJson } from "./editorJson";
 import { splitFrontMatter } from "./frontMatter";
 import { parseInSlices } from "./documentInSlices";
-import { blockToMarkdown, joinBlocks, markdownToBody, markdownToBodyInSlices } from "./markdown";
+import { blockToMarkdown, joinBlocks, markdownBodyParts, markdownToBody } from "./markdown";
 import { plainTextDocument, plainTextOf } from "./plainTextDocument";
 
 export type ContentFormat = "markdown" | "json" | "text";
@@ -68,13 +68,11 @@ export class ContentCodec {
     return this.readWith(text, schema, parseOptions, (markdown) => DocumentParser.fromSchema(schema).parse(markdownToBody(markdown), parseOptions));
   }
 
-  // The same document, a Markdown text converted in slices of about `sliceMs` with `pause`
-  // awaited between them (`markdownToBodyInSlices`).
+  // The same document, a Markdown text converted and read in slices of about `sliceMs` with
+  // `pause` awaited between them (`markdownBodyParts`, `parseInSlices`).
   async readInSlices(text: string, schema: Schema, parseOptions: ParseOptions, pause: () => Promise<void>, sliceMs: number): Promise<PMNode> {
     if (this.format !== "markdown" || text === "") return this.read(text, schema, parseOptions);
-    const converted = await markdownToBodyInSlices(splitFrontMatter(text).body, pause, sliceMs);
-    await pause();
-    const doc = await parseInSlices(converted, schema, parseOptions, pause, sliceMs);
+    const doc = await parseInSlices(markdownBodyParts(splitFrontMatter(text).body, pause, sliceMs), schema, parseOptions, pause, sliceMs);
     return this.readWith(text, schema, parseOptions, () => doc);
   }
 

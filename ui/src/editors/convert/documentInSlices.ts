@@ -9,25 +9,43 @@ const RUN = 64;
 const BLOCKS = new Set(["P", "H1", "H2", "H3", "H4", "H5", "H6", "UL", "OL", "PRE", "BLOCKQUOTE", "TABLE", "HR"]);
 
 const isBlock = (node: Node | undefined) => node instanceof Element && BLOCKS.has(node.tagName);
+const cutsAt = (nodes: NodeListOf<ChildNode>, index: number) => isBlock(nodes[index - 1]) && isBlock(nodes[index]);
 
-export async function parseInSlices(body: HTMLElement, schema: Schema, parseOptions: ParseOptions, pause: () => Promise<void>, sliceMs: number): Promise<PMNode> {
+// The document of a body that arrives in parts, its elements read while later parts are still
+// being made: up to the last cut before the end of what has arrived, then the rest once all has.
+// `pause` is awaited whenever reading has run for `sliceMs`.
+export async function parseInSlices(parts: AsyncIterable<HTMLElement>, schema: Schema, parseOptions: ParseOptions, pause: () => Promise<void>, sliceMs: number): Promise<PMNode> {
   const parser = DocumentParser.fromSchema(schema);
-  const nodes = body.childNodes;
+  let body: HTMLElement | null = null;
+  let last: PMNode | null = null;
   const content: PMNode[] = [];
-  let sliceEnd = performance.now() + sliceMs;
   let from = 0;
-  for (;;) {
-    let to = Math.min(from + RUN, nodes.length);
-    while (to < nodes.length && !(isBlock(nodes[to - 1]) && isBlock(nodes[to]))) to++;
-    const doc = parser.parse(body, { ...parseOptions, from, to });
-    content.push(...fragmentNodes(doc.content));
-    if (to === nodes.length) return doc.copy(Fragment.fromArray(content));
-    from = to;
-    if (performance.now() > sliceEnd) {
-      await pause();
-      sliceEnd = performance.now() + sliceMs;
+  const readTo = async (end: number) => {
+    const nodes = body!.childNodes;
+    let sliceEnd = performance.now() + sliceMs;
+    while (from < end) {
+      let to = Math.min(from + RUN, end);
+      while (to < end && !cutsAt(nodes, to)) to++;
+      last = parser.parse(body!, { ...parseOptions, from, to });
+      content.push(...fragmentNodes(last.content));
+      from = to;
+      if (from < end && performance.now() > sliceEnd) {
+        await pause();
+        sliceEnd = performance.now() + sliceMs;
+      }
     }
+  };
+  for await (const part of parts) {
+    if (body === null) body = part;
+    else body.append(...Array.from(part.childNodes));
+    let cut = body.childNodes.length - 1;
+    while (cut > from && !cutsAt(body.childNodes, cut)) cut--;
+    await readTo(cut);
   }
+  if (body === null) throw new Error("nothing was converted");
+  await readTo(body.childNodes.length);
+  // A body without elements reads as the parser fills out an empty document.
+  return last === null ? parser.parse(body, parseOptions) : (last as PMNode).copy(Fragment.fromArray(content));
 }
 
 function fragmentNodes(fragment: Fragment): PMNode[] {

@@ -1,10 +1,9 @@
 import DOMPurify from "dompurify";
-import { Marked } from "marked";
 import TurndownService from "turndown";
 import { gfm } from "turndown-plugin-gfm";
 import { keepOwnNodeAttributes, keptHtml, ownNodeMarkdownRule, replaceOwnNodesForMarkdown } from "../blocks/ownNodeForms";
 import { markdownChunks } from "./markdownChunks";
-import { compiledMaskLexer } from "./markdownLexer";
+import { chunkHtml, htmlPieces } from "./markdownHtml";
 
 // Conversions between a tab's file text and the editor's HTML. Everything is built in inert
 // documents: no script runs and no image loads while converting.
@@ -54,29 +53,6 @@ function keepCellAlignment(body: HTMLElement) {
   }
 }
 
-// The converter's rule for headings underlined with "=" or "-" scans every paragraph with a
-// pattern that this page's script engine cannot compile, and interpreting it took most of the
-// time to open a long file. An underline can only be a line of "=" or "-" before the paragraph's
-// first blank line: without one the rule cannot match and is skipped; with one it runs as before.
-const BLANK_LINE = /\n\s*\n/;
-const UNDERLINE = /^ {0,3}(?:=+|-+) *$/m;
-
-function mayBeUnderlinedHeading(src: string): boolean {
-  const end = src.search(BLANK_LINE);
-  return UNDERLINE.test(end < 0 ? src : src.slice(0, end));
-}
-
-// GitHub flavour, single line breaks as hard breaks.
-const converter = new Marked({
-  gfm: true,
-  breaks: true,
-  async: false,
-  tokenizer: {
-    lheading: (src) => (mayBeUnderlinedHeading(src) ? false : undefined),
-  },
-  hooks: { provideLexer: compiledMaskLexer },
-});
-
 // A sanitiser of its own: the one that cleans pasted web content keeps its defaults.
 let sanitiser: typeof DOMPurify | null = null;
 
@@ -99,8 +75,6 @@ function sanitisedBody(raw: string): HTMLElement {
   return body;
 }
 
-const chunkHtml = (chunk: string) => converter.parse(chunk, { async: false });
-
 // Markdown as the sanitised body of an inert document.
 export const markdownToBody = (markdown: string): HTMLElement => sanitisedBody(Array.from(markdownChunks(markdown), chunkHtml).join(""));
 
@@ -108,31 +82,19 @@ export const markdownToBody = (markdown: string): HTMLElement => sanitisedBody(A
 // into the blocks after it, so it can only be sanitised whole.
 const RAW_MARKUP = /<[A-Za-z/!?]/;
 
-// The same body, converted a chunk at a time with `pause` awaited whenever a slice of work has
-// run for `sliceMs`, so a long document does not hold the page for the whole conversion. Without
-// raw markup every chunk's HTML is whole blocks, closed, and each slice's HTML is sanitised on its
-// own, in about as long as converting it took; else the HTML is sanitised in one piece, as
-// `markdownToBody` does.
-export async function markdownToBodyInSlices(markdown: string, pause: () => Promise<void>, sliceMs: number): Promise<HTMLElement> {
+// The same body in parts, converted a chunk at a time with `pause` awaited after each part, so a
+// long document does not hold the page for the whole conversion. Without raw markup every chunk's
+// HTML is whole blocks, closed, and each part is sanitised on its own, in about as long as
+// converting it took; else the HTML is sanitised in one piece, as `markdownToBody` does.
+export async function* markdownBodyParts(markdown: string, pause: () => Promise<void>, sliceMs: number): AsyncGenerator<HTMLElement> {
   const bySlice = !RAW_MARKUP.test(markdown);
-  const convertMs = bySlice ? sliceMs / 2 : sliceMs;
-  const pieces: string[] = [];
-  let body: HTMLElement | null = null;
-  const sanitiseSlice = () => {
-    const part = sanitisedBody(pieces.splice(0).join(""));
-    if (body === null) body = part;
-    else body.append(...Array.from(part.childNodes));
-  };
-  let sliceEnd = performance.now() + convertMs;
-  for (const chunk of markdownChunks(markdown)) {
-    pieces.push(chunkHtml(chunk));
-    if (performance.now() < sliceEnd) continue;
-    if (bySlice) sanitiseSlice();
+  const whole: string[] = [];
+  for await (const html of htmlPieces(markdown, bySlice ? sliceMs / 2 : sliceMs)) {
+    if (bySlice) yield sanitisedBody(html);
+    else whole.push(html);
     await pause();
-    sliceEnd = performance.now() + convertMs;
   }
-  if (bySlice && pieces.length > 0) sanitiseSlice();
-  return body ?? sanitisedBody(pieces.join(""));
+  if (!bySlice) yield sanitisedBody(whole.join(""));
 }
 
 // Markdown to sanitised HTML.

@@ -2,7 +2,7 @@ import { Editor } from "@tiptap/core";
 import { afterEach, describe, expect, it } from "vitest";
 import { NOTE_PLACEHOLDER, richExtensions } from "../rich/richExtensions";
 import { ContentCodec } from "./contentFormat";
-import { markdownToBody, markdownToBodyInSlices } from "./markdown";
+import { markdownBodyParts, markdownToBody } from "./markdown";
 import { CHUNK_SIZE } from "./markdownChunks";
 
 // Texts long enough to be cut into many chunks; the sliced conversion pauses after every one.
@@ -20,8 +20,9 @@ const long = (sample: string, chunks = 8) => sample.repeat(Math.ceil((chunks * C
 
 async function sliced(markdown: string) {
   let pauses = 0;
-  const body = await markdownToBodyInSlices(markdown, async () => void pauses++, 0);
-  return { body, pauses };
+  let html = "";
+  for await (const part of markdownBodyParts(markdown, async () => void pauses++, 0)) html += part.innerHTML;
+  return { html, pauses };
 }
 
 const editors: Editor[] = [];
@@ -30,9 +31,9 @@ afterEach(() => editors.splice(0).forEach((editor) => editor.destroy()));
 describe("Markdown converted in slices", () => {
   it.each(SAMPLES)("gives the same body as the whole conversion: %s", async (_name, sample) => {
     const text = long(sample);
-    const { body, pauses } = await sliced(text);
+    const { html, pauses } = await sliced(text);
     expect(pauses).toBeGreaterThan(4);
-    expect(body.innerHTML).toBe(markdownToBody(text).innerHTML);
+    expect(html).toBe(markdownToBody(text).innerHTML);
   });
 
   it.each(SAMPLES)("reads the same editor document, front matter and all: %s", async (_name, sample) => {

@@ -1,0 +1,73 @@
+import { Marked } from "marked";
+import { markdownChunks } from "./markdownChunks";
+import { compiledMaskLexer } from "./markdownLexer";
+
+// Markdown to the converter's HTML, unsanitised. Nothing here touches a document, so it runs on
+// the page and in a worker alike.
+
+// The converter's rule for headings underlined with "=" or "-" scans every paragraph with a
+// pattern that this page's script engine cannot compile, and interpreting it took most of the
+// time to open a long file. An underline can only be a line of "=" or "-" before the paragraph's
+// first blank line: without one the rule cannot match and is skipped; with one it runs as before.
+const BLANK_LINE = /\n\s*\n/;
+const UNDERLINE = /^ {0,3}(?:=+|-+) *$/m;
+
+function mayBeUnderlinedHeading(src: string): boolean {
+  const end = src.search(BLANK_LINE);
+  return UNDERLINE.test(end < 0 ? src : src.slice(0, end));
+}
+
+// GitHub flavour, single line breaks as hard breaks.
+const converter = new Marked({
+  gfm: true,
+  breaks: true,
+  async: false,
+  tokenizer: {
+    lheading: (src) => (mayBeUnderlinedHeading(src) ? false : undefined),
+  },
+  hooks: { provideLexer: compiledMaskLexer },
+});
+
+export const chunkHtml = (chunk: string) => converter.parse(chunk, { async: false });
+
+// A long text's HTML in pieces of whole chunks, a piece once about `sliceMs` of converting has run.
+export function* markdownHtmlPieces(markdown: string, sliceMs: number): Generator<string> {
+  const pieces: string[] = [];
+  let sliceEnd = performance.now() + sliceMs;
+  for (const chunk of markdownChunks(markdown)) {
+    pieces.push(chunkHtml(chunk));
+    if (performance.now() < sliceEnd) continue;
+    yield pieces.splice(0).join("");
+    sliceEnd = performance.now() + sliceMs;
+  }
+  if (pieces.length > 0) yield pieces.join("");
+}
+
+export type WorkerReply = { html: string } | { done: true } | { error: string };
+
+// The same pieces converted in a worker, which leaves the page's thread to sanitise and read
+// each piece while the next one is converted; on this thread where the page has no workers.
+export async function* htmlPieces(markdown: string, sliceMs: number): AsyncGenerator<string> {
+  if (typeof Worker === "undefined") return yield* markdownHtmlPieces(markdown, sliceMs);
+  const worker = new Worker(new URL("./markdownWorker.ts", import.meta.url), { type: "module" });
+  const replies: WorkerReply[] = [];
+  let wake = () => undefined as void;
+  const arrived = (reply: WorkerReply) => {
+    replies.push(reply);
+    wake();
+  };
+  worker.onmessage = (event: MessageEvent<WorkerReply>) => arrived(event.data);
+  worker.onerror = (event) => arrived({ error: event.message || "the converter stopped" });
+  try {
+    worker.postMessage({ markdown, sliceMs });
+    for (;;) {
+      while (replies.length === 0) await new Promise<void>((resolve) => (wake = resolve));
+      const reply = replies.shift()!;
+      if ("error" in reply) throw new Error(reply.error);
+      if ("done" in reply) return;
+      yield reply.html;
+    }
+  } finally {
+    worker.terminate();
+  }
+}

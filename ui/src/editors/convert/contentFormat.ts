@@ -5,7 +5,7 @@ import { isPlainObject } from "../../support/json";
 import { heldReason, readEditorJson } from "./editorJson";
 import { splitFrontMatter } from "./frontMatter";
 import { parseInSlices } from "./documentInSlices";
-import { blockToMarkdown, joinBlocks, markdownBodyParts, markdownToBody } from "./markdown";
+import { blockToMarkdown, joinBlocks, markdownBodyParts, markdownToBody, startMarkdownConversion, type MarkdownConversion } from "./markdown";
 import { plainTextDocument, plainTextOf } from "./plainTextDocument";
 
 export type ContentFormat = "markdown" | "json" | "text";
@@ -54,6 +54,8 @@ export class ContentCodec {
   private inert: Document | null = null;
   // The text of a document the editor cannot show whole: it is written back as it was read.
   private heldText: string | null = null;
+  // A long Markdown text's conversion, started before the editor could read it (`beginReading`).
+  private converting: { text: string; conversion: MarkdownConversion } | null = null;
 
   // Why the document last read is held read-only; null when it is not.
   held: string | null = null;
@@ -68,11 +70,20 @@ export class ContentCodec {
     return this.readWith(text, schema, parseOptions, (markdown) => DocumentParser.fromSchema(schema).parse(markdownToBody(markdown), parseOptions));
   }
 
+  // Starts converting a Markdown text that `readInSlices` is to read, so that converting runs
+  // while the editor is still being made.
+  beginReading(text: string, sliceMs: number) {
+    if (this.format === "markdown" && text !== "") this.converting = { text, conversion: startMarkdownConversion(splitFrontMatter(text).body, sliceMs) };
+  }
+
   // The same document, a Markdown text converted and read in slices of about `sliceMs` with
   // `pause` awaited between them (`markdownBodyParts`, `parseInSlices`).
   async readInSlices(text: string, schema: Schema, parseOptions: ParseOptions, pause: () => Promise<void>, sliceMs: number): Promise<PMNode> {
     if (this.format !== "markdown" || text === "") return this.read(text, schema, parseOptions);
-    const doc = await parseInSlices(markdownBodyParts(splitFrontMatter(text).body, pause, sliceMs), schema, parseOptions, pause, sliceMs);
+    const started = this.converting?.text === text ? this.converting.conversion : null;
+    this.converting = null;
+    const conversion = started ?? startMarkdownConversion(splitFrontMatter(text).body, sliceMs);
+    const doc = await parseInSlices(markdownBodyParts(conversion, pause), schema, parseOptions, pause, sliceMs);
     return this.readWith(text, schema, parseOptions, () => doc);
   }
 

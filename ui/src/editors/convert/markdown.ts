@@ -82,14 +82,25 @@ export const markdownToBody = (markdown: string): HTMLElement => sanitisedBody(A
 // into the blocks after it, so it can only be sanitised whole.
 const RAW_MARKUP = /<[A-Za-z/!?]/;
 
-// The same body in parts, converted a chunk at a time with `pause` awaited after each part, so a
-// long document does not hold the page for the whole conversion. Without raw markup every chunk's
-// HTML is whole blocks, closed, and each part is sanitised on its own, in about as long as
-// converting it took; else the HTML is sanitised in one piece, as `markdownToBody` does.
-export async function* markdownBodyParts(markdown: string, pause: () => Promise<void>, sliceMs: number): AsyncGenerator<HTMLElement> {
+export interface MarkdownConversion {
+  bySlice: boolean;
+  pieces: AsyncIterable<string>;
+}
+
+// Starts converting a long text a chunk at a time, in pieces of about `sliceMs` of converting
+// (`htmlPieces`). Without raw markup every chunk's HTML is whole blocks, closed, and each piece
+// is sanitised on its own, in about as long as converting it took: half a slice each.
+export function startMarkdownConversion(markdown: string, sliceMs: number): MarkdownConversion {
   const bySlice = !RAW_MARKUP.test(markdown);
+  return { bySlice, pieces: htmlPieces(markdown, bySlice ? sliceMs / 2 : sliceMs) };
+}
+
+// The converted body in parts, with `pause` awaited after each piece, so a long document does not
+// hold the page for the whole conversion. HTML with raw markup is sanitised in one piece at the
+// end, as `markdownToBody` does.
+export async function* markdownBodyParts({ bySlice, pieces }: MarkdownConversion, pause: () => Promise<void>): AsyncGenerator<HTMLElement> {
   const whole: string[] = [];
-  for await (const html of htmlPieces(markdown, bySlice ? sliceMs / 2 : sliceMs)) {
+  for await (const html of pieces) {
     if (bySlice) yield sanitisedBody(html);
     else whole.push(html);
     await pause();

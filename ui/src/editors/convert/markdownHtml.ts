@@ -45,10 +45,13 @@ export function* markdownHtmlPieces(markdown: string, sliceMs: number): Generato
 
 export type WorkerReply = { html: string } | { done: true } | { error: string };
 
-// The same pieces converted in a worker, which leaves the page's thread to sanitise and read
-// each piece while the next one is converted; on this thread where the page has no workers.
-export async function* htmlPieces(markdown: string, sliceMs: number): AsyncGenerator<string> {
-  if (typeof Worker === "undefined") return yield* markdownHtmlPieces(markdown, sliceMs);
+// The same pieces converted in a worker, which starts at once and leaves the page's thread to
+// sanitise and read each piece while the next one is converted; on this thread, as they are
+// asked for, where the page has no workers.
+export function htmlPieces(markdown: string, sliceMs: number): AsyncIterable<string> {
+  if (typeof Worker === "undefined") return (async function* () {
+    yield* markdownHtmlPieces(markdown, sliceMs);
+  })();
   const worker = new Worker(new URL("./markdownWorker.ts", import.meta.url), { type: "module" });
   const replies: WorkerReply[] = [];
   let wake = () => undefined as void;
@@ -58,16 +61,18 @@ export async function* htmlPieces(markdown: string, sliceMs: number): AsyncGener
   };
   worker.onmessage = (event: MessageEvent<WorkerReply>) => arrived(event.data);
   worker.onerror = (event) => arrived({ error: event.message || "the converter stopped" });
-  try {
-    worker.postMessage({ markdown, sliceMs });
-    for (;;) {
-      while (replies.length === 0) await new Promise<void>((resolve) => (wake = resolve));
-      const reply = replies.shift()!;
-      if ("error" in reply) throw new Error(reply.error);
-      if ("done" in reply) return;
-      yield reply.html;
+  worker.postMessage({ markdown, sliceMs });
+  return (async function* () {
+    try {
+      for (;;) {
+        while (replies.length === 0) await new Promise<void>((resolve) => (wake = resolve));
+        const reply = replies.shift()!;
+        if ("error" in reply) throw new Error(reply.error);
+        if ("done" in reply) return;
+        yield reply.html;
+      }
+    } finally {
+      worker.terminate();
     }
-  } finally {
-    worker.terminate();
-  }
+  })();
 }

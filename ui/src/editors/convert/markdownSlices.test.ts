@@ -2,7 +2,7 @@ import { Editor } from "@tiptap/core";
 import { afterEach, describe, expect, it } from "vitest";
 import { NOTE_PLACEHOLDER, richExtensions } from "../rich/richExtensions";
 import { ContentCodec } from "./contentFormat";
-import { markdownBodyParts, markdownToBody } from "./markdown";
+import { markdownBodyParts, markdownToBody, startMarkdownConversion } from "./markdown";
 import { CHUNK_SIZE } from "./markdownChunks";
 
 // Texts long enough to be cut into many chunks; the sliced conversion pauses after every one.
@@ -21,7 +21,7 @@ const long = (sample: string, chunks = 8) => sample.repeat(Math.ceil((chunks * C
 async function sliced(markdown: string) {
   let pauses = 0;
   let html = "";
-  for await (const part of markdownBodyParts(markdown, async () => void pauses++, 0)) html += part.innerHTML;
+  for await (const part of markdownBodyParts(startMarkdownConversion(markdown, 0), async () => void pauses++)) html += part.innerHTML;
   return { html, pauses };
 }
 
@@ -44,6 +44,10 @@ describe("Markdown converted in slices", () => {
     const inSlices = new ContentCodec("markdown");
     const doc = await inSlices.readInSlices(text, editor.schema, {}, async () => undefined, 0);
     expect(doc.eq(whole.read(text, editor.schema))).toBe(true);
+    // Begun before the editor could read it: the same document.
+    const ahead = new ContentCodec("markdown");
+    ahead.beginReading(text, 0);
+    expect((await ahead.readInSlices(text, editor.schema, {}, async () => undefined, 0)).eq(doc)).toBe(true);
     expect(inSlices.write(doc)).toBe(whole.write(doc));
     expect(inSlices.write(doc).startsWith("---\ntitle: x\n---\n\n")).toBe(true);
   });

@@ -1,7 +1,8 @@
 import { markdownHtmlPieces, type WorkerReply } from "./markdownHtml";
 
-// Converts one long Markdown text to HTML off the page's thread, posting each piece as it is ready.
-const scope = self as unknown as { onmessage: ((event: MessageEvent<{ markdown: string; sliceMs: number }>) => void) | null; postMessage(reply: WorkerReply): void };
+// Converts one long Markdown text to HTML off the page's thread, posting each piece as it is
+// ready, and ends itself: a conversion started for an editor that never came is not kept.
+const scope = self as unknown as { onmessage: ((event: MessageEvent<{ markdown: string; sliceMs: number }>) => void) | null; postMessage(reply: WorkerReply): void; close(): void };
 
 scope.onmessage = ({ data: { markdown, sliceMs } }) => {
   try {
@@ -10,4 +11,5 @@ scope.onmessage = ({ data: { markdown, sliceMs } }) => {
   } catch (error) {
     scope.postMessage({ error: String(error) });
   }
+  scope.close();
 };

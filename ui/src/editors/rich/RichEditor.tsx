@@ -22,7 +22,7 @@ import "../editors.css";
 import { FindReplaceBar } from "../find/FindReplaceBar";
 import { folioNumber } from "./folio";
 import { holdIfIncomplete } from "./heldDocument";
-import { openDocument } from "./openingDocument";
+import { beginOpening, openDocument } from "./openingDocument";
 import { imageFiles, insertImage, pastedImage, readAsDataUrl } from "./images";
 import { resolveLook, type Look } from "./look";
 import { NoteHeader } from "./NoteHeader";
@@ -151,7 +151,8 @@ export function RichEditor({ tabId, content, contentFormat = "json", initialLayo
   live.pages = pages;
   live.scale = scale;
 
-  const [codec] = useState(() => new ContentCodec(contentFormat));
+  // A long text starts converting while the editor is made.
+  const [codec] = useState(() => beginOpening(new ContentCodec(contentFormat), content));
   const editorRef = useRef<Editor | null>(null);
 
   const emitText = (text: string) => {

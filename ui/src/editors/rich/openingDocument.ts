@@ -10,6 +10,15 @@ import { showOpenedDocument } from "./openedDocument";
 export const SLICED_ABOVE = 32 * 1024;
 const SLICE_MS = 40;
 
+const sliced = (codec: ContentCodec, text: string) => codec.format === "markdown" && text.length > SLICED_ABOVE;
+
+// A long Markdown text starts converting (off the page's thread where it can) while its editor
+// is still being made.
+export function beginOpening(codec: ContentCodec, text: string): ContentCodec {
+  if (sliced(codec, text)) codec.beginReading(text, SLICE_MS);
+  return codec;
+}
+
 // The opening pauses dozens of times, and a timer set from a timer waits 4 ms or more here, more
 // than a frame of the empty editor takes to draw: a message comes back as soon as any frame due
 // is drawn.
@@ -41,7 +50,7 @@ export function openDocument(editor: Editor, codec: ContentCodec, text: string, 
     shown(text);
   };
   const { schema, options: { parseOptions } } = editor;
-  if (codec.format !== "markdown" || text.length <= SLICED_ABOVE) {
+  if (!sliced(codec, text)) {
     show(codec.read(text, schema, parseOptions));
     return () => undefined;
   }

@@ -1,9 +1,11 @@
 import { addTallies, countWords, readabilityOf, readabilityTally, type ReadabilityStats } from "./readability";
 import { SLICE_CHARS } from "./wordCountInSlices";
+import { inBackground } from "../support/backgroundWork";
 
 // Readability figures of a long text take longer than a frame (a 1 MiB file ~300 ms here): the
-// text is counted a piece at a time, each piece its own task, cut only after a sentence's end
-// before white space, where words and sentences of the pieces add up to the whole text's.
+// text is counted a piece at a time, each piece its own task (waiting while a long file opens,
+// `inBackground`), cut only after a sentence's end before white space, where words and
+// sentences of the pieces add up to the whole text's.
 
 const SENTENCE_END = /[.!?]\s/g;
 
@@ -25,16 +27,16 @@ export function textStatsInSlices(text: string, done: (figures: TextStats) => vo
   let words = 0;
   let tally = readabilityTally("");
   let start = 0;
-  let timer: ReturnType<typeof setTimeout> | undefined;
+  let stop = () => undefined as void;
   const slice = () => {
     const end = start + sliceChars >= text.length ? text.length : pieceEnd(text, start + sliceChars - 1);
     const piece = text.slice(start, end);
     words += countWords(piece);
     tally = addTallies(tally, readabilityTally(piece));
     start = end;
-    if (start < text.length) timer = setTimeout(slice, 0);
+    if (start < text.length) stop = inBackground(slice);
     else done({ words, stats: words >= 30 ? readabilityOf(tally) : null });
   };
   slice();
-  return () => clearTimeout(timer);
+  return () => stop();
 }

@@ -1,5 +1,6 @@
 import type { Editor } from "@tiptap/core";
 import type { Node as PMNode } from "@tiptap/pm/model";
+import { holdBackgroundWork } from "../../support/backgroundWork";
 import { pathBaseName, useWorkspaceStore } from "../../workspace";
 import type { ContentCodec } from "../convert/contentFormat";
 import { holdIfIncomplete } from "./heldDocument";
@@ -58,7 +59,9 @@ export function openDocument(editor: Editor, codec: ContentCodec, text: string, 
   const dom = editor.view.dom as HTMLElement;
   editor.setEditable(false, false);
   dom.setAttribute("aria-busy", "true");
+  const releaseBackground = holdBackgroundWork();
   const settle = () => {
+    releaseBackground();
     const current = !cancelled && !editor.isDestroyed;
     if (current) dom.removeAttribute("aria-busy");
     return current;
@@ -72,6 +75,7 @@ export function openDocument(editor: Editor, codec: ContentCodec, text: string, 
   );
   return () => {
     cancelled = true;
+    releaseBackground();
     dom.removeAttribute("aria-busy");
   };
 }

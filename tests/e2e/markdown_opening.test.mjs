@@ -71,6 +71,8 @@ test("a long file is read-only while it opens; a save meanwhile writes nothing, 
      return blocks.length + " " + blocks.slice(0, -1).filter((p, i) => !p.textContent.startsWith("Paragraph " + i + ":") || p.querySelector("a")?.getAttribute("href") !== "https://example.com/" + i).length;`,
   );
   assert.equal(misplaced, "9001 0");
+  // The status bar's counts, held back while the file opened, follow once it is in.
+  await app.waitFor(() => app.exec(`return document.querySelector(".tl-status-bar")?.textContent.includes("81003 words")`), WAIT_LIMIT_MS, "the word count");
   assert.equal(await dirtyMarks(), 0);
   assert.equal(stamp("big.md"), before);
   assert.equal(readFileSync(join(ws, "big.md"), "utf8"), BIG);

@@ -7,7 +7,7 @@ import { rmSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { startApp, tempDir } from "../tests/e2e/harness.mjs";
 import { collectWatched, longMarkdown, openFile, openWorkspace, watchShownEditor } from "../tests/e2e/workspacePage.mjs";
-import { processes, settledRssKiB, webProcess } from "./processes.mjs";
+import { processes, residentByKind, settledRssKiB, webProcess } from "./processes.mjs";
 
 const CYCLES = Number(process.env.CYCLES ?? 30);
 const PAGES = Number(process.env.PAGES ?? 200);
@@ -18,6 +18,8 @@ const ws = tempDir("tv-bench-memory-");
 writeFileSync(join(ws, "long.md"), longMarkdown(PAGES * BLOCKS_PER_PAGE, "A paragraph of a long document, with **bold** and _italic_ words in it, number"));
 const app = await startApp();
 const figures = [];
+// Where the process's memory lies after the first close and after the last.
+const kinds = [];
 // Closes after which the editor was still in memory after a minute of collections.
 const held = [];
 try {
@@ -31,6 +33,7 @@ try {
     await app.waitFor(() => app.exec(`return document.querySelector('[aria-label="Close long.md"]') === null`), 30000, "the closed tab");
     if ((await collectWatched(app)) > 0) held.push(cycle + 1);
     figures.push((await settledRssKiB([page])) / 1024);
+    if (cycle === 0 || cycle === CYCLES - 1) kinds.push(residentByKind(page));
   }
 } finally {
   await app.close();
@@ -40,4 +43,6 @@ const [first, last] = [figures[0], figures.at(-1)];
 console.log(`${PAGES}-page Markdown document opened and closed ${CYCLES} times: web process ${first.toFixed(0)} MiB after the first close, ` +
   `${last.toFixed(0)} MiB after the last (${((last / first - 1) * 100).toFixed(1)} %, goal within 10 %), highest ${Math.max(...figures).toFixed(0)} MiB`);
 console.log(`after each close, MiB: ${figures.map((figure) => figure.toFixed(0)).join(" ")}`);
+const growth = Object.keys(kinds[0]).map((kind) => `${kind} ${((kinds.at(-1)[kind] - kinds[0][kind]) / 1024).toFixed(1)}`);
+console.log(`growth from the first close to the last by kind, MiB: ${growth.join(", ")}`);
 if (held.length > 0) console.log(`the closed editor still in memory after the close(s) ${held.join(", ")}`);

@@ -48,3 +48,23 @@ export async function settledRssKiB(pids, { quietMs = 5000, limitMs = 60000 } = 
   }
   return readings.at(-1);
 }
+
+// Resident KiB of one process by where it lies: glibc's main heap, the script engine's compiled
+// code (anonymous executable mappings), the rest of the anonymous memory (the engine's own
+// allocator and script heap, glibc's thread arenas and large blocks) and mapped files.
+export function residentByKind(pid) {
+  const kinds = { "glibc heap": 0, "compiled code": 0, "other anonymous": 0, files: 0 };
+  let kind;
+  for (const line of readFileSync(`/proc/${pid}/smaps`, "utf8").split("\n")) {
+    const mapping = line.match(/^[0-9a-f]+-[0-9a-f]+ (\S+) \S+ \S+ \S+\s*(.*)$/);
+    if (mapping) {
+      const [, perms, name] = mapping;
+      if (name === "[heap]") kind = "glibc heap";
+      else if (name.startsWith("/") || name.startsWith("memfd:")) kind = "files";
+      else kind = perms.includes("x") ? "compiled code" : "other anonymous";
+    } else if (line.startsWith("Rss:")) {
+      kinds[kind] += Number(line.match(/\d+/)[0]);
+    }
+  }
+  return kinds;
+}

@@ -3,6 +3,7 @@ import TurndownService from "turndown";
 import { gfm } from "turndown-plugin-gfm";
 import { keepOwnNodeAttributes, keptHtml, ownNodeMarkdownRule, replaceOwnNodesForMarkdown } from "../blocks/ownNodeForms";
 import { markdownChunks } from "./markdownChunks";
+import { converterMarkupBody } from "./converterMarkup";
 import { chunkHtml, htmlPieces } from "./markdownHtml";
 
 // Conversions between a tab's file text and the editor's HTML. Everything is built in inert
@@ -66,9 +67,14 @@ function markdownSanitiser() {
 
 // The converter's HTML, sanitised, as the body of an inert document ready for the editor's HTML
 // parser. The editor reads this element itself: writing it out as HTML and parsing it again costs
-// a long document hundreds of milliseconds.
-function sanitisedBody(raw: string): HTMLElement {
-  const body = markdownSanitiser().sanitize(raw, { RETURN_DOM: true }) as HTMLElement;
+// a long document hundreds of milliseconds. The HTML of text without raw markup is nearly always
+// the converter's own markup, whose attributes alone are checked: the whole sanitiser took most
+// of a long opening's time on the page.
+function sanitisedBody(raw: string, withoutRawMarkup = false): HTMLElement {
+  const sanitiser = markdownSanitiser();
+  const body =
+    (withoutRawMarkup ? converterMarkupBody(raw, (tag, name, value) => sanitiser.isValidAttribute(tag, name, value)) : null) ??
+    (sanitiser.sanitize(raw, { RETURN_DOM: true }) as HTMLElement);
   markTaskLists(body);
   keepCellAlignment(body);
   dropLayoutWhitespace(body);
@@ -101,7 +107,7 @@ export function startMarkdownConversion(markdown: string, sliceMs: number): Mark
 export async function* markdownBodyParts({ bySlice, pieces }: MarkdownConversion, pause: () => Promise<void>): AsyncGenerator<HTMLElement> {
   const whole: string[] = [];
   for await (const html of pieces) {
-    if (bySlice) yield sanitisedBody(html);
+    if (bySlice) yield sanitisedBody(html, true);
     else whole.push(html);
     await pause();
   }

@@ -48,3 +48,19 @@ it.each([
   expect(Boolean(handled)).toBe(followed);
   expect(event.defaultPrevented).toBe(!followed);
 });
+
+// The element a link is drawn and written as: refused addresses empty, the mark's own attributes
+// kept, in the same order everywhere.
+it.each([
+  [{ href: "https://example.org/a" }, '<a target="_blank" rel="noopener noreferrer nofollow" href="https://example.org/a">x</a>'],
+  [{ href: "javascript:alert(1)" }, '<a target="_blank" rel="noopener noreferrer nofollow" href="">x</a>'],
+  [{ href: "//elsewhere" }, '<a target="_blank" rel="noopener noreferrer nofollow" href="">x</a>'],
+  [{ href: null }, '<a target="_blank" rel="noopener noreferrer nofollow" href="">x</a>'],
+  [{ href: "appendix.html", title: 'T "q"' }, '<a target="_blank" rel="noopener noreferrer nofollow" href="appendix.html" title="T &quot;q&quot;">x</a>'],
+  [{ href: "mailto:a@b.c", rel: null, class: "x y" }, '<a target="_blank" class="x y" href="mailto:a@b.c">x</a>'],
+  [{ href: "", rel: "me" }, '<a target="_blank" rel="me" href="">x</a>'],
+])("a link of %j is the element %s", (attrs, element) => {
+  make().commands.setContent({ type: "doc", content: [{ type: "paragraph", content: [{ type: "text", text: "x", marks: [{ type: "link", attrs }] }] }] });
+  expect(editor!.view.dom.innerHTML).toBe(`<p>${element}</p>`);
+  expect(editor!.getHTML()).toBe(`<p>${element}</p>`);
+});

@@ -32,12 +32,20 @@ export const LinkMark = Link.extend({
   addOptions() {
     return { ...this.parent!(), openOnClick: false, isAllowedUri: (url: string) => isAllowedLink(url) };
   },
+  // The mark draws its attributes itself: the editor's generic drawing of them, merged one by
+  // one and then into the extension's defaults, cost a long document's opening a hundred
+  // milliseconds and more over its thousands of links. The element is the same, the defaults'
+  // attributes first.
   addAttributes() {
-    return {
+    const attributes = {
       ...this.parent?.(),
       // Whatever a pasted element or a stored mark says.
-      target: { default: BLANK, parseHTML: () => BLANK, renderHTML: () => ({ target: BLANK }) },
+      target: { default: BLANK, parseHTML: () => BLANK },
     };
+    return Object.fromEntries(Object.entries(attributes).map(([name, attribute]) => [name, { ...attribute, rendered: false }]));
+  },
+  renderHTML({ mark: { attrs } }) {
+    return ["a", { target: BLANK, rel: attrs.rel, class: attrs.class, href: isAllowedLink(attrs.href) ? attrs.href : "", title: attrs.title }, 0];
   },
   addProseMirrorPlugins() {
     return [...(this.parent?.() ?? []), followLinks()];

@@ -28,4 +28,15 @@ describe("whether a change touches citations", () => {
     change(tr);
     expect(touchesNodeType(tr, "citation")).toBe(touches);
   });
+
+  // Each change is looked at once for all the types asked about; a change that goes on is looked
+  // at again.
+  it("answers for every type, and again once the change goes on", () => {
+    const editor = new Editor({ extensions: richExtensions(NOTE_PLACEHOLDER), content: DOC });
+    editors.push(editor);
+    const tr = editor.state.tr.delete(6, 19);
+    expect([touchesNodeType(tr, "citation"), touchesNodeType(tr, "heading"), touchesNodeType(tr, "paragraph")]).toEqual([true, false, true]);
+    tr.setNodeAttribute(0, "level", 3);
+    expect(touchesNodeType(tr, "heading")).toBe(true);
+  });
 });

@@ -37,6 +37,11 @@ const FOREIGN: [string, string][] = [
   ["an unsafe address", '<p><a href="javascript:alert(1)">x</a></p>'],
   ["an address that breaks out", '<p><a href="https://x/--><b>">x</a></p>'],
   ["leading white space", "\n  <p>x</p>"],
+  ["attributes for the body", '<p>x</p><body onload="alert(1)">'],
+  ["an attribute where the converter writes none", '<p class="x">y</p>'],
+  ["an attribute after a slash", '<p/onclick="alert(1)">x</p>'],
+  ["an attribute after a line feed, in capitals", '<P><STRONG\nONCLICK="alert(1)">x</STRONG></P>'],
+  ["another attribute beside the converter's", '<table><tr><td align="left" onclick="alert(1)">x</td></tr></table>'],
 ];
 
 const check = (tag: string, name: string, value: string) => DOMPurify.isValidAttribute(tag, name, value);

@@ -4,7 +4,6 @@
 // their attribute values can be unsafe.
 const CONVERTER_MARKUP = new Map<string, ReadonlySet<string>>(
   Object.entries({
-    body: [],
     p: [],
     h1: [],
     h2: [],
@@ -35,6 +34,14 @@ const CONVERTER_MARKUP = new Map<string, ReadonlySet<string>>(
   }).map(([tag, names]) => [tag, new Set(names)]),
 );
 
+// Only these carry attributes, so only these are looked at one by one. Any other element with
+// an attribute came of a start tag with something after its name (white space or a slash), and
+// HTML without such a tag has none; that is looked for in the text, as the page's own walk over
+// every element cost more than the parsing.
+const CARRIERS = [...CONVERTER_MARKUP].filter(([, names]) => names.size > 0).map(([tag]) => tag);
+const OTHER_TAG_WITH_MORE = new RegExp(`<(?!(?:${CARRIERS.join("|")})[\\s/])[a-z][^\\s/>]*[\\s/]`, "i");
+const NOT_CONVERTER_MARKUP = `:not(${[...CONVERTER_MARKUP.keys()].join(", ")})`;
+
 export type AttributeCheck = (tag: string, name: string, value: string) => boolean;
 
 // The body of `html` parsed as the sanitiser parses it, with each attribute value trimmed as the
@@ -42,18 +49,18 @@ export type AttributeCheck = (tag: string, name: string, value: string) => boole
 // passes `isValid`; null otherwise, and the whole sanitiser must run.
 export function converterMarkupBody(html: string, isValid: AttributeCheck): HTMLElement | null {
   // The sanitiser keeps white space before the first tag, which the parser drops.
-  if (!html.startsWith("<")) return null;
+  if (!html.startsWith("<") || OTHER_TAG_WITH_MORE.test(html)) return null;
   const body = new DOMParser().parseFromString(html, "text/html").body;
-  // Text needs no check; any other node than an element (a comment) is not the converter's.
-  const walker = body.ownerDocument.createTreeWalker(body, NodeFilter.SHOW_ALL & ~NodeFilter.SHOW_TEXT);
-  for (let node: Node | null = body; node; node = walker.nextNode()) {
-    if (!(node instanceof HTMLElement)) return null;
-    const names = CONVERTER_MARKUP.get(node.localName);
-    if (!names) return null;
-    for (const attribute of Array.from(node.attributes)) {
+  // Text needs no check; any other node than an element (a comment) is not the converter's, nor
+  // is any other element, a foreign one (drawing, formula) among them.
+  const others = body.ownerDocument.createTreeWalker(body, NodeFilter.SHOW_ALL & ~(NodeFilter.SHOW_ELEMENT | NodeFilter.SHOW_TEXT));
+  if (others.nextNode() || body.querySelector(NOT_CONVERTER_MARKUP)) return null;
+  for (const element of body.querySelectorAll(CARRIERS.join(", "))) {
+    const names = CONVERTER_MARKUP.get(element.localName)!;
+    for (const attribute of Array.from(element.attributes)) {
       if (!names.has(attribute.name)) return null;
       const value = attribute.value.trim();
-      if (!isValid(node.localName, attribute.name, value)) return null;
+      if (!isValid(element.localName, attribute.name, value)) return null;
       if (value !== attribute.value) attribute.value = value;
     }
   }

@@ -45,6 +45,14 @@ const whileOpening = (name, label) =>
     [name, label],
   );
 
+// Converted in pieces elsewhere and read as they came: the number of blocks, and of paragraphs out
+// of place or without their link.
+const misplacedBlocks = () =>
+  app.exec(
+    `const blocks = [...document.querySelector(".rich-editor-content").children];
+     return blocks.length + " " + blocks.slice(0, -1).filter((p, i) => !p.textContent.startsWith("Paragraph " + i + ":") || p.querySelector("a")?.getAttribute("href") !== "https://example.com/" + i).length;`,
+  );
+
 const click = (label) => app.exec(`(${BUTTON})(arguments[0]).click();`, [label]);
 
 before(async () => {
@@ -65,12 +73,7 @@ test("a long file is read-only while it opens; a save meanwhile writes nothing, 
   assert.equal(await whileOpening("big.md", "Save"), "read-only");
   await app.waitFor(async () => (await lastShown()) === LAST, WAIT_LIMIT_MS, "the whole document");
   assert.equal(await app.exec(`return document.querySelector(".rich-editor-content").isContentEditable`), true);
-  // Converted in pieces elsewhere and read as they came: every paragraph, in order, with its link.
-  const misplaced = await app.exec(
-    `const blocks = [...document.querySelector(".rich-editor-content").children];
-     return blocks.length + " " + blocks.slice(0, -1).filter((p, i) => !p.textContent.startsWith("Paragraph " + i + ":") || p.querySelector("a")?.getAttribute("href") !== "https://example.com/" + i).length;`,
-  );
-  assert.equal(misplaced, "9001 0");
+  assert.equal(await misplacedBlocks(), "9001 0");
   // The status bar's counts, held back while the file opened, follow once it is in.
   await app.waitFor(() => app.exec(`return document.querySelector(".tl-status-bar")?.textContent.includes("81003 words")`), WAIT_LIMIT_MS, "the word count");
   assert.equal(await dirtyMarks(), 0);
@@ -86,6 +89,8 @@ test("a tab closed while its file opens, or left for another, gets no late docum
   // Opened again to the end: by then the earlier openings would have ended too.
   await click("big.md");
   await app.waitFor(async () => (await lastShown()) === LAST, WAIT_LIMIT_MS, "the whole document");
+  // Converted after, or beside, the openings left behind: none of theirs is mixed into it.
+  assert.equal(await misplacedBlocks(), "9001 0");
   await click("small.md");
   await app.waitFor(async () => (await lastShown()) === "Small note.", WAIT_LIMIT_MS, "the small note");
   assert.equal(await app.exec(`return document.querySelector(".rich-editor-content").childElementCount`), 1);

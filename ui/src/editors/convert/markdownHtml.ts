@@ -44,24 +44,64 @@ export function* markdownHtmlPieces(markdown: string, sliceMs: number): Generato
 }
 
 export type WorkerReply = { html: string } | { done: true } | { error: string };
+export interface WorkerRequest {
+  id: number;
+  markdown: string;
+  sliceMs: number;
+}
 
-// The same pieces converted in a worker, which starts at once and leaves the page's thread to
-// sanitise and read each piece while the next one is converted; on this thread, as they are
-// asked for, where the page has no workers.
+// One worker converts every long text, one after another: the converter's compiled code stays
+// warm in it from one opening to the next. Left idle it ends, giving back its memory.
+const IDLE_MS = 5000;
+let worker: Worker | null = null;
+let idleTimer: ReturnType<typeof setTimeout> | undefined;
+let lastId = 0;
+const waiting = new Map<number, (reply: WorkerReply) => void>();
+
+function stopWorker() {
+  clearTimeout(idleTimer);
+  worker?.terminate();
+  worker = null;
+}
+
+// Called whenever a conversion ends or is left.
+function ended(id: number) {
+  waiting.delete(id);
+  if (waiting.size > 0) return;
+  clearTimeout(idleTimer);
+  idleTimer = setTimeout(stopWorker, IDLE_MS);
+}
+
+function converterWorker(): Worker {
+  clearTimeout(idleTimer);
+  if (worker) return worker;
+  const started = new Worker(new URL("./markdownWorker.ts", import.meta.url), { type: "module" });
+  started.onmessage = ({ data }: MessageEvent<WorkerReply & { id: number }>) => waiting.get(data.id)?.(data);
+  started.onerror = (event) => {
+    stopWorker();
+    for (const arrived of [...waiting.values()]) arrived({ error: event.message || "the converter stopped" });
+  };
+  return (worker = started);
+}
+
+// The same pieces converted in the worker, which leaves the page's thread to sanitise and read
+// each piece while the next one is converted; on this thread, as they are asked for, where the
+// page has no workers. A conversion left unread stops the worker unless another is under way:
+// it would run to its end first.
 export function htmlPieces(markdown: string, sliceMs: number): AsyncIterable<string> {
   if (typeof Worker === "undefined") return (async function* () {
     yield* markdownHtmlPieces(markdown, sliceMs);
   })();
-  const worker = new Worker(new URL("./markdownWorker.ts", import.meta.url), { type: "module" });
+  const id = ++lastId;
   const replies: WorkerReply[] = [];
   let wake = () => undefined as void;
-  const arrived = (reply: WorkerReply) => {
+  waiting.set(id, (reply) => {
+    // Once the conversion has ended its replies are all here, whether or not anyone reads them.
+    if (!("html" in reply)) ended(id);
     replies.push(reply);
     wake();
-  };
-  worker.onmessage = (event: MessageEvent<WorkerReply>) => arrived(event.data);
-  worker.onerror = (event) => arrived({ error: event.message || "the converter stopped" });
-  worker.postMessage({ markdown, sliceMs });
+  });
+  converterWorker().postMessage({ id, markdown, sliceMs } satisfies WorkerRequest);
   return (async function* () {
     try {
       for (;;) {
@@ -72,7 +112,7 @@ export function htmlPieces(markdown: string, sliceMs: number): AsyncIterable<str
         yield reply.html;
       }
     } finally {
-      worker.terminate();
+      if (waiting.delete(id) && waiting.size === 0) stopWorker();
     }
   })();
 }

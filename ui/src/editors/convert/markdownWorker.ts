@@ -1,15 +1,14 @@
-import { markdownHtmlPieces, type WorkerReply } from "./markdownHtml";
+import { markdownHtmlPieces, type WorkerReply, type WorkerRequest } from "./markdownHtml";
 
-// Converts one long Markdown text to HTML off the page's thread, posting each piece as it is
-// ready, and ends itself: a conversion started for an editor that never came is not kept.
-const scope = self as unknown as { onmessage: ((event: MessageEvent<{ markdown: string; sliceMs: number }>) => void) | null; postMessage(reply: WorkerReply): void; close(): void };
+// Converts long Markdown texts to HTML off the page's thread, one after another, posting each
+// piece as it is ready.
+const scope = self as unknown as { onmessage: ((event: MessageEvent<WorkerRequest>) => void) | null; postMessage(reply: WorkerReply & { id: number }): void };
 
-scope.onmessage = ({ data: { markdown, sliceMs } }) => {
+scope.onmessage = ({ data: { id, markdown, sliceMs } }) => {
   try {
-    for (const html of markdownHtmlPieces(markdown, sliceMs)) scope.postMessage({ html });
-    scope.postMessage({ done: true });
+    for (const html of markdownHtmlPieces(markdown, sliceMs)) scope.postMessage({ id, html });
+    scope.postMessage({ id, done: true });
   } catch (error) {
-    scope.postMessage({ error: String(error) });
+    scope.postMessage({ id, error: String(error) });
   }
-  scope.close();
 };

@@ -86,8 +86,8 @@ function converterWorker(): Worker {
 
 // The same pieces converted in the worker, which leaves the page's thread to sanitise and read
 // each piece while the next one is converted; on this thread, as they are asked for, where the
-// page has no workers. A conversion left unread stops the worker unless another is under way:
-// it would run to its end first.
+// page has no workers. A conversion left unread runs on in the worker, unread: ending the worker
+// for it would leave the next opening to start a new one, which takes longer.
 export function htmlPieces(markdown: string, sliceMs: number): AsyncIterable<string> {
   if (typeof Worker === "undefined") return (async function* () {
     yield* markdownHtmlPieces(markdown, sliceMs);
@@ -112,7 +112,7 @@ export function htmlPieces(markdown: string, sliceMs: number): AsyncIterable<str
         yield reply.html;
       }
     } finally {
-      if (waiting.delete(id) && waiting.size === 0) stopWorker();
+      if (waiting.has(id)) ended(id);
     }
   })();
 }

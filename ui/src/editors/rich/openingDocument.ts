@@ -41,7 +41,7 @@ function nextTask(): Promise<void> {
 // Puts a file's text into the editor and calls `shown` once it is in. A long Markdown text goes
 // in whole once converted; until then the editor is read-only and marked busy, so nothing can
 // edit, mark changed or write out the empty document meanwhile. Answers a cancel: a cancelled
-// opening, or one whose editor has gone, leaves the editor as it is.
+// opening, or one whose editor has gone, stops and leaves the editor as it is.
 export function openDocument(editor: Editor, codec: ContentCodec, text: string, path: string, shown: (text: string) => void): () => void {
   const show = (doc: PMNode) => {
     // Made editable (or held) while the old document is still in: the view's update for it
@@ -66,7 +66,10 @@ export function openDocument(editor: Editor, codec: ContentCodec, text: string, 
     if (current) dom.removeAttribute("aria-busy");
     return current;
   };
-  codec.readInSlices(text, schema, parseOptions, nextTask, SLICE_MS).then(
+  // A left opening stops at its next pause: it would go on converting, and taking the page's
+  // time, for a document nobody will see.
+  const pause = () => (cancelled || editor.isDestroyed ? Promise.reject(new Error("left")) : nextTask());
+  codec.readInSlices(text, schema, parseOptions, pause, SLICE_MS).then(
     (doc) => settle() && show(doc),
     (error: unknown) => {
       // The editor stays read-only: the tab keeps the file's text as it was read.

@@ -1,9 +1,9 @@
 import assert from "node:assert/strict";
-import { readFileSync, rmSync, writeFileSync } from "node:fs";
+import { readFileSync } from "node:fs";
 import { join } from "node:path";
 import { after, before, test } from "node:test";
-import { startApp, tempDir } from "./harness.mjs";
-import { clickButton, openWorkspace } from "./workspacePage.mjs";
+import { startApp } from "./harness.mjs";
+import { clickButton, closeAndRemove, folderWith, openWorkspace, startIn } from "./workspacePage.mjs";
 
 let app;
 let ws;
@@ -51,17 +51,14 @@ const shown = () =>
   ).then(JSON.parse);
 
 before(async () => {
-  ws = tempDir("tv-blocks-");
-  writeFileSync(join(ws, "blocks.md"), FILE);
-  writeFileSync(join(ws, "paged.md"), ['<div data-type="equation" latex="x"></div>', ...Array.from({ length: 80 }, (_, i) => `Short paragraph ${i}.`)].join("\n\n"));
-  app = await startApp();
-  await openWorkspace(app, ws);
+  ws = folderWith("tv-blocks-", {
+    "blocks.md": FILE,
+    "paged.md": ['<div data-type="equation" latex="x"></div>', ...Array.from({ length: 80 }, (_, i) => `Short paragraph ${i}.`)].join("\n\n"),
+  });
+  app = await startIn(ws);
 });
 
-after(async () => {
-  await app?.close();
-  if (ws) rmSync(ws, { recursive: true, force: true });
-});
+after(() => closeAndRemove(app, ws));
 
 test("the blocks of a Markdown file are shown, edited, saved and opened again", async () => {
   await openBlocks();

@@ -1,10 +1,7 @@
 import assert from "node:assert/strict";
-import { writeFileSync, rmSync } from "node:fs";
 import { createServer } from "node:http";
-import { join } from "node:path";
 import { after, before, test } from "node:test";
-import { startApp, tempDir } from "./harness.mjs";
-import { openWorkspace } from "./workspacePage.mjs";
+import { closeAndRemove, folderWith, startIn } from "./workspacePage.mjs";
 
 let app;
 let ws;
@@ -36,18 +33,15 @@ before(async () => {
   });
   await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
   port = server.address().port;
-  ws = tempDir("tv-clip-");
-  writeFileSync(join(ws, "notes.md"), "First line.\n");
-  app = await startApp();
-  await openWorkspace(app, ws);
+  ws = folderWith("tv-clip-", { "notes.md": "First line.\n" });
+  app = await startIn(ws);
   await app.exec(`[...document.querySelectorAll(".tl-tree-row")].find((r) => r.textContent.includes("notes.md")).click();`);
   await app.waitFor(() => app.exec(`return document.querySelector(".rich-editor-content p") !== null`), 15000, "the editor");
 });
 
 after(async () => {
-  await app?.close();
   server?.close();
-  if (ws) rmSync(ws, { recursive: true, force: true });
+  await closeAndRemove(app, ws);
 });
 
 test("pasted web content keeps the article, drops script links and requests nothing on the loopback interface", async () => {

@@ -1,9 +1,8 @@
 import assert from "node:assert/strict";
-import { readFileSync, rmSync, writeFileSync } from "node:fs";
+import { readFileSync } from "node:fs";
 import { join } from "node:path";
 import { after, before, test } from "node:test";
-import { startApp, tempDir } from "./harness.mjs";
-import { clickButton, openFile, openWorkspace } from "./workspacePage.mjs";
+import { clickButton, closeAndRemove, folderWith, openFile, startIn } from "./workspacePage.mjs";
 
 let app;
 let ws;
@@ -23,17 +22,14 @@ const LONG = `const line = "${"x".repeat(300)}";`;
 const bytes = () => readFileSync(join(ws, "big.js"));
 
 before(async () => {
-  ws = tempDir("tv-code-editor-");
-  writeFileSync(join(ws, "big.js"), ORIGINAL);
-  writeFileSync(join(ws, "wide.js"), `${LONG}\nnext();\n`);
-  app = await startApp();
-  await openWorkspace(app, ws);
+  ws = folderWith("tv-code-editor-", {
+    "big.js": ORIGINAL,
+    "wide.js": `${LONG}\nnext();\n`,
+  });
+  app = await startIn(ws);
 });
 
-after(async () => {
-  await app?.close();
-  if (ws) rmSync(ws, { recursive: true, force: true });
-});
+after(() => closeAndRemove(app, ws));
 
 test("a 256 KiB code file is typed in with real keys, saved and read back byte for byte", async () => {
   await openFile(app, "big.js", ".workspace-editor .cm-line");

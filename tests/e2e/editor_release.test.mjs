@@ -1,11 +1,8 @@
 // Rich editors that are gone from the window are gone from memory: closed tabs' editors and those
 // left by a tab switch, with their views and documents, in the real window after a collection.
 import assert from "node:assert/strict";
-import { rmSync, writeFileSync } from "node:fs";
-import { join } from "node:path";
 import { after, before, test } from "node:test";
-import { startApp, tempDir } from "./harness.mjs";
-import { collectWatched, longMarkdown, openFile, openWorkspace, watchShownEditor } from "./workspacePage.mjs";
+import { closeAndRemove, collectWatched, folderWith, longMarkdown, openFile, startIn, watchShownEditor } from "./workspacePage.mjs";
 
 let app;
 let ws;
@@ -13,17 +10,14 @@ let ws;
 const PARAGRAPH = "A paragraph that runs on for a while, with **bold** words, _italic_ ones and a [link](https://example.org).";
 
 before(async () => {
-  ws = tempDir("tv-release-");
-  writeFileSync(join(ws, "long.md"), longMarkdown(300, PARAGRAPH));
-  writeFileSync(join(ws, "other.md"), "Other.\n");
-  app = await startApp();
-  await openWorkspace(app, ws);
+  ws = folderWith("tv-release-", {
+    "long.md": longMarkdown(300, PARAGRAPH),
+    "other.md": "Other.\n",
+  });
+  app = await startIn(ws);
 });
 
-after(async () => {
-  await app?.close();
-  if (ws) rmSync(ws, { recursive: true, force: true });
-});
+after(() => closeAndRemove(app, ws));
 
 test("closed and switched-away rich editors, their elements and documents are collected", async () => {
   for (let cycle = 0; cycle < 3; cycle++) {

@@ -1,9 +1,8 @@
 import assert from "node:assert/strict";
-import { readFileSync, rmSync, statSync, writeFileSync } from "node:fs";
+import { readFileSync, statSync } from "node:fs";
 import { join } from "node:path";
 import { after, before, test } from "node:test";
-import { startApp, tempDir } from "./harness.mjs";
-import { clickButton, openFile, openWorkspace, typeAt } from "./workspacePage.mjs";
+import { clickButton, closeAndRemove, folderWith, openFile, startIn, typeAt } from "./workspacePage.mjs";
 
 let app;
 let ws;
@@ -29,18 +28,15 @@ const dirtyMarks = () => app.exec(`return document.querySelectorAll('[aria-label
 const LONG = Array.from({ length: 160 }, (_, i) => `Sentence number ${i} runs on for a while to fill the page.`).join(" ");
 
 before(async () => {
-  ws = tempDir("tv-editors-");
-  writeFileSync(join(ws, "note.md"), "two\nwords");
-  writeFileSync(join(ws, "tool.py"), Buffer.concat([Buffer.from([0xef, 0xbb, 0xbf]), Buffer.from("x = 1\r\ny = 2\r\n")]));
-  writeFileSync(join(ws, "long.md"), `# Long\n\nIntro line.\n\n${LONG}\n\n${"Short paragraph.\n\n".repeat(30)}End.\n`);
-  app = await startApp();
-  await openWorkspace(app, ws);
+  ws = folderWith("tv-editors-", {
+    "note.md": "two\nwords",
+    "tool.py": Buffer.concat([Buffer.from([0xef, 0xbb, 0xbf]), Buffer.from("x = 1\r\ny = 2\r\n")]),
+    "long.md": `# Long\n\nIntro line.\n\n${LONG}\n\n${"Short paragraph.\n\n".repeat(30)}End.\n`,
+  });
+  app = await startIn(ws);
 });
 
-after(async () => {
-  await app?.close();
-  if (ws) rmSync(ws, { recursive: true, force: true });
-});
+after(() => closeAndRemove(app, ws));
 
 test("a Markdown file is edited in the rich editor and saved", async () => {
   await openFile(app, "note.md", ".rich-editor-content");

@@ -1,9 +1,9 @@
 import assert from "node:assert/strict";
-import { copyFileSync, existsSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { copyFileSync, existsSync, readFileSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { after, before, test } from "node:test";
-import { startApp, tempDir } from "./harness.mjs";
-import { clickButton, openFile, openWorkspace, withDocumentStore } from "./workspacePage.mjs";
+import { startApp } from "./harness.mjs";
+import { clickButton, closeAndRemove, folderWith, openFile, openWorkspace, withDocumentStore } from "./workspacePage.mjs";
 
 let app;
 let ws;
@@ -98,9 +98,7 @@ const redPng = (width, height) =>
 const activeTabId = () => withDocumentStore(app, "return store.getState().activeTabId");
 
 before(async () => {
-  ws = tempDir("tv-export-");
-  writeFileSync(join(ws, "notes.md"), `# Notes\n\n${LONG}\n`);
-  writeFileSync(join(ws, "tool.py"), "x = 1\n");
+  ws = folderWith("tv-export-", { "notes.md": `# Notes\n\n${LONG}\n`, "tool.py": "x = 1\n" });
   app = await startApp();
   const picture = await redPng(360, 120);
   writeFileSync(join(ws, "picture.md"), `# A picture\n\nThe paragraph before it.\n\n![red](${picture})\n\nEND-MARK\n`);
@@ -108,10 +106,7 @@ before(async () => {
   await openWorkspace(app, ws);
 });
 
-after(async () => {
-  await app?.close();
-  if (ws) rmSync(ws, { recursive: true, force: true });
-});
+after(() => closeAndRemove(app, ws));
 
 test("two exports of a document land side by side in Downloads, one PDF page per layout page", async () => {
   // A code editor stays mounted, hidden, behind the rich one.

@@ -2,11 +2,10 @@
 // as CSS reads them, content the editor cannot show held read-only, Markdown and plain text
 // written back as they were typed, and absurd page values held to the page setup's ranges.
 import assert from "node:assert/strict";
-import { readFileSync, rmSync, statSync, writeFileSync } from "node:fs";
+import { readFileSync, statSync } from "node:fs";
 import { join } from "node:path";
 import { after, before, test } from "node:test";
-import { startApp, tempDir } from "./harness.mjs";
-import { clickButton, openFile, openWorkspace, typeAt } from "./workspacePage.mjs";
+import { clickButton, closeAndRemove, folderWith, openFile, startIn, typeAt } from "./workspacePage.mjs";
 
 const WAIT = 20000;
 let app;
@@ -63,16 +62,11 @@ async function editAndSave(name, where, typed) {
 }
 
 before(async () => {
-  ws = tempDir("tv-file-content-");
-  for (const [name, content] of Object.entries(FILES)) writeFileSync(join(ws, name), content);
-  app = await startApp();
-  await openWorkspace(app, ws);
+  ws = folderWith("tv-file-content-", FILES);
+  app = await startIn(ws);
 });
 
-after(async () => {
-  await app?.close();
-  if (ws) rmSync(ws, { recursive: true, force: true });
-});
+after(() => closeAndRemove(app, ws));
 
 test("style text in a document lays nothing over the window", async () => {
   await openFile(app, "overlay.tgd", ".rich-editor-content td");

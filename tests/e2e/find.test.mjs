@@ -1,9 +1,8 @@
 import assert from "node:assert/strict";
-import { readFileSync, rmSync, writeFileSync } from "node:fs";
+import { readFileSync } from "node:fs";
 import { join } from "node:path";
 import { after, before, test } from "node:test";
-import { startApp, tempDir } from "./harness.mjs";
-import { clickButton, openFile, openWorkspace, typeAt } from "./workspacePage.mjs";
+import { clickButton, closeAndRemove, folderWith, openFile, startIn, typeAt } from "./workspacePage.mjs";
 
 const CTRL = "\uE009";
 const SHIFT = "\uE008";
@@ -20,21 +19,18 @@ const textOf = (selector) => app.exec("return document.querySelector(arguments[0
 const typeKeys = (text) => app.pressKeys([...text]);
 
 before(async () => {
-  ws = tempDir("tv-find-");
-  writeFileSync(join(ws, "cats.md"), "cat cat cat\n");
-  writeFileSync(join(ws, "b.txt"), "zebra one\nzebra two\n");
-  writeFileSync(join(ws, "draft.md"), "plain words\n");
-  writeFileSync(join(ws, "pic.png"), "zebra");
-  writeFileSync(join(ws, "big.txt"), `zebra ${"x".repeat(CAP + 1 - 6)}`);
-  writeFileSync(join(ws, "walrus.txt"), Array.from({ length: 300 }, (_, i) => `walrus ${i + 1}`).join("\n"));
-  app = await startApp();
-  await openWorkspace(app, ws);
+  ws = folderWith("tv-find-", {
+    "cats.md": "cat cat cat\n",
+    "b.txt": "zebra one\nzebra two\n",
+    "draft.md": "plain words\n",
+    "pic.png": "zebra",
+    "big.txt": `zebra ${"x".repeat(CAP + 1 - 6)}`,
+    "walrus.txt": Array.from({ length: 300 }, (_, i) => `walrus ${i + 1}`).join("\n"),
+  });
+  app = await startIn(ws);
 });
 
-after(async () => {
-  await app?.close();
-  if (ws) rmSync(ws, { recursive: true, force: true });
-});
+after(() => closeAndRemove(app, ws));
 
 test("the find bar counts the matches and replaces them all", async () => {
   await openFile(app, "cats.md");

@@ -1,11 +1,11 @@
 // The header's controls in the real window at its default size and in smaller and larger ones:
 // each is reachable where it is drawn, shows its whole label or icon, and "Document" works.
 import assert from "node:assert/strict";
-import { mkdirSync, realpathSync, rmSync, writeFileSync } from "node:fs";
+import { mkdirSync, realpathSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { after, before, test } from "node:test";
-import { startApp, tempDir } from "./harness.mjs";
-import { openFile, openWorkspace } from "./workspacePage.mjs";
+import { tempDir } from "./harness.mjs";
+import { closeAndRemove, openFile, startIn } from "./workspacePage.mjs";
 
 let app;
 let ws;
@@ -15,15 +15,11 @@ before(async () => {
   ws = join(realpathSync(tempDir("tv-header-")), "a workspace folder with a rather long name", "and another one below it");
   mkdirSync(ws, { recursive: true });
   writeFileSync(join(ws, "note.md"), "A note.\n");
-  app = await startApp();
-  await openWorkspace(app, ws);
+  app = await startIn(ws);
   await openFile(app, "note.md");
 });
 
-after(async () => {
-  await app?.close();
-  if (ws) rmSync(join(ws, "../.."), { recursive: true, force: true });
-});
+after(() => closeAndRemove(app, ws && join(ws, "../..")));
 
 // Every header control with what a user meets at it: the element at its centre, whether its
 // label or icon is drawn whole and inside the window.

@@ -1,9 +1,9 @@
 import assert from "node:assert/strict";
-import { readFileSync, rmSync, statSync, writeFileSync } from "node:fs";
+import { readFileSync, statSync } from "node:fs";
 import { join } from "node:path";
 import { after, before, test } from "node:test";
-import { startApp, tempDir, WAIT_LIMIT_MS } from "./harness.mjs";
-import { openFile, openWorkspace } from "./workspacePage.mjs";
+import { WAIT_LIMIT_MS } from "./harness.mjs";
+import { closeAndRemove, folderWith, openFile, startIn } from "./workspacePage.mjs";
 
 // A long Markdown file is converted in slices while the window stays live; until the whole
 // document is in, its tab must not be edited, marked changed or written, and a tab closed or left
@@ -56,17 +56,14 @@ const misplacedBlocks = () =>
 const click = (label) => app.exec(`(${BUTTON})(arguments[0]).click();`, [label]);
 
 before(async () => {
-  ws = tempDir("tv-md-opening-");
-  writeFileSync(join(ws, "big.md"), BIG);
-  writeFileSync(join(ws, "small.md"), "Small note.\n");
-  app = await startApp();
-  await openWorkspace(app, ws);
+  ws = folderWith("tv-md-opening-", {
+    "big.md": BIG,
+    "small.md": "Small note.\n",
+  });
+  app = await startIn(ws);
 });
 
-after(async () => {
-  await app?.close();
-  if (ws) rmSync(ws, { recursive: true, force: true });
-});
+after(() => closeAndRemove(app, ws));
 
 test("a long file is read-only while it opens; a save meanwhile writes nothing, and nothing is marked changed", async () => {
   const before = stamp("big.md");

@@ -1,10 +1,9 @@
 import assert from "node:assert/strict";
-import { existsSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { existsSync, readFileSync } from "node:fs";
 import { createServer } from "node:http";
 import { join } from "node:path";
 import { after, before, test } from "node:test";
-import { startApp, tempDir } from "./harness.mjs";
-import { clickButton, openFile, openWorkspace, typeAt } from "./workspacePage.mjs";
+import { clickButton, closeAndRemove, folderWith, openFile, openWorkspace, startIn, typeAt } from "./workspacePage.mjs";
 
 // Nothing here reaches past loopback: no frame is given an outside address, no card a favicon.
 const DATA = "data:text/plain;base64,aGVsbG8=";
@@ -39,18 +38,15 @@ const submitAddress = (type, address) =>
   );
 
 before(async () => {
-  ws = tempDir("tv-media-");
   const empty = (type) => `<div data-type="${type}"></div>`;
-  writeFileSync(join(ws, "blank.md"), ["Intro.", empty("embed-block"), empty("bookmark-block"), empty("file-attachment"), empty("audio-recording"), ""].join("\n\n"));
-  writeFileSync(join(ws, "full.md"), ["Intro.", ...BLOCKS, ""].join("\n\n"));
-  app = await startApp();
-  await openWorkspace(app, ws);
+  ws = folderWith("tv-media-", {
+    "blank.md": ["Intro.", empty("embed-block"), empty("bookmark-block"), empty("file-attachment"), empty("audio-recording"), ""].join("\n\n"),
+    "full.md": ["Intro.", ...BLOCKS, ""].join("\n\n"),
+  });
+  app = await startIn(ws);
 });
 
-after(async () => {
-  await app?.close();
-  if (ws) rmSync(ws, { recursive: true, force: true });
-});
+after(() => closeAndRemove(app, ws));
 
 test("the embed block refuses a plain page and a script address, and frames nothing", async () => {
   await openFile(app, "blank.md");

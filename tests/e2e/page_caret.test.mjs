@@ -1,11 +1,10 @@
 // The caret in document layout stays on the pages: it never rests in a margin or in the gap
 // between two pages, however it gets there.
 import assert from "node:assert/strict";
-import { readFileSync, rmSync, writeFileSync } from "node:fs";
+import { readFileSync } from "node:fs";
 import { join } from "node:path";
 import { after, before, test } from "node:test";
-import { startApp, tempDir } from "./harness.mjs";
-import { clickButton, openWorkspace } from "./workspacePage.mjs";
+import { clickButton, closeAndRemove, folderWith, startIn } from "./workspacePage.mjs";
 
 const DOWN = "\uE015";
 const UP = "\uE013";
@@ -72,10 +71,8 @@ async function selectIn(item, offset) {
 }
 
 before(async () => {
-  ws = tempDir("tv-page-caret-");
-  writeFileSync(join(ws, "list.md"), FILE);
-  app = await startApp();
-  await openWorkspace(app, ws);
+  ws = folderWith("tv-page-caret-", { "list.md": FILE });
+  app = await startIn(ws);
   await app.exec(`[...document.querySelectorAll(".tl-tree-row")].find((r) => r.textContent.includes("list.md")).click();`);
   await app.waitFor(() => app.exec(`return document.querySelector(".rich-editor-content li") !== null`), 15000, "the editor");
   await clickButton(app, "Document");
@@ -92,10 +89,7 @@ before(async () => {
   assert.ok(hidden.length >= 2, `items under the page break: ${hidden}`);
 });
 
-after(async () => {
-  await app?.close();
-  if (ws) rmSync(ws, { recursive: true, force: true });
-});
+after(() => closeAndRemove(app, ws));
 
 const cases = [
   { name: "the down arrow at the last line before a page break goes on to the next page", from: () => above, move: () => app.pressKeys([DOWN]), to: () => below },

@@ -1,9 +1,6 @@
 import assert from "node:assert/strict";
-import { rmSync, writeFileSync } from "node:fs";
-import { join } from "node:path";
 import { after, before, test } from "node:test";
-import { startApp, tempDir } from "./harness.mjs";
-import { openFile, openWorkspace } from "./workspacePage.mjs";
+import { closeAndRemove, folderWith, openFile, startIn } from "./workspacePage.mjs";
 
 const ASTRONAUT = "\u{1F9D1}\u200D\u{1F680}";
 const ESCAPE = "\uE00C";
@@ -12,17 +9,12 @@ let app;
 let ws;
 
 before(async () => {
-  ws = tempDir("tv-icon-");
-  writeFileSync(join(ws, "note.md"), "A note.\n");
-  app = await startApp();
-  await openWorkspace(app, ws);
+  ws = folderWith("tv-icon-", { "note.md": "A note.\n" });
+  app = await startIn(ws);
   await openFile(app, "note.md");
 });
 
-after(async () => {
-  await app?.close();
-  if (ws) rmSync(ws, { recursive: true, force: true });
-});
+after(() => closeAndRemove(app, ws));
 
 // A real mouse click on the centre of the first element that `find` (a script) returns.
 async function clickOn(find, what) {

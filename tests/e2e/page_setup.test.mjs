@@ -1,11 +1,10 @@
 // A rich document file's own page and typography values: applied when it opens, kept across a
 // tab switch, and written back as they were. Its margins leave no text height on the paper.
 import assert from "node:assert/strict";
-import { readFileSync, rmSync, writeFileSync } from "node:fs";
+import { readFileSync } from "node:fs";
 import { join } from "node:path";
 import { after, before, test } from "node:test";
-import { startApp, tempDir } from "./harness.mjs";
-import { clickButton, openFile, openWorkspace, typeAt } from "./workspacePage.mjs";
+import { clickButton, closeAndRemove, folderWith, openFile, startIn, typeAt } from "./workspacePage.mjs";
 
 const WAIT = 20000;
 let app;
@@ -38,17 +37,14 @@ const shown = () =>
     };`);
 
 before(async () => {
-  ws = tempDir("tv-page-setup-");
-  writeFileSync(join(ws, "tall.tgd"), JSON.stringify(OWN, null, 2));
-  writeFileSync(join(ws, "other.md"), "Another file.");
-  app = await startApp();
-  await openWorkspace(app, ws);
+  ws = folderWith("tv-page-setup-", {
+    "tall.tgd": JSON.stringify(OWN, null, 2),
+    "other.md": "Another file.",
+  });
+  app = await startIn(ws);
 });
 
-after(async () => {
-  await app?.close();
-  if (ws) rmSync(ws, { recursive: true, force: true });
-});
+after(() => closeAndRemove(app, ws));
 
 test("a document whose margins leave no text height opens with its pages drawn and answers", async () => {
   await openFile(app, "tall.tgd", ".tl-doc-stage .rich-editor-content p");

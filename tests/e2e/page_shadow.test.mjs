@@ -1,25 +1,19 @@
 import assert from "node:assert/strict";
-import { readFileSync, rmSync, writeFileSync } from "node:fs";
+import { readFileSync } from "node:fs";
 import { join } from "node:path";
 import { after, before, test } from "node:test";
-import { startApp, tempDir } from "./harness.mjs";
 import { readPng } from "./png.mjs";
-import { clickButton, openFile, openWorkspace } from "./workspacePage.mjs";
+import { clickButton, closeAndRemove, folderWith, openFile, startIn } from "./workspacePage.mjs";
 
 let app;
 let ws;
 
 before(async () => {
-  ws = tempDir("tv-shadow-");
-  writeFileSync(join(ws, "page.md"), "One page.\n");
-  app = await startApp();
-  await openWorkspace(app, ws);
+  ws = folderWith("tv-shadow-", { "page.md": "One page.\n" });
+  app = await startIn(ws);
 });
 
-after(async () => {
-  await app?.close();
-  if (ws) rmSync(ws, { recursive: true, force: true });
-});
+after(() => closeAndRemove(app, ws));
 
 // Boxes drawn side by side over a plain background, at full size and scaled down as narrow
 // windows draw the pages: each with a sheet's own shadow and with the box shadow it stands for.

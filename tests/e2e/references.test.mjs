@@ -1,9 +1,8 @@
 import assert from "node:assert/strict";
-import { readFileSync, rmSync, writeFileSync } from "node:fs";
+import { readFileSync } from "node:fs";
 import { join } from "node:path";
 import { after, before, test } from "node:test";
-import { startApp, tempDir } from "./harness.mjs";
-import { clickButton, openFile, openWorkspace } from "./workspacePage.mjs";
+import { clickButton, closeAndRemove, folderWith, openFile, openWorkspace, startIn } from "./workspacePage.mjs";
 
 const BIBTEX = `@article{a,
   title={Deep Sea Fish},
@@ -36,16 +35,11 @@ const editorState = () =>
   );
 
 before(async () => {
-  ws = tempDir("tv-references-");
-  writeFileSync(join(ws, "refs.md"), "Intro paragraph.\n");
-  app = await startApp();
-  await openWorkspace(app, ws);
+  ws = folderWith("tv-references-", { "refs.md": "Intro paragraph.\n" });
+  app = await startIn(ws);
 });
 
-after(async () => {
-  await app?.close();
-  if (ws) rmSync(ws, { recursive: true, force: true });
-});
+after(() => closeAndRemove(app, ws));
 
 test("the citation manager imports BibTeX and inserts citations and a bibliography that are kept on saving", async () => {
   await openFile(app, "refs.md");

@@ -1,9 +1,8 @@
 import assert from "node:assert/strict";
-import { readFileSync, rmSync, writeFileSync } from "node:fs";
+import { readFileSync } from "node:fs";
 import { join } from "node:path";
 import { after, before, test } from "node:test";
-import { startApp, tempDir } from "./harness.mjs";
-import { clickButton, openFile, openWorkspace, withDocumentStore } from "./workspacePage.mjs";
+import { clickButton, closeAndRemove, folderWith, openFile, openWorkspace, startIn, withDocumentStore } from "./workspacePage.mjs";
 
 const SHIFT = "\uE008";
 const RIGHT = "\uE014";
@@ -67,20 +66,17 @@ const clickButtonIn = (selector, text, label) =>
 const clickCardButton = (editId, label) => clickButtonIn(`aside[aria-label="Suggested Edits"] [data-edit-id="${editId}"]`, "", label);
 
 before(async () => {
-  ws = tempDir("tv-review-");
-  writeFileSync(join(ws, "notes.tgd"), richFile(text("Alpha beta gamma")));
-  writeFileSync(join(ws, "other.md"), "Other file\n");
-  writeFileSync(join(ws, "path.tgd"), richFile(text("The quick brown fox")));
-  writeFileSync(join(ws, "discuss.tgd"), richFile(text("Read this sentence twice")));
-  writeFileSync(join(ws, "edits.tgd"), richFile(text("Keep "), text("cut me", deletion("d1")), text(" and "), text("drop me", deletion("d2")), text(" end")));
-  app = await startApp();
-  await openWorkspace(app, ws);
+  ws = folderWith("tv-review-", {
+    "notes.tgd": richFile(text("Alpha beta gamma")),
+    "other.md": "Other file\n",
+    "path.tgd": richFile(text("The quick brown fox")),
+    "discuss.tgd": richFile(text("Read this sentence twice")),
+    "edits.tgd": richFile(text("Keep "), text("cut me", deletion("d1")), text(" and "), text("drop me", deletion("d2")), text(" end")),
+  });
+  app = await startIn(ws);
 });
 
-after(async () => {
-  await app?.close();
-  if (ws) rmSync(ws, { recursive: true, force: true });
-});
+after(() => closeAndRemove(app, ws));
 
 test("a comment on a word keeps its text through a tab switch, in the saved file and when opened again", async () => {
   await openFile(app, "notes.tgd");

@@ -2,12 +2,12 @@
 // files that are not text or are too large are not opened as text, and Save writes only edits,
 // asking first when the file changed on disk. Files are compared byte for byte.
 import assert from "node:assert/strict";
-import { readFileSync, rmSync, statSync, truncateSync, writeFileSync } from "node:fs";
+import { readFileSync, statSync, truncateSync, writeFileSync } from "node:fs";
 import { dirname, join } from "node:path";
 import { after, before, test } from "node:test";
 import { fileURLToPath } from "node:url";
-import { WAIT_LIMIT_MS, startApp, tempDir } from "./harness.mjs";
-import { answerQuestion, clickButton, openFile, openWorkspace, typeAt } from "./workspacePage.mjs";
+import { WAIT_LIMIT_MS } from "./harness.mjs";
+import { answerQuestion, clickButton, closeAndRemove, folderWith, openFile, startIn, typeAt } from "./workspacePage.mjs";
 
 const PNG = readFileSync(join(dirname(fileURLToPath(import.meta.url)), "..", "..", "icons", "32x32.png"));
 const NOT_TEXT = {
@@ -56,22 +56,19 @@ async function clickOn(selector, index = 0) {
 }
 
 before(async () => {
-  ws = tempDir("tv-safe-files-");
-  for (const [name, bytes] of Object.entries(NOT_TEXT)) writeFileSync(join(ws, name), bytes);
-  writeFileSync(join(ws, "huge.log"), "");
+  ws = folderWith("tv-safe-files-", {
+    ...NOT_TEXT,
+    "huge.log": "",
+    "mixed.txt": MIXED,
+    "draft.md": "Draft text.\n",
+    "other.md": "Other text.\n",
+    "links.tgd": JSON.stringify(LINKS),
+  });
   truncateSync(join(ws, "huge.log"), 100 * 1024 * 1024);
-  writeFileSync(join(ws, "mixed.txt"), MIXED);
-  writeFileSync(join(ws, "draft.md"), "Draft text.\n");
-  writeFileSync(join(ws, "other.md"), "Other text.\n");
-  writeFileSync(join(ws, "links.tgd"), JSON.stringify(LINKS));
-  app = await startApp();
-  await openWorkspace(app, ws);
+  app = await startIn(ws);
 });
 
-after(async () => {
-  await app?.close();
-  if (ws) rmSync(ws, { recursive: true, force: true });
-});
+after(() => closeAndRemove(app, ws));
 
 test("a link never takes the window away from the page or reloads it, and unsaved work stays", async () => {
   await openFile(app, "other.md");

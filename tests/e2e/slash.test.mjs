@@ -1,9 +1,7 @@
 import assert from "node:assert/strict";
-import { rmSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { after, before, test } from "node:test";
-import { startApp, tempDir } from "./harness.mjs";
-import { openFile, openWorkspace } from "./workspacePage.mjs";
+import { closeAndRemove, folderWith, openFile, startIn } from "./workspacePage.mjs";
 
 const ENTER = "\uE007";
 const ESCAPE = "\uE00C";
@@ -23,10 +21,8 @@ async function waitForEntries(count) {
 }
 
 before(async () => {
-  ws = tempDir("tv-slash-");
-  writeFileSync(join(ws, "note.md"), "Start.\n");
-  app = await startApp();
-  await openWorkspace(app, ws);
+  ws = folderWith("tv-slash-", { "note.md": "Start.\n" });
+  app = await startIn(ws);
   await openFile(app, "note.md");
   // Caret at the end of the text, then a new empty paragraph.
   await app.exec(
@@ -38,10 +34,7 @@ before(async () => {
   await app.pressKeys([ENTER]);
 });
 
-after(async () => {
-  await app?.close();
-  if (ws) rmSync(ws, { recursive: true, force: true });
-});
+after(() => closeAndRemove(app, ws));
 
 test("a slash in an empty paragraph lists every command, the query filters them, Escape keeps the text", async () => {
   await app.pressKeys(["/"]);

@@ -1,10 +1,9 @@
 import assert from "node:assert/strict";
-import { readFileSync, rmSync, writeFileSync } from "node:fs";
+import { readFileSync } from "node:fs";
 import { join } from "node:path";
 import { after, before, test } from "node:test";
-import { startApp, tempDir } from "./harness.mjs";
 import { readPng } from "./png.mjs";
-import { openFile, openWorkspace } from "./workspacePage.mjs";
+import { closeAndRemove, folderWith, openFile, startIn } from "./workspacePage.mjs";
 
 let app;
 let ws;
@@ -36,22 +35,16 @@ const selectFirstWord = () =>
     document.getSelection().setBaseAndExtent(text, 0, text, 4);`);
 
 before(async () => {
-  ws = tempDir("tv-toolbar-");
-  writeFileSync(join(ws, "note.md"), "Word and more words.\n");
-  writeFileSync(
-    join(ws, "review.md"),
-    'Keep <span data-edit-id="e1" data-edit-type="delete" data-edit-author="Ann">this</span> and drop <span data-edit-id="e2" data-edit-type="delete" data-edit-author="Ann">that</span> now.\n',
-  );
-  writeFileSync(join(ws, "voice.md"), "\n");
-  writeFileSync(join(ws, "tool.py"), "x = 1\n");
-  app = await startApp();
-  await openWorkspace(app, ws);
+  ws = folderWith("tv-toolbar-", {
+    "note.md": "Word and more words.\n",
+    "review.md": 'Keep <span data-edit-id="e1" data-edit-type="delete" data-edit-author="Ann">this</span> and drop <span data-edit-id="e2" data-edit-type="delete" data-edit-author="Ann">that</span> now.\n',
+    "voice.md": "\n",
+    "tool.py": "x = 1\n",
+  });
+  app = await startIn(ws);
 });
 
-after(async () => {
-  await app?.close();
-  if (ws) rmSync(ws, { recursive: true, force: true });
-});
+after(() => closeAndRemove(app, ws));
 
 test("page setup from the toolbar applies a template and keeps the font size at its floor", async () => {
   await openFile(app, "note.md");

@@ -1,6 +1,8 @@
 // Steps on the page shared by the editor tests and benchmarks.
 import { execFileSync } from "node:child_process";
-import { WAIT_LIMIT_MS } from "./harness.mjs";
+import { rmSync, writeFileSync } from "node:fs";
+import { join } from "node:path";
+import { startApp, tempDir, WAIT_LIMIT_MS } from "./harness.mjs";
 
 // The workspace is remembered and the page loaded again: the shell opens it at start.
 export async function openWorkspace(app, root) {
@@ -11,6 +13,31 @@ export async function openWorkspace(app, root) {
     [root],
   );
   await app.waitFor(() => app.exec("return document.querySelectorAll('.tl-tree-row').length > 0"), 15000, "the tree");
+}
+
+// A new temporary folder holding `files` (name → text or bytes).
+export function folderWith(prefix, files) {
+  const ws = tempDir(prefix);
+  for (const [name, content] of Object.entries(files)) writeFileSync(join(ws, name), content);
+  return ws;
+}
+
+// The program started with `ws` open as its workspace; closed again if the folder does not open.
+export async function startIn(ws) {
+  const app = await startApp();
+  try {
+    await openWorkspace(app, ws);
+  } catch (error) {
+    await app.close();
+    throw error;
+  }
+  return app;
+}
+
+// The program closed and its folder removed, whichever of them a failed start left.
+export async function closeAndRemove(app, ws) {
+  await app?.close();
+  if (ws) rmSync(ws, { recursive: true, force: true });
 }
 
 export const clickButton = (app, label) =>

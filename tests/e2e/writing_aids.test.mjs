@@ -1,10 +1,10 @@
 // The status bar, word goals, line endings, spell checking and autocorrect in the real program.
 import assert from "node:assert/strict";
-import { readFileSync, rmSync, writeFileSync } from "node:fs";
+import { readFileSync, rmSync } from "node:fs";
 import { join } from "node:path";
 import { after, before, test } from "node:test";
-import { startApp, tempDir } from "./harness.mjs";
-import { clickButton, openFile, openWorkspace, typeAt } from "./workspacePage.mjs";
+import { tempDir } from "./harness.mjs";
+import { clickButton, closeAndRemove, folderWith, openFile, startIn, typeAt } from "./workspacePage.mjs";
 
 let app;
 let ws;
@@ -20,21 +20,18 @@ const caretAtEnd = () => typeAt(app, ".rich-editor-content", "end", "");
 const clickSelector = (selector) => app.exec(`document.querySelector(arguments[0]).click();`, [selector]);
 
 before(async () => {
-  ws = tempDir("tv-writing-");
-  writeFileSync(join(ws, "almost.md"), `${words(29)}\n`);
-  writeFileSync(join(ws, "goal.md"), `${words(250)}\n`);
-  writeFileSync(join(ws, "crlf.py"), "a = 1\r\nb = 2\r\n");
-  // Enough words for checking them again to take a while.
-  writeFileSync(join(ws, "spell.md"), `Start. ${Array.from({ length: 40 }, () => "some plain words to check").join(" ")}\n`);
-  writeFileSync(join(ws, "typo.md"), "Typed:\n");
-  app = await startApp();
-  await openWorkspace(app, ws);
+  ws = folderWith("tv-writing-", {
+    "almost.md": `${words(29)}\n`,
+    "goal.md": `${words(250)}\n`,
+    "crlf.py": "a = 1\r\nb = 2\r\n",
+    // Enough words for checking them again to take a while.
+    "spell.md": `Start. ${Array.from({ length: 40 }, () => "some plain words to check").join(" ")}\n`,
+    "typo.md": "Typed:\n",
+  });
+  app = await startIn(ws);
 });
 
-after(async () => {
-  await app?.close();
-  if (ws) rmSync(ws, { recursive: true, force: true });
-});
+after(() => closeAndRemove(app, ws));
 
 test("the readability item shows from 30 words", async () => {
   await openFile(app, "almost.md", ".rich-editor-content");

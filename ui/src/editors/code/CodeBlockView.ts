@@ -9,6 +9,7 @@ import { codeLanguages, normalizeCodeLanguage } from "./codeLanguage";
 import { directTyping } from "./directTyping";
 import { lazyHighlight, setCodeLanguage } from "./lazyHighlight";
 import { pickLanguage } from "./pickLanguage";
+import { steadyWidth } from "./steadyWidth";
 
 // Marks that the document's plugins put on the block's text (the find bar's current match).
 const setOuterMarks = StateEffect.define<Range<Decoration>[]>();
@@ -110,6 +111,7 @@ export class CodeBlockView implements NodeView {
             ...standardKeymap,
           ]),
           directTyping,
+          steadyWidth,
           EditorView.contentAttributes.of({ spellcheck: "false", autocorrect: "off", autocapitalize: "off" }),
           EditorView.updateListener.of((update) => {
             if (this.updating || !(update.docChanged || (update.selectionSet && update.view.hasFocus))) return;

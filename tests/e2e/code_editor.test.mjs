@@ -25,6 +25,7 @@ before(async () => {
   ws = folderWith("tv-code-editor-", {
     "big.js": ORIGINAL,
     "wide.js": `${LONG}\nnext();\n`,
+    "widening.js": `first();\n${LONG}\nlast();\n`,
   });
   app = await startIn(ws);
 });
@@ -72,4 +73,53 @@ test("End on a line wider than the view goes to the line's end, and the line is 
   );
   assert.equal(after.height, start.height);
   assert.ok(after.scrolled > 0, "the view scrolled to the caret");
+});
+
+// The shown code view's text column and how far its drawn lines' text reaches, from its left edge.
+const COLUMN = `const content = [...document.querySelectorAll(".workspace-editor .cm-content")].find((c) => c.offsetParent !== null);
+  const left = content.getBoundingClientRect().left;
+  let reach = 0;
+  for (const line of content.querySelectorAll(".cm-line")) {
+    const range = document.createRange();
+    range.selectNodeContents(line);
+    for (const rect of range.getClientRects()) reach = Math.max(reach, rect.right - left);
+  }
+  return { width: content.getBoundingClientRect().width, reach, view: content.closest(".cm-scroller").clientWidth };`;
+
+test("the code's text column holds its widest line: it grows as typing widens it, not at every key, and fits again once the line is gone", async () => {
+  await openFile(app, "widening.js", ".workspace-editor .cm-line");
+  await app.waitFor(() => app.exec(`return ${SHOWN_LINE}?.textContent === "first();"`), 10000, "the file's text");
+  const column = () => app.exec(COLUMN);
+  const holds = async () => {
+    const now = await column();
+    return now.width >= now.reach && now;
+  };
+  const opened = await app.waitFor(holds, 10000, "the column as wide as its long line");
+  assert.ok(opened.width > opened.view, "the long line is wider than the view");
+  // Twenty keys at the long line's end, the column's width changes counted as frames show them.
+  await app.exec(
+    `window.__columnWidths = [];
+     const content = [...document.querySelectorAll(".workspace-editor .cm-content")].find((c) => c.offsetParent !== null);
+     new ResizeObserver((entries) => window.__columnWidths.push(entries[0].contentRect.width)).observe(content);`,
+  );
+  const long = await app.exec(
+    `const box = ${SHOWN_LINE}.nextElementSibling.getBoundingClientRect();
+     return { x: Math.ceil(box.left) + 1, y: Math.round(box.top + box.height / 2) };`,
+  );
+  await app.clickAt(long.x, long.y);
+  const keys = "abcdefghijklmnopqrst";
+  await app.pressKeys(["\uE010", ...keys]);
+  await app.waitFor(() => app.exec(`return ${SHOWN_LINE}?.nextElementSibling?.textContent.endsWith(arguments[0])`, [keys]), 10000, "the keys typed");
+  const typed = await app.waitFor(holds, 10000, "the column holding the typed keys");
+  assert.ok(typed.width > opened.width);
+  const widths = await app.exec(`return window.__columnWidths.slice(1)`);
+  // One change to grow, perhaps one more to fit if the keys paused: never one per key.
+  assert.ok(widths.length <= 3, `the column's width changed ${widths.length} times over ${keys.length} keys`);
+  // The long line taken out: once typing pauses the column is no wider than the view.
+  await app.pressChord(["\uE008", "\uE011"]);
+  await app.pressKeys(["\uE003"]);
+  await app.waitFor(async () => {
+    const now = await column();
+    return now.width <= now.view;
+  }, 10000, "the column fitted to the short lines");
 });

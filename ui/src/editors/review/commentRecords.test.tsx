@@ -15,7 +15,10 @@ async function show(text: string) {
     useWorkspaceStore.setState({ tabs: [makeFileTab(PATH, text, 0, { lineEnding: "LF" })], activeTabId: PATH });
   }
   const view = render(<RichTab id={PATH} />);
-  await waitFor(() => expect(record()?.comments).toBeDefined());
+  await waitFor(() => {
+    expect(shown.handle).not.toBeNull();
+    expect(record()?.comments).toBeDefined();
+  });
   return { view, editor: shown.handle!.getEditor() as Editor };
 }
 

@@ -18,6 +18,7 @@ import { ContentCodec, type ContentFormat, type Layout } from "../convert/conten
 import { ContextMenu, type ContextMenuItem } from "./ContextMenu";
 import { clampPosition, type EditorHandle } from "../editorHandle";
 import { useEditorPlace } from "./editorPlace";
+import { usePlacedAfterFrame } from "./placedAfterFrame";
 import "../editors.css";
 import { FindReplaceBar } from "../find/FindReplaceBar";
 import { folioNumber } from "./folio";
@@ -337,23 +338,26 @@ export function RichEditor({ tabId, content, contentFormat = "json", initialLayo
 
   const editor = useEditor(options, []);
   editorRef.current = editor;
-  useCommentRecords(editor, tabId);
-  useSuggestingMode(editor, tabId);
+  const placed = usePlacedAfterFrame(editor);
+  // The bars around the text are drawn with the editor; what works on its text waits for it to be in the page.
+  const inPage = placed ? editor : null;
+  useCommentRecords(inPage, tabId);
+  useSuggestingMode(inPage, tabId);
 
   // The opened text goes in once the view is in the page with its final node views, before the
   // first paint: installing node views builds the whole view again, which on a long document costs
   // seconds.
   useLayoutEffect(() => {
-    if (!editor) return;
+    if (!editor || !placed) return;
     live.cancelOpening = openDocument(editor, codec, content, tabId, documentShown);
     return () => live.cancelOpening();
     // The first content and the codec are the editor's own for its life.
     // eslint-disable-next-line react-hooks/exhaustive-deps
-  }, [editor]);
+  }, [editor, placed]);
 
-  // Once the editor exists: it is handed to the page, and the page-layout hooks and window events follow.
+  // Once the editor is in the page: it is handed to the page, and the page-layout hooks and window events follow.
   useEffect(() => {
-    if (!editor) return;
+    if (!editor || !placed) return;
     // Until an opened text is in, the empty editor stands for it.
     live.baseline ??= { doc: editor.state.doc, text: content };
     live.mounted = true;
@@ -386,7 +390,7 @@ export function RichEditor({ tabId, content, contentFormat = "json", initialLayo
     };
     // The editor lives as long as this component; the first content and callbacks are its own.
     // eslint-disable-next-line react-hooks/exhaustive-deps
-  }, [editor]);
+  }, [editor, placed]);
 
   // Class, font, spelling, typography and layout follow the mirror tab without re-creating the
   // editor; the view update that applies them also runs the pagination pass, which measures anew.
@@ -524,13 +528,13 @@ export function RichEditor({ tabId, content, contentFormat = "json", initialLayo
   };
 
   const folio = folioNumber(tabId);
-  const { content: editorContent, place: body } = useEditorPlace(editor);
+  const { content: editorContent, place: body } = useEditorPlace(inPage);
 
   return (
     <div className="flex h-full min-h-0 flex-col">
       <EditorToolbar editor={editor} />
-      <Collaboration editor={editor} />
-      {findShown && <FindReplaceBar editor={editor} onClose={() => documents().toggleFindReplace()} />}
+      <Collaboration editor={inPage} />
+      {findShown && <FindReplaceBar editor={inPage} onClose={() => documents().toggleFindReplace()} />}
       <div className="flex min-h-0 flex-1">
         <div
           ref={scrollRef}
@@ -573,7 +577,7 @@ export function RichEditor({ tabId, content, contentFormat = "json", initialLayo
         </div>
         <ReviewPanels editor={editor} tabId={tabId} />
       </div>
-      <SlashMenuHost editor={editor} store={slash} />
+      <SlashMenuHost editor={inPage} store={slash} />
       {menu && <ContextMenu x={menu.x} y={menu.y} items={menu.items} onClose={closeMenu} />}
     </div>
   );

@@ -67,7 +67,7 @@ it("a record the tab came with keeps what its comments hold besides, for comment
   const marked = { type: "text", text: "two", marks: [{ type: "commentMark", attrs: { commentId: "c1", text: "Why?", author: "Author", createdAt: 7 } }] };
   const file = JSON.stringify({ type: "doc", content: [{ type: "paragraph", content: [{ type: "text", text: "one " }, marked] }] });
   useDocumentStore.setState({
-    tabs: [{ id: PATH, comments: [{ id: "gone", text: "Old" }, { id: "c1", resolved: true, replies: [{ id: "r1" }] }] } as DocumentTab],
+    tabs: [{ id: PATH, content: file, comments: [{ id: "gone", text: "Old" }, { id: "c1", resolved: true, replies: [{ id: "r1" }] }] } as DocumentTab],
   });
   await show(file);
   expect(record()!.comments).toEqual([

@@ -357,6 +357,13 @@ export function RichEditor({ tabId, content, contentFormat = "json", initialLayo
     // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [editor, placed]);
 
+  // The tab's mirror comes with the editor, so that the frame drawn before its view is in the page
+  // already has the tab's own page and typography values.
+  useEffect(() => {
+    if (editor) onReady?.();
+    // eslint-disable-next-line react-hooks/exhaustive-deps
+  }, [editor]);
+
   // Once the editor is in the page: it is handed to the page, and the page-layout hooks and window events follow.
   useEffect(() => {
     if (!editor || !placed) return;
@@ -379,7 +386,6 @@ export function RichEditor({ tabId, content, contentFormat = "json", initialLayo
       redo: () => editor.commands.redo(),
       setCaret: (position) => editor.chain().setTextSelection(clampPosition(editor, position)).focus().run(),
     });
-    onReady?.();
     return () => {
       clearTimeout(live.prepareTimer);
       writeOut();

@@ -24,7 +24,10 @@ async function open(path: string, text: string, host?: FakeHost) {
     useWorkspaceStore.setState({ tabs: [makeFileTab(path, text, 0, { lineEnding: "LF" })], activeTabId: path });
   }
   const view = render(<RichTab id={path} />);
-  await waitFor(() => expect(mirror(path)).toBeTruthy());
+  await waitFor(() => {
+    expect(shown.handle).not.toBeNull();
+    expect(mirror(path)).toBeTruthy();
+  });
   return { view, editor: shown.handle!.getEditor() as Editor };
 }
 
@@ -182,7 +185,7 @@ describe("RichTabBridge", () => {
       cleanup();
       render(<RichTab id={path} />);
       await waitFor(() => expect(mirror(path)).toMatchObject({ noteFontSize: 30, marginTop: 6 }));
-      expect(written().typography).toEqual({ noteFontSize: 30, lineHeight: null, custom: "kept" });
+      await waitFor(() => expect(written().typography).toEqual({ noteFontSize: 30, lineHeight: null, custom: "kept" }));
       expect(fileTabNow(path).dirty).toBe(true);
     });
 

@@ -3,8 +3,9 @@ import { useEffect, useState } from "react";
 import { flushSync } from "react-dom";
 import { withoutScrollKeeping } from "./scrollKeeping";
 
-// A window that draws no frames (hidden) still places its editor after this long.
-const UNDRAWN_LIMIT_MS = 100;
+// A hidden window draws no frames: its editor is placed at once. A shown one whose frame is this
+// late places it anyway.
+const UNDRAWN_LIMIT_MS = 1000;
 
 // Whether the editor's view is to be in the page yet. Making the editor and drawing the tab around
 // it is one task; putting its view in the page (the content component installs the node views)
@@ -24,7 +25,7 @@ export function usePlacedAfterFrame(editor: Editor | null): boolean {
     };
     // A task queued in a frame callback runs once that frame is drawn.
     const frame = requestAnimationFrame(() => (timer = setTimeout(place, 0)));
-    const undrawn = setTimeout(place, UNDRAWN_LIMIT_MS);
+    const undrawn = setTimeout(place, document.visibilityState === "hidden" ? 0 : UNDRAWN_LIMIT_MS);
     return () => {
       cancelAnimationFrame(frame);
       clearTimeout(timer);

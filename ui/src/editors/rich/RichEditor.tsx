@@ -19,7 +19,6 @@ import { ContextMenu, type ContextMenuItem } from "./ContextMenu";
 import { clampPosition, type EditorHandle } from "../editorHandle";
 import { useEditorPlace } from "./editorPlace";
 import { usePlacedAfterFrame } from "./placedAfterFrame";
-import { useDestroyedBeforeContent } from "./destroyedBeforeContent";
 import "../editors.css";
 import { FindReplaceBar } from "../find/FindReplaceBar";
 import { folioNumber } from "./folio";
@@ -340,7 +339,6 @@ export function RichEditor({ tabId, content, contentFormat = "json", initialLayo
   const editor = useEditor(options, []);
   editorRef.current = editor;
   const placed = usePlacedAfterFrame(editor);
-  useDestroyedBeforeContent(editor, writeOut);
   // The bars around the text are drawn with the editor; what works on its text waits for it to be in the page.
   const inPage = placed ? editor : null;
   useCommentRecords(inPage, tabId);
@@ -393,9 +391,8 @@ export function RichEditor({ tabId, content, contentFormat = "json", initialLayo
       live.mounted = false;
       stopListening();
       onHandle?.(null);
-      if (editor.isDestroyed) return;
       storageOf(editor).hooks = null;
-      clearPageBreakMarks(editor.view.dom as HTMLElement);
+      if (!editor.isDestroyed) clearPageBreakMarks(editor.view.dom as HTMLElement);
     };
     // The editor lives as long as this component; the first content and callbacks are its own.
     // eslint-disable-next-line react-hooks/exhaustive-deps

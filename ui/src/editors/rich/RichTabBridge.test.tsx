@@ -212,22 +212,6 @@ describe("RichTabBridge", () => {
     expect(shown.handle).toBeNull();
   });
 
-  // Leaving a long document drew it all again before the editor went, which took seconds.
-  it("writes out the last edit when it goes, and takes its document out without drawing it again", async () => {
-    const { view, editor } = await open("/w/left.md", "one\n\ntwo\n\nthree");
-    act(() => {
-      editor.commands.insertContentAt(1, "x");
-    });
-    const drawing = new MutationObserver(() => undefined);
-    drawing.observe(editor.view.dom, { childList: true, subtree: true });
-    view.unmount();
-    const added = drawing.takeRecords().flatMap((record) => [...record.addedNodes]);
-    drawing.disconnect();
-    expect(added).toEqual([]);
-    expect(editor.isDestroyed).toBe(true);
-    expect(fileTabNow("/w/left.md")).toMatchObject({ content: "xone\n\ntwo\n\nthree", dirty: true });
-  });
-
   it("reports headings as the outline", async () => {
     await open("/w/o.md", "# One\n\ntext\n\n## \n");
     expect(fileTab("/w/o.md").outline).toEqual([

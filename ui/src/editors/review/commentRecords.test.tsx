@@ -15,10 +15,7 @@ async function show(text: string) {
     useWorkspaceStore.setState({ tabs: [makeFileTab(PATH, text, 0, { lineEnding: "LF" })], activeTabId: PATH });
   }
   const view = render(<RichTab id={PATH} />);
-  await waitFor(() => {
-    expect(shown.handle).not.toBeNull();
-    expect(record()?.comments).toBeDefined();
-  });
+  await waitFor(() => expect(record()?.comments).toBeDefined());
   return { view, editor: shown.handle!.getEditor() as Editor };
 }
 
@@ -67,7 +64,7 @@ it("a record the tab came with keeps what its comments hold besides, for comment
   const marked = { type: "text", text: "two", marks: [{ type: "commentMark", attrs: { commentId: "c1", text: "Why?", author: "Author", createdAt: 7 } }] };
   const file = JSON.stringify({ type: "doc", content: [{ type: "paragraph", content: [{ type: "text", text: "one " }, marked] }] });
   useDocumentStore.setState({
-    tabs: [{ id: PATH, content: file, comments: [{ id: "gone", text: "Old" }, { id: "c1", resolved: true, replies: [{ id: "r1" }] }] } as DocumentTab],
+    tabs: [{ id: PATH, comments: [{ id: "gone", text: "Old" }, { id: "c1", resolved: true, replies: [{ id: "r1" }] }] } as DocumentTab],
   });
   await show(file);
   expect(record()!.comments).toEqual([

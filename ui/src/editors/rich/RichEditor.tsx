@@ -18,7 +18,6 @@ import { ContentCodec, type ContentFormat, type Layout } from "../convert/conten
 import { ContextMenu, type ContextMenuItem } from "./ContextMenu";
 import { clampPosition, type EditorHandle } from "../editorHandle";
 import { useEditorPlace } from "./editorPlace";
-import { usePlacedAfterFrame } from "./placedAfterFrame";
 import "../editors.css";
 import { FindReplaceBar } from "../find/FindReplaceBar";
 import { folioNumber } from "./folio";
@@ -338,33 +337,23 @@ export function RichEditor({ tabId, content, contentFormat = "json", initialLayo
 
   const editor = useEditor(options, []);
   editorRef.current = editor;
-  const placed = usePlacedAfterFrame(editor);
-  // The bars around the text are drawn with the editor; what works on its text waits for it to be in the page.
-  const inPage = placed ? editor : null;
-  useCommentRecords(inPage, tabId);
-  useSuggestingMode(inPage, tabId);
+  useCommentRecords(editor, tabId);
+  useSuggestingMode(editor, tabId);
 
   // The opened text goes in once the view is in the page with its final node views, before the
   // first paint: installing node views builds the whole view again, which on a long document costs
   // seconds.
   useLayoutEffect(() => {
-    if (!editor || !placed) return;
+    if (!editor) return;
     live.cancelOpening = openDocument(editor, codec, content, tabId, documentShown);
     return () => live.cancelOpening();
     // The first content and the codec are the editor's own for its life.
     // eslint-disable-next-line react-hooks/exhaustive-deps
-  }, [editor, placed]);
-
-  // The tab's mirror comes with the editor, so that the frame drawn before its view is in the page
-  // already has the tab's own page and typography values.
-  useEffect(() => {
-    if (editor) onReady?.();
-    // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [editor]);
 
-  // Once the editor is in the page: it is handed to the page, and the page-layout hooks and window events follow.
+  // Once the editor exists: it is handed to the page, and the page-layout hooks and window events follow.
   useEffect(() => {
-    if (!editor || !placed) return;
+    if (!editor) return;
     // Until an opened text is in, the empty editor stands for it.
     live.baseline ??= { doc: editor.state.doc, text: content };
     live.mounted = true;
@@ -384,6 +373,7 @@ export function RichEditor({ tabId, content, contentFormat = "json", initialLayo
       redo: () => editor.commands.redo(),
       setCaret: (position) => editor.chain().setTextSelection(clampPosition(editor, position)).focus().run(),
     });
+    onReady?.();
     return () => {
       clearTimeout(live.prepareTimer);
       writeOut();
@@ -396,7 +386,7 @@ export function RichEditor({ tabId, content, contentFormat = "json", initialLayo
     };
     // The editor lives as long as this component; the first content and callbacks are its own.
     // eslint-disable-next-line react-hooks/exhaustive-deps
-  }, [editor, placed]);
+  }, [editor]);
 
   // Class, font, spelling, typography and layout follow the mirror tab without re-creating the
   // editor; the view update that applies them also runs the pagination pass, which measures anew.
@@ -534,13 +524,13 @@ export function RichEditor({ tabId, content, contentFormat = "json", initialLayo
   };
 
   const folio = folioNumber(tabId);
-  const { content: editorContent, place: body } = useEditorPlace(inPage);
+  const { content: editorContent, place: body } = useEditorPlace(editor);
 
   return (
     <div className="flex h-full min-h-0 flex-col">
       <EditorToolbar editor={editor} />
-      <Collaboration editor={inPage} />
-      {findShown && <FindReplaceBar editor={inPage} onClose={() => documents().toggleFindReplace()} />}
+      <Collaboration editor={editor} />
+      {findShown && <FindReplaceBar editor={editor} onClose={() => documents().toggleFindReplace()} />}
       <div className="flex min-h-0 flex-1">
         <div
           ref={scrollRef}
@@ -583,7 +573,7 @@ export function RichEditor({ tabId, content, contentFormat = "json", initialLayo
         </div>
         <ReviewPanels editor={editor} tabId={tabId} />
       </div>
-      <SlashMenuHost editor={inPage} store={slash} />
+      <SlashMenuHost editor={editor} store={slash} />
       {menu && <ContextMenu x={menu.x} y={menu.y} items={menu.items} onClose={closeMenu} />}
     </div>
   );

@@ -24,10 +24,7 @@ async function open(path: string, text: string, host?: FakeHost) {
     useWorkspaceStore.setState({ tabs: [makeFileTab(path, text, 0, { lineEnding: "LF" })], activeTabId: path });
   }
   const view = render(<RichTab id={path} />);
-  await waitFor(() => {
-    expect(shown.handle).not.toBeNull();
-    expect(mirror(path)).toBeTruthy();
-  });
+  await waitFor(() => expect(mirror(path)).toBeTruthy());
   return { view, editor: shown.handle!.getEditor() as Editor };
 }
 
@@ -185,7 +182,7 @@ describe("RichTabBridge", () => {
       cleanup();
       render(<RichTab id={path} />);
       await waitFor(() => expect(mirror(path)).toMatchObject({ noteFontSize: 30, marginTop: 6 }));
-      await waitFor(() => expect(written().typography).toEqual({ noteFontSize: 30, lineHeight: null, custom: "kept" }));
+      expect(written().typography).toEqual({ noteFontSize: 30, lineHeight: null, custom: "kept" });
       expect(fileTabNow(path).dirty).toBe(true);
     });
 

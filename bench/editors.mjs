@@ -1,4 +1,4 @@
-// The rich editor in the real program: opening a 1 MiB Markdown file, and typing latency
+// The rich editor in the real program: opening a 1 MiB Markdown file and leaving it, and typing latency
 // (key to the painted frame that shows it) in a 200-page document in document layout and in a
 // 1-page document; and 200 pages, and 20 of them, holding footnotes, equations, a table of
 // contents, citations and a bibliography beside the plain ones, in the editor and with the engine
@@ -308,8 +308,16 @@ try {
   );
   const opens = [];
   const pauses = [];
+  // Leaving the long document for a small one: to the frame that shows the small one.
+  const leaves = [];
+  const leavePauses = [];
   for (let run = 0; run < RUNS; run++) {
-    await openTimed("small.md", "small");
+    await app.exec(`window.__benchPauses.length = 0`);
+    const small = await openTimed("small.md", "small");
+    if (run > 0) {
+      leaves.push(small);
+      leavePauses.push(...(await framePauses()));
+    }
     await app.exec(`window.__benchPauses.length = 0`);
     opens.push(await openTimed("big.md", "The last paragraph."));
     pauses.push(await framePauses());
@@ -317,6 +325,7 @@ try {
   await app.exec(`window.__benchPauses = null`);
   console.log(`open ${Math.round(BIG_BYTES / 1024)} KiB Markdown: median ${median(opens).toFixed(0)} ms, max ${Math.max(...opens).toFixed(0)} ms (goal < 1500 ms)`);
   console.log(`  window pauses over 100 ms while opening, last run: ${pauses.at(-1).join(", ") || "none"} ms (the last holds the engine's first layout)`);
+  console.log(`  leaving it for a small file: median ${median(leaves).toFixed(0)} ms, max ${Math.max(...leaves).toFixed(0)} ms; window pauses over 100 ms, all runs: ${leavePauses.join(", ") || "none"} ms (goal: none)`);
 
   // What the engine alone takes to show the opened file: the editor's own markup, put as one
   // piece of HTML into the column, to the first painted frame; no conversion and no editor script.

@@ -209,6 +209,16 @@ describe("RichTabBridge", () => {
     expect(shown.handle).toBeNull();
   });
 
+  it("writes out the last edit when it goes, and its editor is destroyed", async () => {
+    const { view, editor } = await open("/w/left.md", "one\n\n- [ ] two\n\nthree");
+    act(() => {
+      editor.commands.insertContentAt(1, "x");
+    });
+    view.unmount();
+    await waitFor(() => expect(editor.isDestroyed).toBe(true));
+    expect(fileTabNow("/w/left.md")).toMatchObject({ content: expect.stringMatching(/^xone\n/), dirty: true });
+  });
+
   it("reports headings as the outline", async () => {
     await open("/w/o.md", "# One\n\ntext\n\n## \n");
     expect(fileTab("/w/o.md").outline).toEqual([

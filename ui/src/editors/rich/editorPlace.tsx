@@ -1,6 +1,6 @@
 import type { Editor } from "@tiptap/core";
-import { EditorContent } from "@tiptap/react";
-import { useLayoutEffect, useRef, useState, type ReactNode } from "react";
+import { PureEditorContent } from "@tiptap/react";
+import { memo, useLayoutEffect, useRef, useState, type ReactNode } from "react";
 import { createPortal } from "react-dom";
 
 // Moving the editor's content component to another parent mounts it again, and tiptap then
@@ -11,7 +11,7 @@ import { createPortal } from "react-dom";
 export function useEditorPlace(editor: Editor | null): { content: ReactNode; place: ReactNode } {
   const [home] = useState(() => document.createElement("div"));
   return {
-    content: createPortal(<EditorContent editor={editor} />, home),
+    content: createPortal(<LeavingContent editor={editor} />, home),
     place: <EditorPlace home={home} />,
   };
 }
@@ -23,3 +23,18 @@ function EditorPlace({ home }: { home: HTMLElement }) {
   }, [home]);
   return <div ref={ref} />;
 }
+
+// The editor goes with its content component here, and is destroyed once it is out. The library's
+// own removal first takes out the node views, which draws the whole document again: leaving a long
+// document held the window for seconds, only to destroy what it drew.
+class ContentGoingWithEditor extends PureEditorContent {
+  componentWillUnmount() {
+    const { editor } = this.props;
+    if (!editor) return;
+    const withContent = editor as typeof editor & { contentComponent?: unknown; isEditorContentInitialized?: boolean };
+    withContent.isEditorContentInitialized = false;
+    withContent.contentComponent = null;
+  }
+}
+
+const LeavingContent = memo(ContentGoingWithEditor);

@@ -2,6 +2,7 @@ import type { Editor } from "@tiptap/core";
 import { PureEditorContent } from "@tiptap/react";
 import { memo, useLayoutEffect, useRef, useState, type ReactNode } from "react";
 import { createPortal } from "react-dom";
+import { withoutScrollKeeping } from "./openedDocument";
 
 // Moving the editor's content component to another parent mounts it again, and tiptap then
 // builds the whole view twice over (without its node views, then with them): on a long document
@@ -28,6 +29,13 @@ function EditorPlace({ home }: { home: HTMLElement }) {
 // own removal first takes out the node views, which draws the whole document again: leaving a long
 // document held the window for seconds, only to destroy what it drew.
 class ContentGoingWithEditor extends PureEditorContent {
+  // Putting the view in installs its node views, which draws the document again.
+  init() {
+    const { editor } = this.props;
+    if (!editor || editor.isDestroyed) return super.init();
+    withoutScrollKeeping(editor.view.dom, () => super.init());
+  }
+
   componentWillUnmount() {
     const { editor } = this.props;
     if (!editor) return;

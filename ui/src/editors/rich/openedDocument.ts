@@ -12,11 +12,11 @@ export function showOpenedDocument(editor: Editor, opened: PMNode) {
 }
 
 // To keep the scroll place across an update the view measures an element before and after it,
-// which lays out a long opened document inside the task that shows it; a new document has no
-// place to keep. The view leaves that to engines that anchor scrolling themselves, which it
-// tells by the style's overflowAnchor property: where the engine has none, it is set for the
-// update.
-function withoutScrollKeeping(dom: HTMLElement, update: () => void) {
+// which lays out a long opened document (or the whole page) inside the task; a new document, or a
+// view just put in the page, has no place to keep. The view leaves that to engines that anchor
+// scrolling themselves, which it tells by the style's overflowAnchor property: where the engine
+// has none, it is set for the update.
+export function withoutScrollKeeping(dom: HTMLElement, update: () => void) {
   const style = dom.style as unknown as { overflowAnchor?: string };
   if (style.overflowAnchor !== undefined) return update();
   style.overflowAnchor = "auto";

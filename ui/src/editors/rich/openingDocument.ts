@@ -4,7 +4,7 @@ import { holdBackgroundWork } from "../../support/backgroundWork";
 import { pathBaseName, useWorkspaceStore } from "../../workspace";
 import type { ContentCodec } from "../convert/contentFormat";
 import { holdIfIncomplete } from "./heldDocument";
-import { showOpenedDocument } from "./openedDocument";
+import { showOpenedDocument, withoutScrollKeeping } from "./openedDocument";
 
 // Converting a long Markdown text takes seconds: above this size it runs in slices of at most
 // about SLICE_MS, and the window draws and answers between them.
@@ -57,7 +57,7 @@ export function openDocument(editor: Editor, codec: ContentCodec, text: string, 
   }
   let cancelled = false;
   const dom = editor.view.dom as HTMLElement;
-  editor.setEditable(false, false);
+  withoutScrollKeeping(dom, () => editor.setEditable(false, false));
   dom.setAttribute("aria-busy", "true");
   const releaseBackground = holdBackgroundWork();
   const settle = () => {

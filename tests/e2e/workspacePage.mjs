@@ -132,18 +132,24 @@ export async function answerQuestion(app, title, yes) {
 }
 
 // The page has no call that collects garbage, so it makes short-lived garbage, a tick at a time,
-// enough for the collector to run.
-export const collectGarbage = (app) =>
-  app.execAsync(`const done = arguments[0];
+// enough for the collector to run. Garbage that dies at once only brings young-generation
+// collections about: what had lived long (a closed editor) waits for the engine's own timer to run
+// a full collection, now and then for over a minute. `lasting` garbage lives a few ticks, long
+// enough to be moved to the old generation, whose growth then brings a full collection about; the
+// process keeps some of that memory for a while after.
+export const collectGarbage = (app, lasting = false) =>
+  app.execAsync(`const [lasting, done] = arguments;
+    const living = [];
     let rounds = 0;
     const round = () => {
-      let garbage = [];
+      const garbage = [];
       for (let i = 0; i < 100000; i++) garbage.push({ i, text: "garbage " + i });
-      garbage = null;
+      if (lasting) living.push(garbage);
+      if (living.length > 3) living.shift();
       if (++rounds < 30) setTimeout(round, 0);
       else done();
     };
-    round();`);
+    round();`, [lasting]);
 
 // Weak references to the shown rich editor, its element and its document.
 export const watchShownEditor = (app) =>
@@ -152,12 +158,16 @@ export const watchShownEditor = (app) =>
 
 // Collects until every watched editor, element and document is gone, or the limit passes (each
 // try makes garbage again: collections run when the collector decides; none is made once they are
-// gone); answers how many of them are still held.
+// gone); answers how many of them are still held. After the first third of the limit the garbage
+// is lasting, so that a full collection has run before anything is called held.
 export async function collectWatched(app, limitMs = 60000) {
   const held = () => app.exec(`return window.__released.flat().filter((ref) => ref.deref() !== undefined).length`);
   let left = await held();
   if (left === 0) return 0;
-  await app.waitFor(async () => (await collectGarbage(app), (left = await held()) === 0), limitMs, "the collection").catch(() => undefined);
+  const lastingFrom = Date.now() + limitMs / 3;
+  await app
+    .waitFor(async () => (await collectGarbage(app, Date.now() > lastingFrom), (left = await held()) === 0), limitMs, "the collection")
+    .catch(() => undefined);
   return left;
 }
 

@@ -2,7 +2,7 @@ import type { Editor } from "@tiptap/core";
 import { PureEditorContent } from "@tiptap/react";
 import { memo, useLayoutEffect, useRef, useState, type ReactNode } from "react";
 import { createPortal } from "react-dom";
-import { withoutScrollKeeping } from "./openedDocument";
+import { withoutScrollKeeping } from "./scrollKeeping";
 
 // Moving the editor's content component to another parent mounts it again, and tiptap then
 // builds the whole view twice over (without its node views, then with them): on a long document

@@ -4,7 +4,8 @@ import { holdBackgroundWork } from "../../support/backgroundWork";
 import { pathBaseName, useWorkspaceStore } from "../../workspace";
 import type { ContentCodec } from "../convert/contentFormat";
 import { holdIfIncomplete } from "./heldDocument";
-import { showOpenedDocument, withoutScrollKeeping } from "./openedDocument";
+import { showOpenedDocument } from "./openedDocument";
+import { withoutScrollKeeping } from "./scrollKeeping";
 
 // Converting a long Markdown text takes seconds: above this size it runs in slices of at most
 // about SLICE_MS, and the window draws and answers between them.

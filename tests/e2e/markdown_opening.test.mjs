@@ -3,7 +3,7 @@ import { readFileSync, statSync } from "node:fs";
 import { join } from "node:path";
 import { after, before, test } from "node:test";
 import { WAIT_LIMIT_MS } from "./harness.mjs";
-import { closeAndRemove, folderWith, openFile, startIn } from "./workspacePage.mjs";
+import { closeAndRemove, folderWith, openFile, startIn, withWorkspaceStore } from "./workspacePage.mjs";
 
 // A long Markdown file is converted in slices while the window stays live; until the whole
 // document is in, its tab must not be edited, marked changed or written, and a tab closed or left
@@ -92,4 +92,42 @@ test("a tab closed while its file opens, or left for another, gets no late docum
   await app.waitFor(async () => (await lastShown()) === "Small note.", WAIT_LIMIT_MS, "the small note");
   assert.equal(await app.exec(`return document.querySelector(".rich-editor-content").childElementCount`), 1);
   assert.equal(await dirtyMarks(), 0);
+});
+
+// Types `text` at the start of paragraph `index` through the browser's own input path.
+const typeInParagraph = (index, text) =>
+  app.exec(
+    `const editor = document.querySelector(".rich-editor-content");
+     editor.focus();
+     document.getSelection().collapse(editor.children[arguments[0]].firstChild, 0);
+     document.execCommand("insertText", false, arguments[1]);`,
+    [index, text],
+  );
+
+const paragraphStart = (index) => app.exec(`return document.querySelector(".rich-editor-content").children[arguments[0]].textContent.slice(0, 24)`, [index]);
+
+// The tab's text as the store holds it, without asking an editor for what it has not written yet.
+const tabText = (name) => withWorkspaceStore(app, "return store.getState().tabs.find((tab) => tab.path.endsWith(args[0])).content", [name]);
+
+test("an edit in a long file just opened goes with it when it is left at once: shown again, and written out after", async () => {
+  await click("big.md");
+  await app.waitFor(async () => (await lastShown()) === LAST, WAIT_LIMIT_MS, "the whole document");
+  await typeInParagraph(4000, "EDITED ");
+  await click("small.md");
+  await app.waitFor(async () => (await lastShown()) === "Small note.", WAIT_LIMIT_MS, "the small note");
+  await click("big.md");
+  await app.waitFor(async () => (await lastShown()) === LAST, WAIT_LIMIT_MS, "the whole document again");
+  assert.equal(await paragraphStart(4000), "EDITED Paragraph 4000: t");
+
+  await typeInParagraph(10, "AGAIN ");
+  await click("small.md");
+  await app.waitFor(async () => (await lastShown()) === "Small note.", WAIT_LIMIT_MS, "the small note");
+  await app.waitFor(async () => (await tabText("big.md")).includes("AGAIN Paragraph 10"), WAIT_LIMIT_MS, "the text written out after leaving");
+  await click("big.md");
+  await app.waitFor(async () => (await lastShown()) === LAST, WAIT_LIMIT_MS, "the whole document again");
+  await click("Save");
+  await app.waitFor(() => readFileSync(join(ws, "big.md"), "utf8").includes("AGAIN Paragraph 10"), WAIT_LIMIT_MS, "the saved file");
+  const saved = readFileSync(join(ws, "big.md"), "utf8");
+  assert.match(saved, /\n\nEDITED Paragraph 4000: /);
+  assert.equal(saved.split("\n\n").length, 9001);
 });

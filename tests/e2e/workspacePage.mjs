@@ -87,25 +87,28 @@ export async function openFile(app, name, ready = ".rich-editor-content p") {
   );
 }
 
-// Runs `body` in the page with the page's document store, found among the main script's exports,
-// as `store` and the given values as `args`; answers what `body` returns.
-export async function withDocumentStore(app, body, args = []) {
+// Runs `body` in the page with one of the page's stores, found among the main script's exports
+// by a member of its state, as `store` and the given values as `args`; answers what `body` returns.
+async function withPageStore(app, member, body, args) {
   const result = await app.execAsync(
     `const done = arguments[arguments.length - 1];
      const args = [...arguments].slice(0, -1);
      (async () => {
        for (const script of document.querySelectorAll('script[type="module"][src]')) {
          const exported = Object.values(await import(script.src));
-         const store = exported.find((value) => typeof value?.getState === "function" && "showSuggestingPanel" in (value.getState() ?? {}));
+         const store = exported.find((value) => typeof value?.getState === "function" && ${JSON.stringify(member)} in (value.getState() ?? {}));
          if (store) return (function (store, args) { ${body} })(store, args);
        }
-       throw new Error("no document store");
+       throw new Error("no store with ${member}");
      })().then((value) => done({ value }), (error) => done({ error: String(error) }));`,
     args,
   );
   if ("error" in result) throw new Error(result.error);
   return result.value;
 }
+
+export const withDocumentStore = (app, body, args = []) => withPageStore(app, "showSuggestingPanel", body, args);
+export const withWorkspaceStore = (app, body, args = []) => withPageStore(app, "namedSessions", body, args);
 
 // Answers the native question titled `title` with its Yes or No button; returns once the host
 // has handled what the page did with the answer.

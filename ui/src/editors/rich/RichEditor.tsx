@@ -34,6 +34,7 @@ import { useSuggestingMode } from "../review/useSuggestingMode";
 import { DOCUMENT_PLACEHOLDER, NOTE_PLACEHOLDER, richExtensions } from "./richExtensions";
 import { SlashMenuHost } from "../slash/SlashMenu";
 import { SlashStore } from "../slash/slashState";
+import { PREPARE_PAUSE_MS, PREPARE_SLICE_MS, writeTextAfterLeaving } from "./textAfterLeaving";
 import { dropSpellingMarks, recheckSpelling } from "../writing/spelling";
 import { EditorToolbar } from "../toolbar/EditorToolbar";
 import { plainTextToHtml, WebClipper } from "../convert/webClipper";
@@ -62,8 +63,6 @@ interface KnownText {
 // marks the tab changed at once, and text and outline follow when typing pauses for this long,
 // or sooner when something reads the text (pendingText).
 const WRITE_OUT_DELAY_MS = 300;
-const PREPARE_SLICE_MS = 5;
-const PREPARE_PAUSE_MS = 20;
 // A slice that runs while the user types delays that keystroke's frame: slices wait this long
 // after the last edit.
 const PREPARE_AFTER_EDIT_MS = 150;
@@ -178,7 +177,8 @@ export function RichEditor({ tabId, content, contentFormat = "json", initialLayo
   };
 
   // Writes out what the last edits left pending; the tab's dirty flag is exact again afterwards.
-  function writeOut() {
+  // As the editor goes, the text goes straight to the file tab, as soon as it is converted.
+  function writeOut(leaving = false) {
     clearTimeout(live.timer);
     live.timer = undefined;
     const editor = editorRef.current;
@@ -190,6 +190,10 @@ export function RichEditor({ tabId, content, contentFormat = "json", initialLayo
     if (!live.textPending) return;
     live.textPending = false;
     const whole = joinSplitHalves(editor.state.doc, pageCuts(editor.state));
+    if (leaving) {
+      writeTextAfterLeaving(live.tabId, (budgetMs) => codec.prepare(whole, budgetMs), () => codec.write(whole));
+      return;
+    }
     const text = codec.write(whole);
     live.written = { doc: whole, text };
     emitText(text);
@@ -251,7 +255,7 @@ export function RichEditor({ tabId, content, contentFormat = "json", initialLayo
     live.prepareTimer = setTimeout(prepare, PREPARE_PAUSE_MS);
     // The outline walks the whole document: not in the task that shows it.
     clearTimeout(live.timer);
-    live.timer = setTimeout(writeOut, PREPARE_PAUSE_MS);
+    live.timer = setTimeout(() => writeOut(), PREPARE_PAUSE_MS);
   }
 
   const [slash] = useState(() => new SlashStore());
@@ -365,7 +369,7 @@ export function RichEditor({ tabId, content, contentFormat = "json", initialLayo
       onPageCount: (count) => setPages((current) => (current === count ? current : count)),
     };
     const stopListening = listenToWindowEvents(editor, live.tabId);
-    const releaseText = holdPendingText(live.tabId, writeOut);
+    const releaseText = holdPendingText(live.tabId, () => writeOut());
     onHandle?.({
       getEditor: () => editor,
       focus: () => editor.commands.focus(),
@@ -376,8 +380,8 @@ export function RichEditor({ tabId, content, contentFormat = "json", initialLayo
     onReady?.();
     return () => {
       clearTimeout(live.prepareTimer);
-      writeOut();
       releaseText();
+      writeOut(true);
       live.mounted = false;
       stopListening();
       onHandle?.(null);

@@ -2,7 +2,7 @@ import { useEffect, useMemo, useRef, useState } from "react";
 import { isRichDocumentPath, useDocumentStore, type AppSettings, type DocumentTab, type KeptTab } from "../../documents";
 import { changedMembers, membersOf, membersOfFile, withMembers, type FileMembers } from "../../documents/fileMembers";
 import { parseJsonObject } from "../../support/json";
-import { useWorkspaceStore, writePendingText, type FileTab } from "../../workspace";
+import { useWorkspaceStore, type FileTab } from "../../workspace";
 import { chooseFormat, chooseLayout, type Layout } from "../convert/contentFormat";
 import type { EditorHandle } from "../editorHandle";
 import { RichEditor } from "./RichEditor";
@@ -103,8 +103,7 @@ export function RichTabBridge({ tab, onHandle }: RichTabBridgeProps) {
       useWorkspaceStore.getState().updateTabContent(id, mirror.content);
     });
     return () => {
-      // The editor's last edits reach the file tab before the forwarding stops.
-      writePendingText(id);
+      // The editor's last edits go to the file tab on their own as it goes.
       stop();
       const record = store.getState().tabs.find((entry) => entry.id === id);
       if (record) keepRecord(record, openedMembers.current);

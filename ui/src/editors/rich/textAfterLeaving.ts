@@ -1,0 +1,43 @@
+import { holdPendingText, useWorkspaceStore, type WorkspaceState } from "../../workspace";
+
+// A long document's blocks are converted to text ahead of its write-outs in slices this long,
+// with pauses between them that leave the page free.
+export const PREPARE_SLICE_MS = 5;
+export const PREPARE_PAUSE_MS = 20;
+// Converting more than this at once would hold the window as a document is left.
+const AT_ONCE_MS = 20;
+
+// Writes the text of a document whose editor is going to its tab. The conversion of its blocks
+// waits while the writer types, so a long document left soon after an edit may have seconds of it
+// still to do: that goes on in slices after the editor has gone. Whatever reads the tab's text, or
+// shows the tab again, takes the text at once; a tab closed or replaced meanwhile gets nothing.
+export function writeTextAfterLeaving(id: string, convert: (budgetMs: number) => boolean, text: () => string): void {
+  const workspace = useWorkspaceStore;
+  const open = (state: WorkspaceState) => state.tabs.some((tab) => tab.id === id);
+  if (!open(workspace.getState())) return;
+  if (convert(AT_ONCE_MS) || workspace.getState().activeTabId === id) {
+    workspace.getState().updateTabContent(id, text());
+    return;
+  }
+  let timer: ReturnType<typeof setTimeout> | undefined;
+  const stop = () => {
+    clearTimeout(timer);
+    release();
+    unsubscribe();
+  };
+  const write = () => {
+    stop();
+    workspace.getState().updateTabContent(id, text());
+  };
+  const step = () => {
+    if (convert(PREPARE_SLICE_MS)) write();
+    else timer = setTimeout(step, PREPARE_PAUSE_MS);
+  };
+  const release = holdPendingText(id, write);
+  // The tab's editor shows its text as it opens: it must be there before that.
+  const unsubscribe = workspace.subscribe((state) => {
+    if (!open(state)) stop();
+    else if (state.activeTabId === id) write();
+  });
+  timer = setTimeout(step, PREPARE_PAUSE_MS);
+}

@@ -109,7 +109,9 @@ const paragraphStart = (index) => app.exec(`return document.querySelector(".rich
 // The tab's text as the store holds it, without asking an editor for what it has not written yet.
 const tabText = (name) => withWorkspaceStore(app, "return store.getState().tabs.find((tab) => tab.path.endsWith(args[0])).content", [name]);
 
-test("an edit in a long file just opened goes with it when it is left at once: shown again, and written out after", async () => {
+const savedText = () => readFileSync(join(ws, "big.md"), "utf8");
+
+test("edits in a long file just opened are kept when it is left at once, shown again or saved at once", async () => {
   await click("big.md");
   await app.waitFor(async () => (await lastShown()) === LAST, WAIT_LIMIT_MS, "the whole document");
   await typeInParagraph(4000, "EDITED ");
@@ -120,14 +122,18 @@ test("an edit in a long file just opened goes with it when it is left at once: s
   assert.equal(await paragraphStart(4000), "EDITED Paragraph 4000: t");
 
   await typeInParagraph(10, "AGAIN ");
+  await click("Save");
+  await app.waitFor(() => savedText().includes("AGAIN Paragraph 10"), WAIT_LIMIT_MS, "the saved file");
+  await app.waitFor(async () => (await dirtyMarks()) === 0, WAIT_LIMIT_MS, "the tab saved");
+  assert.match(savedText(), /\n\nEDITED Paragraph 4000: /);
+
+  await typeInParagraph(20, "LEFT ");
   await click("small.md");
   await app.waitFor(async () => (await lastShown()) === "Small note.", WAIT_LIMIT_MS, "the small note");
-  await app.waitFor(async () => (await tabText("big.md")).includes("AGAIN Paragraph 10"), WAIT_LIMIT_MS, "the text written out after leaving");
+  await app.waitFor(async () => (await tabText("big.md")).includes("LEFT Paragraph 20"), WAIT_LIMIT_MS, "the text written out after leaving");
   await click("big.md");
   await app.waitFor(async () => (await lastShown()) === LAST, WAIT_LIMIT_MS, "the whole document again");
   await click("Save");
-  await app.waitFor(() => readFileSync(join(ws, "big.md"), "utf8").includes("AGAIN Paragraph 10"), WAIT_LIMIT_MS, "the saved file");
-  const saved = readFileSync(join(ws, "big.md"), "utf8");
-  assert.match(saved, /\n\nEDITED Paragraph 4000: /);
-  assert.equal(saved.split("\n\n").length, 9001);
+  await app.waitFor(() => savedText().includes("LEFT Paragraph 20"), WAIT_LIMIT_MS, "the saved file");
+  assert.equal(savedText().split("\n\n").length, 9001);
 });

@@ -244,8 +244,11 @@ describe("reading and saving files", () => {
     host.writeText("/ws/a.md", "old");
     await store.getState().openFile("/ws/a.md");
     store.getState().updateTabContent("/ws/a.md", "saved");
+    const release = host.hold("fs_write_file");
     const saving = store.getState().saveActiveTab();
+    await vi.waitFor(() => expect(host.calls.some((call) => call.cmd === "fs_write_file")).toBe(true));
     store.getState().updateTabContent("/ws/a.md", "newer");
+    release();
     await saving;
     expect(host.text("/ws/a.md")).toBe("saved");
     expect(state().tabs[0]).toMatchObject({ lastSavedContent: "saved", dirty: true });

@@ -17,7 +17,7 @@ import {
   writeNamedSessions,
   type NamedSession,
 } from "./namedSessions";
-import { writePendingTexts } from "./pendingText";
+import { settlePendingTexts, writePendingTexts } from "./pendingText";
 import { parseSession, serializeSession, SESSION_FILE } from "./session";
 import { flattenFiles, normalizeTree, uniqueFileName, type TreeEntry } from "./tree";
 
@@ -178,7 +178,7 @@ export function createWorkspaceStore() {
     // Each tab is marked saved as soon as its own write succeeds, so a later failure does not
     // leave already written tabs looking unsaved; false when a tab was kept from being written.
     const saveDirty = async () => {
-      writePendingTexts();
+      await settlePendingTexts();
       let all = true;
       for (const tab of get().tabs.filter((open) => open.dirty)) all = (await writeTab(tab)) && all;
       await get().refreshTree();
@@ -235,7 +235,7 @@ export function createWorkspaceStore() {
     // workspace was opened meanwhile or a tab was kept from being written.
     const saveDirtyTabs = async (generation: number) => {
       for (;;) {
-        writePendingTexts();
+        await settlePendingTexts();
         if (generation !== openGeneration) return false;
         if (!get().tabs.some((tab) => tab.dirty)) return true;
         if (!(await saveDirty())) return false;
@@ -383,9 +383,9 @@ export function createWorkspaceStore() {
 
       // Only edits are written: an unchanged file keeps its bytes as they are.
       async saveActiveTab() {
-        writePendingTexts();
-        const { tabs, activeTabId } = get();
-        const tab = tabs.find((open) => open.id === activeTabId);
+        const { activeTabId } = get();
+        await settlePendingTexts();
+        const tab = get().tabs.find((open) => open.id === activeTabId);
         if (!tab?.dirty) return;
         await writeTab(tab);
         await get().refreshTree();

@@ -13,6 +13,7 @@ import { leaveDocumentLayout, pageBreakKey, pageCuts, type PageBreakStorage } fr
 import { clearPageBreakMarks } from "../../layout/pagination";
 import { joinSplitHalves } from "../../layout/splitHalves";
 import { startSpellChecking } from "../../platform";
+import { nextTask, nextTurn } from "../../support/nextTurn";
 import { holdPendingText, useWorkspaceStore } from "../../workspace";
 import { ContentCodec, type ContentFormat, type Layout } from "../convert/contentFormat";
 import { ContextMenu, type ContextMenuItem } from "./ContextMenu";
@@ -34,7 +35,7 @@ import { useSuggestingMode } from "../review/useSuggestingMode";
 import { DOCUMENT_PLACEHOLDER, NOTE_PLACEHOLDER, richExtensions } from "./richExtensions";
 import { SlashMenuHost } from "../slash/SlashMenu";
 import { SlashStore } from "../slash/slashState";
-import { PREPARE_PAUSE_MS, PREPARE_SLICE_MS, writeTextAfterLeaving } from "./textAfterLeaving";
+import { PREPARE_SLICE_MS, writeTextAfterLeaving } from "./textAfterLeaving";
 import { dropSpellingMarks, recheckSpelling } from "../writing/spelling";
 import { EditorToolbar } from "../toolbar/EditorToolbar";
 import { plainTextToHtml, WebClipper } from "../convert/webClipper";
@@ -63,6 +64,7 @@ interface KnownText {
 // marks the tab changed at once, and text and outline follow when typing pauses for this long,
 // or sooner when something reads the text (pendingText).
 const WRITE_OUT_DELAY_MS = 300;
+const PREPARE_PAUSE_MS = 20;
 // A slice that runs while the user types delays that keystroke's frame: slices wait this long
 // after the last edit.
 const PREPARE_AFTER_EDIT_MS = 150;
@@ -250,7 +252,7 @@ export function RichEditor({ tabId, content, contentFormat = "json", initialLayo
       const typing = live.lastEdit + PREPARE_AFTER_EDIT_MS - performance.now();
       if (typing > 0) live.prepareTimer = setTimeout(prepare, typing);
       else if (codec.prepare(editor.state.doc, PREPARE_SLICE_MS)) live.prepared = true;
-      else live.prepareTimer = setTimeout(prepare, PREPARE_PAUSE_MS);
+      else nextTurn(prepare);
     };
     live.prepareTimer = setTimeout(prepare, PREPARE_PAUSE_MS);
     // The outline walks the whole document: not in the task that shows it.
@@ -369,7 +371,9 @@ export function RichEditor({ tabId, content, contentFormat = "json", initialLayo
       onPageCount: (count) => setPages((current) => (current === count ? current : count)),
     };
     const stopListening = listenToWindowEvents(editor, live.tabId);
-    const releaseText = holdPendingText(live.tabId, () => writeOut());
+    const releaseText = holdPendingText(live.tabId, () => writeOut(), async () => {
+      while (live.textPending && !editor.isDestroyed && !codec.prepare(editor.state.doc, PREPARE_SLICE_MS)) await nextTask();
+    });
     onHandle?.({
       getEditor: () => editor,
       focus: () => editor.commands.focus(),

@@ -1,6 +1,7 @@
 import type { Editor } from "@tiptap/core";
 import type { Node as PMNode } from "@tiptap/pm/model";
 import { holdBackgroundWork } from "../../support/backgroundWork";
+import { nextTask } from "../../support/nextTurn";
 import { pathBaseName, useWorkspaceStore } from "../../workspace";
 import type { ContentCodec } from "../convert/contentFormat";
 import { holdIfIncomplete } from "./heldDocument";
@@ -19,24 +20,6 @@ const sliced = (codec: ContentCodec, text: string) => codec.format === "markdown
 export function beginOpening(codec: ContentCodec, text: string): ContentCodec {
   if (sliced(codec, text)) codec.beginReading(text, SLICE_MS);
   return codec;
-}
-
-// The opening pauses dozens of times, and a timer set from a timer waits 4 ms or more here, more
-// than a frame of the empty editor takes to draw: a message comes back as soon as any frame due
-// is drawn.
-let turns: MessageChannel | null = null;
-const waiting: (() => void)[] = [];
-
-function nextTask(): Promise<void> {
-  if (turns === null) {
-    turns = new MessageChannel();
-    turns.port1.onmessage = () => waiting.shift()?.();
-  }
-  const channel = turns;
-  return new Promise((resolve) => {
-    waiting.push(resolve);
-    channel.port2.postMessage(null);
-  });
 }
 
 // Puts a file's text into the editor and calls `shown` once it is in. A long Markdown text goes

@@ -1,5 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { makeFileTab, useWorkspaceStore, writePendingTexts } from "../../workspace";
+import { nextTask } from "../../support/nextTurn";
 import { writeTextAfterLeaving } from "./textAfterLeaving";
 
 const LEFT = "/w/long.md";
@@ -11,12 +12,15 @@ function conversion(slices: number) {
   return vi.fn(() => ++calls > slices);
 }
 
+// Slices take turns in order: after these, any slice still due has run.
+async function turns(count: number) {
+  for (let turn = 0; turn < count; turn++) await nextTask();
+}
+
 beforeEach(() => {
-  vi.useFakeTimers();
   useWorkspaceStore.setState({ tabs: [makeFileTab(LEFT, "as opened"), makeFileTab("/w/other.md", "")], activeTabId: "/w/other.md" });
 });
 afterEach(() => {
-  vi.useRealTimers();
   useWorkspaceStore.setState(useWorkspaceStore.getInitialState(), true);
 });
 
@@ -29,34 +33,38 @@ describe("writeTextAfterLeaving", () => {
     expect(content()).toBe("shown");
   });
 
-  it("converts the rest in slices after leaving, then writes the text and marks the tab changed", () => {
+  it("converts the rest in slices after leaving, then writes the text and marks the tab changed", async () => {
     const convert = conversion(3);
     writeTextAfterLeaving(LEFT, convert, () => "edited");
     expect(content()).toBe("as opened");
-    vi.runAllTimers();
+    await vi.waitFor(() => expect(content()).toBe("edited"));
     expect(convert).toHaveBeenCalledTimes(4);
-    expect(useWorkspaceStore.getState().tabs[0]).toMatchObject({ content: "edited", dirty: true });
+    expect(useWorkspaceStore.getState().tabs[0]).toMatchObject({ dirty: true });
   });
 
   it.each([
     ["something reads the tab's text", () => writePendingTexts()],
     ["the tab is shown again", () => useWorkspaceStore.getState().setActiveTab(LEFT)],
-  ])("writes at once when %s", (_case, now) => {
+  ])("writes at once when %s, and stops converting", async (_case, now) => {
+    const convert = conversion(3);
     const text = vi.fn(() => "edited");
-    writeTextAfterLeaving(LEFT, conversion(50), text);
+    writeTextAfterLeaving(LEFT, convert, text);
     now();
     expect(content()).toBe("edited");
-    vi.runAllTimers();
+    await turns(5);
+    expect(convert).toHaveBeenCalledTimes(1);
     expect(text).toHaveBeenCalledTimes(1);
   });
 
-  it("writes nothing into a tab closed meanwhile, nor into the same file opened again", () => {
-    writeTextAfterLeaving(LEFT, conversion(3), () => "discarded");
+  it("writes nothing into a tab closed meanwhile, nor into the same file opened again", async () => {
+    const convert = conversion(3);
+    writeTextAfterLeaving(LEFT, convert, () => "discarded");
     useWorkspaceStore.getState().closeTab(LEFT);
     useWorkspaceStore.setState((state) => ({ tabs: [...state.tabs, makeFileTab(LEFT, "read again")] }));
     writePendingTexts();
     useWorkspaceStore.getState().setActiveTab(LEFT);
-    vi.runAllTimers();
+    await turns(5);
+    expect(convert).toHaveBeenCalledTimes(1);
     expect(content()).toBe("read again");
   });
 });

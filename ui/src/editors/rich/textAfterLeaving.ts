@@ -1,9 +1,9 @@
+import { nextTask, nextTurn } from "../../support/nextTurn";
 import { holdPendingText, useWorkspaceStore, type WorkspaceState } from "../../workspace";
 
 // A long document's blocks are converted to text ahead of its write-outs in slices this long,
-// with pauses between them that leave the page free.
+// each in a turn of its own.
 export const PREPARE_SLICE_MS = 5;
-export const PREPARE_PAUSE_MS = 20;
 // Converting more than this at once would hold the window as a document is left.
 const AT_ONCE_MS = 20;
 
@@ -19,9 +19,9 @@ export function writeTextAfterLeaving(id: string, convert: (budgetMs: number) =>
     workspace.getState().updateTabContent(id, text());
     return;
   }
-  let timer: ReturnType<typeof setTimeout> | undefined;
+  let done = false;
   const stop = () => {
-    clearTimeout(timer);
+    done = true;
     release();
     unsubscribe();
   };
@@ -30,14 +30,17 @@ export function writeTextAfterLeaving(id: string, convert: (budgetMs: number) =>
     workspace.getState().updateTabContent(id, text());
   };
   const step = () => {
+    if (done) return;
     if (convert(PREPARE_SLICE_MS)) write();
-    else timer = setTimeout(step, PREPARE_PAUSE_MS);
+    else nextTurn(step);
   };
-  const release = holdPendingText(id, write);
+  const release = holdPendingText(id, write, async () => {
+    while (!done && !convert(PREPARE_SLICE_MS)) await nextTask();
+  });
   // The tab's editor shows its text as it opens: it must be there before that.
   const unsubscribe = workspace.subscribe((state) => {
     if (!open(state)) stop();
     else if (state.activeTabId === id) write();
   });
-  timer = setTimeout(step, PREPARE_PAUSE_MS);
+  nextTurn(step);
 }

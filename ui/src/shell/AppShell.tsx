@@ -16,8 +16,8 @@ import {
   dirtyTabs,
   dirtyTabsUnder,
   messageOf,
+  settlePendingTexts,
   useWorkspaceStore,
-  writePendingTexts,
   type FileTab,
   type RecentFileEntry,
 } from "../workspace";
@@ -41,8 +41,8 @@ export const FOLDER_DIALOG_TITLE = "Open Tindravel workspace folder";
 const workspace = () => useWorkspaceStore.getState();
 
 // The tabs with every text its editor still holds written out, so that the dirty flags are exact.
-const currentTabs = () => {
-  writePendingTexts();
+const currentTabs = async () => {
+  await settlePendingTexts();
   return workspace().tabs;
 };
 
@@ -52,7 +52,7 @@ const run = (action: Promise<unknown>) => {
 };
 
 async function openWorkspaceAsking(path: string) {
-  if (await confirmDiscard(dirtyTabs(currentTabs()))) await workspace().openWorkspace(path);
+  if (await confirmDiscard(dirtyTabs(await currentTabs()))) await workspace().openWorkspace(path);
 }
 
 async function openFolder() {
@@ -65,11 +65,11 @@ async function openFolder() {
 }
 
 async function closeTabAsking(tab: FileTab) {
-  if (await confirmDiscard(dirtyTabs(currentTabs().filter((open) => open.id === tab.id)))) workspace().closeTab(tab.id);
+  if (await confirmDiscard(dirtyTabs((await currentTabs()).filter((open) => open.id === tab.id)))) workspace().closeTab(tab.id);
 }
 
 async function deleteAsking(path: string) {
-  if (await confirmDiscard(dirtyTabsUnder(currentTabs(), path))) await workspace().deleteEntry(path);
+  if (await confirmDiscard(dirtyTabsUnder(await currentTabs(), path))) await workspace().deleteEntry(path);
 }
 
 // Stable, so the tree of a large workspace is not drawn again for changes elsewhere.
@@ -131,7 +131,7 @@ export function AppShell({ landing }: { landing?: boolean }) {
   }, [state.activeTabId]);
 
   // Unsaved edits are not dropped without a word when the window closes.
-  useEffect(() => onCloseRequested(() => confirmDiscard(dirtyTabs(currentTabs()))), []);
+  useEffect(() => onCloseRequested(async () => confirmDiscard(dirtyTabs(await currentTabs()))), []);
 
   const shortcutContext = useMemo(
     () => ({

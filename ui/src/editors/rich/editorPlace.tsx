@@ -29,11 +29,19 @@ function EditorPlace({ home }: { home: HTMLElement }) {
 // own removal first takes out the node views, which draws the whole document again: leaving a long
 // document held the window for seconds, only to destroy what it drew.
 class ContentGoingWithEditor extends PureEditorContent {
-  // Putting the view in installs its node views, which draws the document again.
+  // The library installs the node views again as the view goes in, though the view was made with
+  // them: asking every extension for them again took 10-50 ms of each tab switch, and views new
+  // only in name would draw the document again. The view keeps the ones it has.
   init() {
     const { editor } = this.props;
     if (!editor || editor.isDestroyed) return super.init();
-    withoutScrollKeeping(editor.view.dom, () => super.init());
+    const installed = editor as typeof editor & { createNodeViews(): void };
+    installed.createNodeViews = () => undefined;
+    try {
+      withoutScrollKeeping(editor.view.dom, () => super.init());
+    } finally {
+      Reflect.deleteProperty(installed, "createNodeViews");
+    }
   }
 
   componentWillUnmount() {

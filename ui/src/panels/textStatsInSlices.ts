@@ -37,6 +37,8 @@ export function textStatsInSlices(text: string, done: (figures: TextStats) => vo
     if (start < text.length) stop = inBackground(slice);
     else done({ words, stats: words >= 30 ? readabilityOf(tally) : null });
   };
-  slice();
+  // A longer text waits for its first slice too: it is often shown in the task that opens a tab.
+  if (text.length <= sliceChars) slice();
+  else stop = inBackground(slice);
   return () => stop();
 }

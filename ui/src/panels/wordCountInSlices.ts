@@ -19,6 +19,8 @@ export function countWordsInSlices(text: string, done: (count: number) => void, 
     }
     stop = inBackground(slice);
   };
-  slice();
+  // A longer text waits for its first slice too: it is often shown in the task that opens a tab.
+  if (text.length <= sliceChars) slice();
+  else stop = inBackground(slice);
   return () => stop();
 }

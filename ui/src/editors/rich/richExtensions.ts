@@ -17,6 +17,7 @@ import { Suggesting } from "../review/suggesting";
 import { CheckedColor, CheckedFontFamily, CheckedFontSize, CheckedHighlight, CheckedTextAlign } from "./checkedStyles";
 import { LinkMark } from "./linkMark";
 import { AlignedTableCell, AlignedTableHeader } from "./tableCells";
+import { AttributesOnce } from "./attributesOnce";
 import { CommentKey } from "../toolbar/commentKey";
 
 export const NOTE_PLACEHOLDER = "Start writing your note...";
@@ -52,5 +53,6 @@ export function richExtensions(placeholder: string): AnyExtension[] {
     AlignedTableCell,
     Image.configure({ inline: false, allowBase64: true }),
     CommentKey,
+    AttributesOnce,
   ];
 }

@@ -31,7 +31,8 @@ function EditorPlace({ home }: { home: HTMLElement }) {
 class ContentGoingWithEditor extends PureEditorContent {
   // The library installs the node views again as the view goes in, though the view was made with
   // them: asking every extension for them again took 10-50 ms of each tab switch, and views new
-  // only in name would draw the document again. The view keeps the ones it has.
+  // only in name would draw the document again. The view keeps the ones it has: it holds no text
+  // yet (the opened one follows), and a React node view finds the content component when it is made.
   init() {
     const { editor } = this.props;
     if (!editor || editor.isDestroyed) return super.init();

@@ -1,7 +1,7 @@
 import type { AnyExtension } from "@tiptap/core";
 import Image from "@tiptap/extension-image";
 import { TaskItem, TaskList } from "@tiptap/extension-list";
-import { Table, TableRow } from "@tiptap/extension-table";
+import { TableRow } from "@tiptap/extension-table";
 import { TextStyle } from "@tiptap/extension-text-style";
 import Typography from "@tiptap/extension-typography";
 import { Placeholder } from "@tiptap/extensions";
@@ -17,6 +17,7 @@ import { Suggesting } from "../review/suggesting";
 import { CheckedColor, CheckedFontFamily, CheckedFontSize, CheckedHighlight, CheckedTextAlign } from "./checkedStyles";
 import { LinkMark } from "./linkMark";
 import { AlignedTableCell, AlignedTableHeader } from "./tableCells";
+import { CheckedTable } from "./tableFixing";
 import { AttributesOnce } from "./attributesOnce";
 import { CommentKey } from "../toolbar/commentKey";
 
@@ -47,7 +48,7 @@ export function richExtensions(placeholder: string): AnyExtension[] {
     Citation,
     Bibliography,
     ...mediaBlocks,
-    Table.configure({ resizable: true }),
+    CheckedTable.configure({ resizable: true }),
     TableRow,
     AlignedTableHeader,
     AlignedTableCell,

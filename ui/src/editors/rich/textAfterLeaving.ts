@@ -1,4 +1,4 @@
-import { nextTask, nextTurn } from "../../support/nextTurn";
+import { nextTask } from "../../support/nextTurn";
 import { holdPendingText, useWorkspaceStore, type WorkspaceState } from "../../workspace";
 
 // A long document's blocks are converted to text ahead of its write-outs in slices this long,
@@ -29,18 +29,17 @@ export function writeTextAfterLeaving(id: string, convert: (budgetMs: number) =>
     stop();
     workspace.getState().updateTabContent(id, text());
   };
-  const step = () => {
-    if (done) return;
-    if (convert(PREPARE_SLICE_MS)) write();
-    else nextTurn(step);
-  };
-  const release = holdPendingText(id, write, async () => {
-    while (!done && !convert(PREPARE_SLICE_MS)) await nextTask();
-  });
+  // Slices start in a later turn, once this has registered the writer.
+  const converted = (async () => {
+    do {
+      await nextTask();
+    } while (!done && !convert(PREPARE_SLICE_MS));
+    if (!done) write();
+  })();
+  const release = holdPendingText(id, write, () => converted);
   // The tab's editor shows its text as it opens: it must be there before that.
   const unsubscribe = workspace.subscribe((state) => {
     if (!open(state)) stop();
     else if (state.activeTabId === id) write();
   });
-  nextTurn(step);
 }

@@ -1,10 +1,11 @@
 import { createDocument, type JSONContent } from "@tiptap/core";
-import { DOMParser as DocumentParser, DOMSerializer, type Node as PMNode, type ParseOptions, type Schema } from "@tiptap/pm/model";
+import { DOMSerializer, type Node as PMNode, type ParseOptions, type Schema } from "@tiptap/pm/model";
 import { escapeHtml } from "../../support/escapeHtml";
 import { isPlainObject } from "../../support/json";
 import { heldReason, readEditorJson } from "./editorJson";
 import { splitFrontMatter } from "./frontMatter";
 import { parseInSlices } from "./documentInSlices";
+import { documentParser } from "./documentParser";
 import { blockToMarkdown, joinBlocks, markdownBodyParts, markdownToBody, startMarkdownConversion, type MarkdownConversion } from "./markdown";
 import { plainTextDocument, plainTextOf } from "./plainTextDocument";
 
@@ -67,7 +68,7 @@ export class ContentCodec {
 
   // The editor document for a file text.
   read(text: string, schema: Schema, parseOptions: ParseOptions = {}): PMNode {
-    return this.readWith(text, schema, parseOptions, (markdown) => DocumentParser.fromSchema(schema).parse(markdownToBody(markdown), parseOptions));
+    return this.readWith(text, schema, parseOptions, (markdown) => documentParser(schema).parse(markdownToBody(markdown), parseOptions));
   }
 
   // Starts converting a Markdown text that `readInSlices` is to read, so that converting runs

@@ -1,4 +1,5 @@
-import { DOMParser as DocumentParser, Fragment, type Node as PMNode, type ParseOptions, type Schema } from "@tiptap/pm/model";
+import { Fragment, type Node as PMNode, type ParseOptions, type Schema } from "@tiptap/pm/model";
+import { documentParser } from "./documentParser";
 
 // The editor's parser reading a long body took a few hundred milliseconds in one piece. It reads
 // runs of top-level elements instead, each run cut only between two block elements: the parser
@@ -15,7 +16,7 @@ const cutsAt = (nodes: NodeListOf<ChildNode>, index: number) => isBlock(nodes[in
 // being made: up to the last cut before the end of what has arrived, then the rest once all has.
 // `pause` is awaited whenever reading has run for `sliceMs`.
 export async function parseInSlices(parts: AsyncIterable<HTMLElement>, schema: Schema, parseOptions: ParseOptions, pause: () => Promise<void>, sliceMs: number): Promise<PMNode> {
-  const parser = DocumentParser.fromSchema(schema);
+  const parser = documentParser(schema);
   let body: HTMLElement | null = null;
   let last: PMNode | null = null;
   const content: PMNode[] = [];

@@ -2,6 +2,7 @@ import type { Editor } from "@tiptap/core";
 import { useCallback, useEffect, useRef, useState, type KeyboardEvent as ReactKeyboardEvent } from "react";
 import { IconSet } from "../../theme/icons";
 import { markCurrentMatch, showCurrentMatch } from "./currentMatch";
+import { replaceAll } from "./replaceAll";
 import { replaceMatches, scrollToPosition, searchDocument, selectionOf, separateMatches, type DocumentMatch } from "./searchDocument";
 
 export interface FindReplaceBarProps {
@@ -70,8 +71,10 @@ export function FindReplaceBar({ editor, onClose }: FindReplaceBarProps) {
     if (!editor || count === 0) return;
     const matches = search();
     if (matches.length > 0) {
-      const chosen = every ? separateMatches(matches) : [matches[Math.min(Math.max(current, 1), matches.length) - 1]];
-      editor.view.dispatch(markCurrentMatch(replaceMatches(editor.state.tr, chosen, replacement), null));
+      const tr = every
+        ? replaceAll(editor.state, separateMatches(matches), replacement)
+        : replaceMatches(editor.state.tr, [matches[Math.min(Math.max(current, 1), matches.length) - 1]], replacement);
+      editor.view.dispatch(markCurrentMatch(tr, null));
     }
     clearTimeout(laterTimer.current);
     laterTimer.current = setTimeout(refresh, AFTER_REPLACE_MS);

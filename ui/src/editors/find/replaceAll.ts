@@ -1,0 +1,111 @@
+import { Fragment, Slice, type Mark, type Node as PMNode } from "@tiptap/pm/model";
+import { TextSelection, type EditorState, type Transaction } from "@tiptap/pm/state";
+import { pageCuts } from "../../layout/pageBreak";
+import { suggestingKey } from "../review/suggesting";
+import { replaceMatches, type DocumentMatch } from "./searchDocument";
+
+// Replacing every match as a step of its own makes a document for each step: thousands of
+// matches in a long document took minutes, and undoing them as long. Here the blocks that hold
+// matches are made again with the matches replaced, and go in as one step for each stretch of the
+// document between page layout's cuts (which must keep their places), with the same result as
+// the steps one by one. In suggesting mode each replacement stays a step: each becomes a
+// suggested edit.
+
+// `matches`: in document order, not overlapping, each inside one text node.
+export function replaceAll(state: EditorState, matches: readonly DocumentMatch[], replacement: string): Transaction {
+  if (suggestingKey.getState(state)) return replaceMatches(state.tr, matches, replacement);
+  const tr = state.tr.setMeta("preventAutolink", true);
+  const cuts = new Set(pageCuts(state));
+  let next = 0;
+  // The stretch being made: its first and last changed block's places and the blocks between.
+  let stretch: { from: number; to: number; blocks: PMNode[]; changed: number } | null = null;
+  const steps: { from: number; to: number; blocks: PMNode[] }[] = [];
+  const close = () => {
+    if (stretch) steps.push({ from: stretch.from, to: stretch.to, blocks: stretch.blocks.slice(0, stretch.changed) });
+    stretch = null;
+  };
+  state.doc.forEach((block, offset) => {
+    if (cuts.has(offset)) close();
+    const end = offset + block.nodeSize;
+    const first = next;
+    while (next < matches.length && matches[next].from < end) next++;
+    if (next === first) {
+      stretch?.blocks.push(block);
+      return;
+    }
+    const made = replacedIn(block, offset + 1, matches.slice(first, next), replacement);
+    stretch ??= { from: offset, to: end, blocks: [], changed: 0 };
+    stretch.blocks.push(made);
+    stretch.to = end;
+    stretch.changed = stretch.blocks.length;
+  });
+  close();
+  // From the last stretch to the first, each from inside its first block to inside its last:
+  // a cut before or after a stretch is never in a step's range, and earlier places stay valid.
+  for (let i = steps.length - 1; i >= 0; i--) {
+    const { from, to, blocks } = steps[i];
+    tr.replace(from + 1, to - 1, new Slice(Fragment.fromArray(blocks), 1, 1));
+  }
+  // The steps would move a caret or text selection inside a stretch to its end.
+  const { selection } = state;
+  if (!(selection instanceof TextSelection)) return tr;
+  return tr.setSelection(TextSelection.create(tr.doc, placeAfter(selection.anchor, matches, replacement), placeAfter(selection.head, matches, replacement)));
+}
+
+// Where a place lands once the matches are replaced, as the steps one by one would map it: one at
+// a match's start stays before the replacement, one inside or at its end goes after it.
+function placeAfter(place: number, matches: readonly DocumentMatch[], replacement: string): number {
+  let shift = 0;
+  for (const { from, to } of matches) {
+    if (place <= from) break;
+    shift += replacement.length - (to - from);
+    if (place < to) return to + shift;
+  }
+  return place + shift;
+}
+
+// A node with the matches inside it replaced; `start` is the place of its content.
+function replacedIn(node: PMNode, start: number, matches: readonly DocumentMatch[], replacement: string): PMNode {
+  if (node.isTextblock) return node.copy(replacedText(node, start, matches, replacement));
+  const children: PMNode[] = [];
+  let next = 0;
+  node.forEach((child, offset) => {
+    const from = start + offset;
+    const first = next;
+    while (next < matches.length && matches[next].from < from + child.nodeSize) next++;
+    children.push(next === first ? child : replacedIn(child, from + 1, matches.slice(first, next), replacement));
+  });
+  return node.copy(Fragment.fromArray(children));
+}
+
+// A text block's content with the matches replaced. The replacement carries the marks the
+// editor gives text typed over the match: those of its text node, less those that end with it
+// and do not reach past it (a link's, for one).
+function replacedText(block: PMNode, start: number, matches: readonly DocumentMatch[], replacement: string): Fragment {
+  const pieces: PMNode[] = [];
+  const add = (node: PMNode | null) => {
+    if (!node) return;
+    const last = pieces[pieces.length - 1];
+    if (last?.isText && node.isText && last.sameMarkup(node)) pieces[pieces.length - 1] = block.type.schema.text(last.text! + node.text!, last.marks);
+    else pieces.push(node);
+  };
+  const text = (value: string, marks: readonly Mark[]) => (value === "" ? null : block.type.schema.text(value, marks));
+  let next = 0;
+  block.forEach((child, offset, index) => {
+    const from = start + offset;
+    const end = from + child.nodeSize;
+    if (!child.isText || next >= matches.length || matches[next].from >= end) return add(child);
+    const value = child.text!;
+    let cut = 0;
+    for (; next < matches.length && matches[next].from < end; next++) {
+      const match = matches[next];
+      add(text(value.slice(cut, match.from - from), child.marks));
+      const after = match.to < end ? child : block.maybeChild(index + 1);
+      const marks = child.marks.filter((mark) => mark.type.spec.inclusive !== false || (after !== null && mark.isInSet(after.marks)));
+      add(text(replacement, marks));
+      cut = match.to - from;
+    }
+    add(text(value.slice(cut), child.marks));
+  });
+  return Fragment.fromArray(pieces);
+}

@@ -7,7 +7,7 @@
 // open and closed, and with the comments sidebar open over 200 comments; the slash menu's opening
 // and filtering in the 200 pages; typing with the formatting toolbar shown and hidden; typing in
 // the 200 pages with suggesting mode on and off; the code editor's opening and typing beside the
-// engine alone (codeEditor.mjs).
+// engine alone (codeEditor.mjs); replace all in the 1 MiB Markdown file and its undo.
 import { rmSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { startApp, tempDir } from "../tests/e2e/harness.mjs";
@@ -251,6 +251,55 @@ async function slashMenuTimes(app, runs) {
   console.log(`  query key to the painted list: ${figures(samples.drawn.query)} (goal p95 < 16 ms)`);
   console.log(`  the same keys with the menu out of the rendering: "/" ${figures(samples.undrawn.open)}, query key ${figures(samples.undrawn.query)}`);
   console.log(`  a plain letter at the same place: ${figures(samples.plain)}`);
+}
+
+// Replace all in the 1 MiB Markdown document (every "fox", about 10,000 of them) through the find
+// bar, then its undo: each from the action to the painted frame that shows it, and the longest gap
+// between frames meanwhile.
+async function replaceAllTimes(app, openTimed) {
+  await openTimed("big.md", "The last paragraph.");
+  // `action` and `settled` are page script: what to do, and the condition met once it shows.
+  const watched = (action, settled) =>
+    inPage(app,
+      `const done = arguments[0];
+       let gap = 0;
+       let last = performance.now();
+       const start = last;
+       const watch = () => {
+         const now = performance.now();
+         gap = Math.max(gap, now - last);
+         last = now;
+         if (${settled}) return requestAnimationFrame(() => done([performance.now() - start, Math.max(gap, performance.now() - last)]));
+         requestAnimationFrame(watch);
+       };
+       ${action}
+       requestAnimationFrame(watch);`,
+    );
+  await app.exec(`document.querySelector(".rich-editor-content").dispatchEvent(new KeyboardEvent("keydown", { key: "f", ctrlKey: true, bubbles: true, cancelable: true }))`);
+  await app.waitFor(() => app.exec(`return !!document.querySelector('[aria-label="Find"]')`), 10000, "the find bar");
+  await app.exec(
+    `const type = (label, value) => {
+       const input = document.querySelector('[aria-label="' + label + '"]');
+       Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, "value").set.call(input, value);
+       input.dispatchEvent(new Event("input", { bubbles: true }));
+     };
+     document.querySelector('[aria-label="Toggle replace"]').click();
+     setTimeout(() => { type("Find", "fox"); type("Replace with", "cat"); }, 0);`,
+  );
+  await app.waitFor(() => app.exec(`return / of /.test(document.querySelector(".tl-find-counter")?.textContent ?? "")`), 30000, "the matches counted");
+  const count = await app.exec(`return document.querySelector(".tl-find-counter").textContent.split(" of ")[1]`);
+  // The last block with a match, which shows it again once the replacement is undone.
+  await app.exec(`window.__benchLastFox = [...document.querySelector(".rich-editor-content").children].findLastIndex((block) => block.textContent.includes("fox"))`);
+  const [replaced, replacedGap] = await watched(
+    `[...document.querySelectorAll(".tl-find-bar button")].find((button) => button.textContent === "All").click();`,
+    `document.querySelector(".tl-find-counter").textContent === "No matches"`,
+  );
+  await app.exec(`document.querySelector('[aria-label="Close (Esc)"]').click(); document.querySelector(".rich-editor-content").focus();`);
+  const [undone, undoneGap] = await watched(
+    `document.querySelector(".rich-editor-content").dispatchEvent(new KeyboardEvent("keydown", { key: "z", ctrlKey: true, bubbles: true, cancelable: true }));`,
+    `document.querySelector(".rich-editor-content").children[window.__benchLastFox].textContent.includes("fox")`,
+  );
+  console.log(`replace all of ${count} matches in the ${Math.round(BIG_BYTES / 1024)} KiB Markdown document, to the painted frame: ${replaced.toFixed(0)} ms, longest frame gap ${replacedGap.toFixed(0)} ms; undone in ${undone.toFixed(0)} ms, longest gap ${undoneGap.toFixed(0)} ms (the engine lays out every changed paragraph again)`);
 }
 
 // Page script: `column`, an editable column with the editor's classes, inline style, spelling flag
@@ -560,6 +609,7 @@ try {
   await app.exec(`[...document.querySelectorAll(".tl-tree-row")].find((r) => r.textContent.includes("big.js")).click();`);
   await app.waitFor(() => app.exec(`return document.querySelector(arguments[0])?.textContent.includes("keep going")`, [CODE_TEXT]), 120000, "the 5 MiB code file");
   console.log(`typing in a 5 MiB code file, key at the start of a frame: ${await barTyping(CODE_TEXT, KEYS / 2, 2)}`);
+  await replaceAllTimes(app, openTimed);
 } finally {
   await app.close();
   rmSync(ws, { recursive: true, force: true });

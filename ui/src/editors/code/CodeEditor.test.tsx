@@ -7,6 +7,7 @@ import { closeHistory } from "@tiptap/pm/history";
 import StarterKit from "@tiptap/starter-kit";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { makeFileTab, writePendingText, type FileTab } from "../../workspace";
+import { replaceAll } from "../find/replaceAll";
 import { replaceMatches, searchDocument } from "../find/searchDocument";
 import { codeDocument } from "./codeExtensions";
 import { detectCodeLanguage, languageFromExtension } from "./codeLanguage";
@@ -164,8 +165,8 @@ describe("CodeEditor beside a plain single-block editor", () => {
       same();
     }
     expect(textOf(editor)).toBe(FILE);
-    // A replacement made on the document shows in the line view.
-    act(() => editor.view.dispatch(replaceMatches(editor.state.tr, finds(editor)[0], "v")));
+    // Every match replaced at once, as the find bar's "All" does, shows in the line view.
+    act(() => editor.view.dispatch(replaceAll(editor.state, finds(editor)[0], "v")));
     plain.view.dispatch(replaceMatches(plain.state.tr, finds(plain)[0], "v"));
     same();
     plain.destroy();

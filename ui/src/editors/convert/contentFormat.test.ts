@@ -31,6 +31,7 @@ describe("Markdown through the editor", () => {
     ["pipe table", "| a | b |\n| --- | --- |\n| 1 | 2 |", "| a | b |\n| --- | --- |\n| 1 | 2 |"],
     ["trailing blank lines go", "text\n\n\n", "text"],
     ["empty file", "", ""],
+    ["a bare web address ending the first paragraph stays text", "Ends with example.com\n\nNext", "Ends with example.com\n\nNext"],
   ])("%s", (_name, input, output) => {
     expect(open("markdown", input).written()).toBe(output);
   });

@@ -448,7 +448,8 @@ export function RichEditor({ tabId, content, contentFormat = "json", initialLayo
     const whole = joinSplitHalves(editor.state.doc, pageCuts(editor.state));
     if (content === codec.write(whole)) return;
     live.cancelOpening();
-    editor.commands.setContent(codec.read(content, editor.schema, editor.options.parseOptions), { emitUpdate: false });
+    // Web addresses in it stay text, as for an opened file.
+    editor.chain().setMeta("preventAutolink", true).setContent(codec.read(content, editor.schema, editor.options.parseOptions), { emitUpdate: false }).run();
     holdIfIncomplete(editor, codec, live.tabId);
     documentShown(content);
     live.lastEmitted = content;

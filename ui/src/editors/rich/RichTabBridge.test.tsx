@@ -110,6 +110,9 @@ describe("RichTabBridge", () => {
     expect(mirror("/w/n.md")!.content).toBe("old");
     act(() => useWorkspaceStore.setState({ tabs: [{ ...fileTab("/w/n.md"), content: "" }] }));
     expect(editor.getHTML()).toBe("<h1>New</h1><p></p>");
+    // A web address in it stays text, as the file has it.
+    act(() => useWorkspaceStore.setState({ tabs: [{ ...fileTab("/w/n.md"), content: "Ends with example.com\n\nNext" }] }));
+    expect(editor.getHTML()).toBe("<p>Ends with example.com</p><p>Next</p>");
   });
 
   it("opens a rich document in document layout and saves it whole", async () => {

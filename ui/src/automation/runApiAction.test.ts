@@ -1,4 +1,5 @@
 import { createFakeHost, type FakeHost } from "../test/fakeHost";
+import { stillPending, typedNotWritten } from "../test/pendingEdit";
 import { createWorkspaceStore } from "../workspace";
 import { runApiAction } from "./runApiAction";
 
@@ -68,6 +69,25 @@ describe("reading the workspace", () => {
     expect(await run("getState")).toMatchObject({ rootPath: null, activeTabId: null, tabs: [] });
     expect(await run("getTree")).toEqual({ tree: [] });
     expect(await run("getContent")).toEqual({ id: null, content: null });
+  });
+});
+
+// An edit typed before a request is part of what it sees, whether its editor writes the text at
+// once or is still converting a long document in slices when the request comes.
+describe("texts an editor has not written out yet", () => {
+  it.each([
+    ["written at once", false],
+    ["still converting", true],
+  ])("are read and replaced as typed: %s", async (_label, converting) => {
+    const typed = typedNotWritten(store, "/ws/b.md", "b typed", converting);
+    const read = run("getContent", { tabId: "/ws/b.md" });
+    const replaced = run("setContent", { tabId: "/ws/b.md", content: "from a script" });
+    expect(await stillPending(read)).toBe(converting);
+    typed.finish();
+    expect(await read).toEqual({ id: "/ws/b.md", content: "b typed" });
+    expect(await replaced).toEqual({ ok: true });
+    expect(state().tabs.find((tab) => tab.id === "/ws/b.md")?.content).toBe("from a script");
+    expect(await run("getContent", { tabId: "/ws/b.md" })).toEqual({ id: "/ws/b.md", content: "from a script" });
   });
 });
 

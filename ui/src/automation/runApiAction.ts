@@ -1,4 +1,4 @@
-import { DiskBridge, normalizePath, useWorkspaceStore, writePendingTexts, type WorkspaceState } from "../workspace";
+import { DiskBridge, normalizePath, settlePendingTexts, useWorkspaceStore, type WorkspaceState } from "../workspace";
 import { flagParam, numberParam, optionalTextParam, paramsObject, requireStringParam, type ApiParams } from "./params";
 
 export type ApiResult = Record<string, unknown>;
@@ -208,7 +208,8 @@ const actions = new Map<string, Action>([
 export async function runApiAction(action: string, params: unknown, store: StoreHandle = useWorkspaceStore): Promise<ApiResult> {
   const run = actions.get(action);
   if (!run) throw new Error(`Unknown action: ${action}`);
-  // Every action sees (and may replace) the texts as they are now.
-  writePendingTexts();
+  // Every action sees (and may replace) the texts as they are now. A long document's conversion
+  // runs in slices meanwhile rather than holding the window until it is done.
+  await settlePendingTexts();
   return run(paramsObject(params), store);
 }

@@ -14,7 +14,7 @@ function mount(paths: string[], openTabs: { path: string; content: string }[] = 
   const onOpenResult = vi.fn();
   const onClose = vi.fn();
   const tree = normalizeTree(paths.map(file));
-  render(<FindInFilesPanel rootPath="/w" tree={tree} openTabs={openTabs} onOpenResult={onOpenResult} onClose={onClose} />);
+  render(<FindInFilesPanel rootPath="/w" tree={tree} openTabs={async () => openTabs} onOpenResult={onOpenResult} onClose={onClose} />);
   return { onOpenResult, onClose };
 }
 

@@ -11,7 +11,8 @@ export interface FindInFilesPanelProps {
   onClose(): void;
   rootPath: string | null;
   tree: TreeEntry[];
-  openTabs: SearchItem[];
+  // The open tabs' texts as they show; rich editors write theirs out late.
+  openTabs(): Promise<SearchItem[]>;
   onOpenResult(path: string, query: string, index: number, options: SearchOptions): void;
 }
 
@@ -44,7 +45,7 @@ function MatchText({ lineText, column, length }: { lineText: string; column: num
 
 export function FindInFilesPanel({ onClose, rootPath, tree, openTabs, onOpenResult }: FindInFilesPanelProps) {
   // What is searched is taken once, as it is when the dialog opens.
-  const [opening] = useState(() => ({ files: flattenFiles(tree).map((file) => file.path), openTabs }));
+  const [opening] = useState(() => ({ files: flattenFiles(tree).map((file) => file.path), openTabs: openTabs() }));
   const [corpus, setCorpus] = useState<ShardedCorpus | null>(null);
   const [found, setFound] = useState<FoundMatches | null>(null);
   const [query, setQuery] = useState("");
@@ -76,9 +77,11 @@ export function FindInFilesPanel({ onClose, rootPath, tree, openTabs, onOpenResu
       }
       growing.add(item);
     };
-    void indexTexts(opening.files, opening.openTabs, read, add, () => mounted.current).then(() => {
+    void (async () => {
+      const tabs = await opening.openTabs;
+      if (mounted.current) await indexTexts(opening.files, tabs, read, add, () => mounted.current);
       if (mounted.current) setCorpus(growing);
-    });
+    })();
     return () => {
       mounted.current = false;
       growing.close();

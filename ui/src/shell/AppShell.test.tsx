@@ -3,6 +3,7 @@ import type { Editor } from "@tiptap/core";
 import { useDocumentStore } from "../documents";
 import { useMacroStore } from "../macros";
 import { createFakeHost, type FakeHost } from "../test/fakeHost";
+import { typedNotWritten } from "../test/pendingEdit";
 import { giveRangesBoxes } from "../test/rangeBoxes";
 import { ROOT_KEY, useWorkspaceStore } from "../workspace";
 import { AppShell } from "./AppShell";
@@ -150,6 +151,24 @@ describe("shortcuts and quick open", () => {
     fireEvent.keyDown(again, { key: "ArrowUp" });
     fireEvent.keyDown(again, { key: "Enter" });
     await waitFor(() => expect(useWorkspaceStore.getState().activeTabId).toBe("/ws/docs/readme.md"));
+  });
+});
+
+describe("find in files", { timeout: 60000 }, () => {
+  it("opens at once and searches the text a tab's editor was still converting, not the text before it", async () => {
+    await openShell();
+    await act(() => useWorkspaceStore.getState().openFile("/ws/a.md"));
+    await act(() => useWorkspaceStore.getState().openFile("/ws/b.md"));
+    const typed = typedNotWritten(useWorkspaceStore, "/ws/a.md", "# A typed", true);
+    key({ key: "f", ctrlKey: true, shiftKey: true });
+    const field = await screen.findByRole("textbox", { name: "Find in files" }, LONG);
+    fireEvent.change(field, { target: { value: "typed" } });
+    const summary = () => document.querySelector(".tl-find-summary")!.textContent;
+    expect(summary()).toBe("Indexing workspace…");
+    expect(screen.getByRole("dialog").getAttribute("aria-busy")).toBe("true");
+    typed.finish();
+    await waitFor(() => expect(summary()).toBe("1 match in 1 file"), LONG);
+    expect(within(screen.getByRole("dialog")).getByRole("option").textContent).toBe("1:5# A typed");
   });
 });
 

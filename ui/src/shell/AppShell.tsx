@@ -46,6 +46,8 @@ const currentTabs = async () => {
   return workspace().tabs;
 };
 
+const settledTabTexts = async () => (await currentTabs()).map((tab) => ({ path: tab.path, content: tab.content }));
+
 // Actions the views start are not awaited; their failures show in the error strip.
 const run = (action: Promise<unknown>) => {
   action.catch((error: unknown) => workspace().setError(messageOf(error)));
@@ -172,8 +174,6 @@ export function AppShell({ landing }: { landing?: boolean }) {
     setMenuOpen(false);
     if (restoreFocus) menuButton.current?.focus();
   }, []);
-
-  const openTabTexts = useMemo(() => state.tabs.map((tab) => ({ path: tab.path, content: tab.content })), [state.tabs]);
 
   const activeHandle = () => (activeTab ? handles.get(activeTab.id) : undefined);
   const setLayout = (mode: "note" | "doc") => {
@@ -435,7 +435,7 @@ export function AppShell({ landing }: { landing?: boolean }) {
           <FindInFilesPanel
             rootPath={state.rootPath}
             tree={state.tree}
-            openTabs={openTabTexts}
+            openTabs={settledTabTexts}
             onClose={() => workspace().setFindInFilesOpen(false)}
             onOpenResult={(path, query, index, options) => run(openFindResult(handles, path, query, index, options))}
           />

@@ -1,5 +1,5 @@
 import type { SearchOptions } from "../search/textSearch";
-import { normalizePath, useWorkspaceStore, writePendingTexts } from "../workspace";
+import { normalizePath, useWorkspaceStore } from "../workspace";
 import type { EditorHandle } from "./editors";
 
 const EDITOR_WAIT_MS = 2000;
@@ -7,9 +7,7 @@ const RESELECT_FRAMES = 9;
 
 const nextFrame = () => new Promise<number>((resolve) => requestAnimationFrame(resolve));
 
-// Find in files searches the tabs as they show: rich editors write their text out late.
 export function openFindInFiles(): void {
-  writePendingTexts();
   useWorkspaceStore.getState().setFindInFilesOpen(true);
 }
 

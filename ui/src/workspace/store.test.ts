@@ -1,4 +1,5 @@
 import { createFakeHost, type FakeHost } from "../test/fakeHost";
+import { stillPending, typedNotWritten } from "../test/pendingEdit";
 import { RUNTIME_MESSAGE } from "./diskBridge";
 import { EDIT_SIZE_LIMIT } from "./editableFile";
 import { ROOT_KEY } from "./localState";
@@ -393,6 +394,36 @@ describe("changing entries", () => {
     expect(state().activeTabId).toBe("/ws/a/kept.md");
     await store.getState().moveEntry("/ws/a/kept.md", "/ws/a");
     expect(host.text("/ws/a/kept.md")).toBe("precious");
+  });
+
+  // The text an editor holds for a moved tab reaches the tab under its new id, and only it.
+  it.each([
+    ["typed before, still converting", "before", true],
+    ["typed before, written at once", "before", false],
+    ["typed while the file moves, still converting", "during", true],
+  ])("a moved tab keeps the text %s", async (_label, when, converting) => {
+    await store.getState().openFile("/ws/a/bc.md");
+    await store.getState().openFile("/ws/keep.md");
+    const moving = host.hold("fs_move_path");
+    const type = () => typedNotWritten(store, "/ws/keep.md", "typed", converting);
+    const typedBefore = when === "before" ? type() : null;
+    const moved = store.getState().moveEntry("/ws/keep.md", "/ws/a");
+    await stillPending(moved);
+    const moves = () => host.calls.filter((call) => call.cmd === "fs_move_path").length;
+    // Nothing moves while the text is still converting.
+    expect(moves()).toBe(when === "before" && converting ? 0 : 1);
+    typedBefore?.finish();
+    await stillPending(moved);
+    if (when === "during") type();
+    moving();
+    await moved;
+    expect(state().tabs.map((tab) => [tab.id, tab.content])).toEqual([
+      ["/ws/a/bc.md", "bc"],
+      ["/ws/a/keep.md", "typed"],
+    ]);
+    await store.getState().saveActiveTab();
+    expect(host.text("/ws/a/keep.md")).toBe("typed");
+    expect(host.files.has("/ws/keep.md")).toBe(false);
   });
 
   it("deleting a folder closes the tabs below it only", async () => {

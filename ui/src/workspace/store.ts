@@ -202,10 +202,12 @@ export function createWorkspaceStore() {
 
     const relocate = async (source: string, destination: string, renamed: boolean) => {
       if (destination === source) return;
+      // A moved tab gets a new id: texts still held by its editor go to it first. The long part is
+      // converted in slices before anything moves; what is typed during the move is written at once.
+      await settlePendingTexts();
       await ensureFree(destination);
       await DiskBridge.movePath(source, destination);
       await get().refreshTree();
-      // A moved tab gets a new id: texts still held by its editor go to it first.
       writePendingTexts();
       retargetTabs(source, destination, renamed);
       scheduleSessionSave();

@@ -2,32 +2,15 @@
 // the page, whose workspace store does the work on real files.
 import assert from "node:assert/strict";
 import { existsSync, readFileSync, realpathSync, rmSync, writeFileSync } from "node:fs";
-import { createServer } from "node:net";
 import { join } from "node:path";
 import { after, before, test } from "node:test";
+import { connectApi } from "./apiClient.mjs";
 import { startApp, tempDir } from "./harness.mjs";
 
 let app;
 let ws;
 let base;
-let token;
-
-async function freePort() {
-  const server = createServer();
-  await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
-  const { port } = server.address();
-  await new Promise((resolve) => server.close(resolve));
-  return port;
-}
-
-async function api(method, path, body) {
-  const response = await fetch(base + path, {
-    method,
-    headers: { "X-Api-Token": token, ...(body === undefined ? {} : { "content-type": "application/json" }) },
-    body: body === undefined ? undefined : JSON.stringify(body),
-  });
-  return { status: response.status, body: await response.json() };
-}
+let api;
 
 const tabPath = (id, rest) => `/api/tabs/${encodeURIComponent(id)}/${rest}`;
 
@@ -35,17 +18,7 @@ before(async () => {
   ws = realpathSync(tempDir("tv-api-ws-"));
   writeFileSync(join(ws, "keep.md"), "keep me");
   app = await startApp({ env: { TINDRAVEL_API: "1" } });
-  // The switch starts the server on its default port; when another program holds that port,
-  // the command starts it on a free one.
-  let { value: status } = await app.invoke("api_status", {});
-  if (!status.running) {
-    const started = await app.invoke("api_start", { port: await freePort() });
-    assert.equal(started.error, undefined, `api_start: ${started.error}`);
-    ({ value: status } = await app.invoke("api_status", {}));
-  }
-  base = `http://127.0.0.1:${status.port}`;
-  ({ value: token } = await app.invoke("get_api_token", {}));
-  assert.match(token, /^[0-9a-f]{64}$/);
+  ({ base, api } = await connectApi(app));
 });
 
 after(async () => {

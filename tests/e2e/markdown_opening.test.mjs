@@ -2,6 +2,7 @@ import assert from "node:assert/strict";
 import { readFileSync, statSync } from "node:fs";
 import { join } from "node:path";
 import { after, before, test } from "node:test";
+import { connectApi } from "./apiClient.mjs";
 import { WAIT_LIMIT_MS } from "./harness.mjs";
 import { closeAndRemove, folderWith, openFile, startIn, withWorkspaceStore } from "./workspacePage.mjs";
 
@@ -136,4 +137,16 @@ test("edits in a long file just opened are kept when it is left at once, shown a
   await click("Save");
   await app.waitFor(() => savedText().includes("LEFT Paragraph 20"), WAIT_LIMIT_MS, "the saved file");
   assert.equal(savedText().split("\n\n").length, 9001);
+});
+
+test("an automation request made just after typing in a long file just opened reads the typed text", async () => {
+  const { api } = await connectApi(app);
+  await click("Close big.md");
+  await openFile(app, "big.md");
+  await app.waitFor(async () => (await lastShown()) === LAST, WAIT_LIMIT_MS, "the whole document");
+  await typeInParagraph(6000, "SCRIPTED ");
+  const { status, body } = await api("GET", "/api/content");
+  assert.equal(status, 200);
+  assert.match(body.data.content, /\n\nSCRIPTED Paragraph 6000: /);
+  assert.equal(body.data.content.split("\n\n").length, 9001);
 });

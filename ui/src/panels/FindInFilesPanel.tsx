@@ -11,7 +11,8 @@ export interface FindInFilesPanelProps {
   onClose(): void;
   rootPath: string | null;
   tree: TreeEntry[];
-  // The open tabs' texts as they show; rich editors write theirs out late.
+  // The open tabs' texts once their editors have written them out, which for a long document just
+  // edited takes a while: nothing is searched before.
   openTabs(): Promise<SearchItem[]>;
   onOpenResult(path: string, query: string, index: number, options: SearchOptions): void;
 }
@@ -44,7 +45,7 @@ function MatchText({ lineText, column, length }: { lineText: string; column: num
 }
 
 export function FindInFilesPanel({ onClose, rootPath, tree, openTabs, onOpenResult }: FindInFilesPanelProps) {
-  // What is searched is taken once, as it is when the dialog opens.
+  // What is searched is taken once, as the dialog opens.
   const [opening] = useState(() => ({ files: flattenFiles(tree).map((file) => file.path), openTabs: openTabs() }));
   const [corpus, setCorpus] = useState<ShardedCorpus | null>(null);
   const [found, setFound] = useState<FoundMatches | null>(null);

@@ -7,7 +7,8 @@
 // open and closed, and with the comments sidebar open over 200 comments; the slash menu's opening
 // and filtering in the 200 pages; typing with the formatting toolbar shown and hidden; typing in
 // the 200 pages with suggesting mode on and off; the code editor's opening and typing beside the
-// engine alone (codeEditor.mjs); replace all in the 1 MiB Markdown file and its undo.
+// engine alone (codeEditor.mjs); replace all in the 1 MiB Markdown file and its undo; switching
+// that file to document layout and back.
 import { rmSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { startApp, tempDir } from "../tests/e2e/harness.mjs";
@@ -253,28 +254,30 @@ async function slashMenuTimes(app, runs) {
   console.log(`  a plain letter at the same place: ${figures(samples.plain)}`);
 }
 
+// From an action to the painted frame that shows it, and the longest gap between frames meanwhile:
+// [ms, gap ms]. `action` and `settled` are page script: what to do, and the condition met once it shows.
+const watchedAction = (app, action, settled) =>
+  inPage(app,
+    `const done = arguments[0];
+     let gap = 0;
+     let last = performance.now();
+     const start = last;
+     const watch = () => {
+       const now = performance.now();
+       gap = Math.max(gap, now - last);
+       last = now;
+       if (${settled}) return requestAnimationFrame(() => done([performance.now() - start, Math.max(gap, performance.now() - last)]));
+       requestAnimationFrame(watch);
+     };
+     ${action}
+     requestAnimationFrame(watch);`,
+  );
+
 // Replace all in the 1 MiB Markdown document (every "fox", about 10,000 of them) through the find
-// bar, then its undo: each from the action to the painted frame that shows it, and the longest gap
-// between frames meanwhile.
+// bar, then its undo.
 async function replaceAllTimes(app, openTimed) {
   await openTimed("big.md", "The last paragraph.");
-  // `action` and `settled` are page script: what to do, and the condition met once it shows.
-  const watched = (action, settled) =>
-    inPage(app,
-      `const done = arguments[0];
-       let gap = 0;
-       let last = performance.now();
-       const start = last;
-       const watch = () => {
-         const now = performance.now();
-         gap = Math.max(gap, now - last);
-         last = now;
-         if (${settled}) return requestAnimationFrame(() => done([performance.now() - start, Math.max(gap, performance.now() - last)]));
-         requestAnimationFrame(watch);
-       };
-       ${action}
-       requestAnimationFrame(watch);`,
-    );
+  const watched = (action, settled) => watchedAction(app, action, settled);
   await app.exec(`document.querySelector(".rich-editor-content").dispatchEvent(new KeyboardEvent("keydown", { key: "f", ctrlKey: true, bubbles: true, cancelable: true }))`);
   await app.waitFor(() => app.exec(`return !!document.querySelector('[aria-label="Find"]')`), 10000, "the find bar");
   await app.exec(
@@ -300,6 +303,22 @@ async function replaceAllTimes(app, openTimed) {
     `document.querySelector(".rich-editor-content").children[window.__benchLastFox].textContent.includes("fox")`,
   );
   console.log(`replace all of ${count} matches in the ${Math.round(BIG_BYTES / 1024)} KiB Markdown document, to the painted frame: ${replaced.toFixed(0)} ms, longest frame gap ${replacedGap.toFixed(0)} ms; undone in ${undone.toFixed(0)} ms, longest gap ${undoneGap.toFixed(0)} ms (the engine lays out every changed paragraph again)`);
+}
+
+// The 1 MiB Markdown document switched to document layout (to the frame that shows its pages) and
+// back to note layout, each way RUNS times.
+async function layoutSwitchTimes(app, openTimed) {
+  await openTimed("big.md", "The last paragraph.");
+  const sheets = `document.querySelectorAll(".tl-doc-sheet").length`;
+  const click = (label) => `[...document.querySelectorAll("button")].find((button) => button.textContent.trim() === "${label}").click();`;
+  if (await app.exec(`return ${sheets} > 0`)) await watchedAction(app, click("Note"), `${sheets} === 0`);
+  const times = { toDocument: [], toNote: [] };
+  for (let run = 0; run < RUNS; run++) {
+    times.toDocument.push(await watchedAction(app, click("Document"), `${sheets} > 1`));
+    times.toNote.push(await watchedAction(app, click("Note"), `${sheets} === 0`));
+  }
+  const figures = (pairs) => `median ${median(pairs.map(([ms]) => ms)).toFixed(0)} ms, longest frame gap ${Math.max(...pairs.map(([, gap]) => gap)).toFixed(0)} ms`;
+  console.log(`the ${Math.round(BIG_BYTES / 1024)} KiB Markdown document to document layout: ${figures(times.toDocument)}; back to note layout: ${figures(times.toNote)} (the engine lays the whole text out again at the new width)`);
 }
 
 // Page script: `column`, an editable column with the editor's classes, inline style, spelling flag
@@ -610,6 +629,7 @@ try {
   await app.waitFor(() => app.exec(`return document.querySelector(arguments[0])?.textContent.includes("keep going")`, [CODE_TEXT]), 120000, "the 5 MiB code file");
   console.log(`typing in a 5 MiB code file, key at the start of a frame: ${await barTyping(CODE_TEXT, KEYS / 2, 2)}`);
   await replaceAllTimes(app, openTimed);
+  await layoutSwitchTimes(app, openTimed);
 } finally {
   await app.close();
   rmSync(ws, { recursive: true, force: true });

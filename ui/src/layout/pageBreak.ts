@@ -36,8 +36,20 @@ export const pageCuts = (state: EditorState): number[] => pageBreakKey.getState(
 type CutChange = { add: number } | { clear: true };
 
 // The pass's own style changes must not read as edits: ProseMirror's DOM watch is paused meanwhile.
+// Seen, they would also have the view read the document back from every block between the first
+// and the last one changed: the whole of a long one.
 interface ObservedView {
   domObserver: { stop(): void; start(): void };
+}
+
+function unobserved(view: EditorView, change: () => void) {
+  const observer = (view as unknown as ObservedView).domObserver;
+  observer.stop();
+  try {
+    change();
+  } finally {
+    observer.start();
+  }
 }
 
 // Pagination changes stay out of the undo history.
@@ -179,25 +191,24 @@ function runPass(view: EditorView, storage: PageBreakStorage, sizes: BlockSizes,
   if (!measured.changed && settled && settled.contentHeight === contentHeight && settled.breakGap === breakGap) return;
   last.input = null;
   const root = view.dom as HTMLElement;
-  const observer = (view as unknown as ObservedView).domObserver;
   storage.running = true;
-  observer.stop();
   let pages = storage.currentPages;
   try {
-    const assign = (boxes = sizes.measure(view).boxes) => {
-      pages = assignPageBreaks(root, contentHeight, breakGap, boxes);
-      return boxes;
-    };
-    let boxes = assign(measured.boxes);
-    if (rejoinStaleHalves(view)) boxes = assign();
-    let splits = 0;
-    while (splits < MAX_SPLITS_PER_PASS && splitStraddlingBlock(view, contentHeight, hooks.scale(), boxes)) {
-      boxes = assign();
-      splits++;
-    }
-    if (splits < MAX_SPLITS_PER_PASS) last.input = { contentHeight, breakGap };
+    unobserved(view, () => {
+      const assign = (boxes = sizes.measure(view).boxes) => {
+        pages = assignPageBreaks(root, contentHeight, breakGap, boxes);
+        return boxes;
+      };
+      let boxes = assign(measured.boxes);
+      if (rejoinStaleHalves(view)) boxes = assign();
+      let splits = 0;
+      while (splits < MAX_SPLITS_PER_PASS && splitStraddlingBlock(view, contentHeight, hooks.scale(), boxes)) {
+        boxes = assign();
+        splits++;
+      }
+      if (splits < MAX_SPLITS_PER_PASS) last.input = { contentHeight, breakGap };
+    });
   } finally {
-    observer.start();
     storage.running = false;
   }
   if (pages !== storage.currentPages) {
@@ -275,6 +286,6 @@ export const PageBreak = Extension.create<object, PageBreakStorage>({
 
 // Leaving document layout: no block keeps a page-break margin and no paragraph stays cut.
 export function leaveDocumentLayout(view: EditorView) {
-  clearPageBreakMarks(view.dom as HTMLElement);
+  unobserved(view, () => clearPageBreakMarks(view.dom as HTMLElement));
   rejoinAllHalves(view);
 }

@@ -24,6 +24,7 @@ import { FindReplaceBar } from "../find/FindReplaceBar";
 import { folioNumber } from "./folio";
 import { holdIfIncomplete } from "./heldDocument";
 import { beginOpening, openDocument } from "./openingDocument";
+import { withoutScrollKeeping } from "./scrollKeeping";
 import { imageFiles, insertImage, pastedImage, readAsDataUrl } from "./images";
 import { resolveLook, type Look } from "./look";
 import { NoteHeader } from "./NoteHeader";
@@ -406,9 +407,13 @@ export function RichEditor({ tabId, content, contentFormat = "json", initialLayo
   useEffect(() => {
     live.attributes = attributes;
     if (!editor || editor.isDestroyed) return;
-    if (wasDocLayout.current && !look.docLayout) leaveDocumentLayout(editor.view);
-    wasDocLayout.current = look.docLayout;
-    editor.view.updateState(editor.state);
+    // The view would measure the text before the new look is on it and again after: two layouts
+    // of a long document instead of one.
+    withoutScrollKeeping(editor.view.dom, () => {
+      if (wasDocLayout.current && !look.docLayout) leaveDocumentLayout(editor.view);
+      wasDocLayout.current = look.docLayout;
+      editor.view.updateState(editor.state);
+    });
     // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [editor, attributesKey, geometryKey, typographyKey, scale]);
 

@@ -319,6 +319,19 @@ async function layoutSwitchTimes(app, openTimed) {
   }
   const figures = (pairs) => `median ${median(pairs.map(([ms]) => ms)).toFixed(0)} ms, longest frame gap ${Math.max(...pairs.map(([, gap]) => gap)).toFixed(0)} ms`;
   console.log(`the ${Math.round(BIG_BYTES / 1024)} KiB Markdown document to document layout: ${figures(times.toDocument)}; back to note layout: ${figures(times.toNote)} (the engine lays the whole text out again at the new width)`);
+  // Left in document layout, with its pages drawn and its paragraphs cut at page ends.
+  const leaves = [];
+  for (let run = 0; run < RUNS; run++) {
+    await watchedAction(app, click("Document"), `${sheets} > 1`);
+    leaves.push(
+      await watchedAction(app,
+        `[...document.querySelectorAll(".tl-tree-row")].find((row) => row.textContent.includes("small.md")).click();`,
+        `document.querySelector(".rich-editor-content")?.textContent === "small"`,
+      ),
+    );
+    await openTimed("big.md", "The last paragraph.");
+  }
+  console.log(`  leaving it in document layout for a small file: ${figures(leaves)} (most of it the engine taking the laid-out text out of the page)`);
 }
 
 // Page script: `column`, an editable column with the editor's classes, inline style, spelling flag

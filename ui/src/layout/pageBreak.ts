@@ -286,6 +286,9 @@ export const PageBreak = Extension.create<object, PageBreakStorage>({
 
 // Leaving document layout: no block keeps a page-break margin and no paragraph stays cut.
 export function leaveDocumentLayout(view: EditorView) {
-  unobserved(view, () => clearPageBreakMarks(view.dom as HTMLElement));
+  dropPageBreakMarks(view);
   rejoinAllHalves(view);
 }
+
+// No block keeps a page-break margin.
+export const dropPageBreakMarks = (view: EditorView) => unobserved(view, () => clearPageBreakMarks(view.dom as HTMLElement));

@@ -9,8 +9,7 @@ import { useDocumentStore, type DocumentTab } from "../../documents";
 import { DocumentStage } from "../../layout/DocumentStage";
 import { caretTarget, fitScale } from "../../layout/geometry";
 import { NotePaper } from "../../layout/NotePaper";
-import { leaveDocumentLayout, pageBreakKey, pageCuts, type PageBreakStorage } from "../../layout/pageBreak";
-import { clearPageBreakMarks } from "../../layout/pagination";
+import { dropPageBreakMarks, leaveDocumentLayout, pageBreakKey, pageCuts, type PageBreakStorage } from "../../layout/pageBreak";
 import { joinSplitHalves } from "../../layout/splitHalves";
 import { startSpellChecking } from "../../platform";
 import { nextTask, nextTurn } from "../../support/nextTurn";
@@ -391,7 +390,7 @@ export function RichEditor({ tabId, content, contentFormat = "json", initialLayo
       stopListening();
       onHandle?.(null);
       storageOf(editor).hooks = null;
-      if (!editor.isDestroyed) clearPageBreakMarks(editor.view.dom as HTMLElement);
+      if (!editor.isDestroyed) dropPageBreakMarks(editor.view);
     };
     // The editor lives as long as this component; the first content and callbacks are its own.
     // eslint-disable-next-line react-hooks/exhaustive-deps

@@ -326,7 +326,7 @@ async function layoutSwitchTimes(app, openTimed) {
     leaves.push(
       await watchedAction(app,
         `[...document.querySelectorAll(".tl-tree-row")].find((row) => row.textContent.includes("small.md")).click();`,
-        `document.querySelector(".rich-editor-content")?.textContent === "small"`,
+        `document.querySelector(".rich-editor-content")?.lastElementChild?.textContent.includes("small")`,
       ),
     );
     await openTimed("big.md", "The last paragraph.");

@@ -1,5 +1,6 @@
 import { describe, expect, it } from "vitest";
 import {
+  addTallies,
   computeReadability,
   countSyllables,
   countWords,
@@ -7,6 +8,7 @@ import {
   fileWordText,
   goalProgress,
   parseGoalEntry,
+  readabilityTally,
   readingLevel,
 } from "./readability";
 
@@ -58,6 +60,26 @@ describe("computeReadability", () => {
     [16.1, "Graduate"],
   ])("grade %d reads %s", (grade, level) => {
     expect(readingLevel(grade)).toBe(level);
+  });
+});
+
+describe("addTallies", () => {
+  // Cut before any white space into three pieces (the middle one empty or blank among them), added
+  // either way round: the whole text's tally, a sentence cut in two counted once.
+  it.each([
+    ["prose", "The cat sat. On the mat!  Then it left"],
+    ["no sentence end", "one two   three four"],
+    ["ends only, around white space", " ... !! ? "],
+  ])("%s", (_name, text) => {
+    const whole = readabilityTally(text);
+    const cuts = [...text.matchAll(/\s/g)].map((match) => match.index);
+    for (const first of cuts) {
+      for (const second of cuts.filter((cut) => cut >= first)) {
+        const [a, b, c] = [text.slice(0, first), text.slice(first, second), text.slice(second)].map(readabilityTally);
+        expect(addTallies(addTallies(a, b), c)).toEqual(whole);
+        expect(addTallies(a, addTallies(b, c))).toEqual(whole);
+      }
+    }
   });
 });
 

@@ -52,14 +52,20 @@ export function readingLevel(grade: number): string {
 }
 
 // What readability figures are made of, counted over a text; the tallies of a text's pieces add
-// up to the whole text's when it is cut only after a sentence's end, before white space.
+// up to the whole text's when it is cut only before white space, so that no word is cut. A
+// sentence cut in two is counted once: each piece knows whether it starts or ends inside one.
 export interface ReadabilityTally {
   blank: boolean;
   sentences: number;
   words: number;
   syllables: number;
   complexWords: number;
+  startsInSentence: boolean;
+  endsInSentence: boolean;
 }
+
+const SENTENCE_ENDS = /[.!?]+/;
+const inSentence = (fragment: string) => fragment.trim() !== "";
 
 export function readabilityTally(text: string): ReadabilityTally {
   const words = text.split(/\s+/).filter((piece) => /[a-zA-Z]/.test(piece));
@@ -70,18 +76,23 @@ export function readabilityTally(text: string): ReadabilityTally {
     syllables += count;
     if (count >= 3) complexWords++;
   }
+  const fragments = text.split(SENTENCE_ENDS);
   return {
     blank: text.trim() === "",
-    sentences: text.split(/[.!?]+/).filter((piece) => piece.trim() !== "").length,
+    sentences: fragments.filter(inSentence).length,
     words: words.length,
     syllables,
     complexWords,
+    startsInSentence: inSentence(fragments[0]),
+    endsInSentence: inSentence(fragments[fragments.length - 1]),
   };
 }
 
 export const addTallies = (a: ReadabilityTally, b: ReadabilityTally): ReadabilityTally => ({
   blank: a.blank && b.blank,
-  sentences: a.sentences + b.sentences,
+  sentences: a.sentences + b.sentences - (a.endsInSentence && b.startsInSentence ? 1 : 0),
+  startsInSentence: a.blank ? b.startsInSentence : a.startsInSentence,
+  endsInSentence: b.blank ? a.endsInSentence : b.endsInSentence,
   words: a.words + b.words,
   syllables: a.syllables + b.syllables,
   complexWords: a.complexWords + b.complexWords,

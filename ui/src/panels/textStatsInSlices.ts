@@ -4,10 +4,10 @@ import { inBackground } from "../support/backgroundWork";
 
 // Readability figures of a long text take longer than a frame (a 1 MiB file ~300 ms here): the
 // text is counted a piece at a time, each piece its own task (waiting while a long file opens,
-// `inBackground`), cut only after a sentence's end before white space, where words and
-// sentences of the pieces add up to the whole text's.
+// `inBackground`), cut only before white space, where the pieces' tallies add up to the whole
+// text's. A text with few sentence ends (a list, notes without full stops) is cut as often.
 
-const SENTENCE_END = /[.!?]\s/g;
+const WHITE_SPACE = /\s/g;
 
 export interface TextStats {
   words: number;
@@ -16,9 +16,9 @@ export interface TextStats {
 }
 
 function pieceEnd(text: string, from: number): number {
-  SENTENCE_END.lastIndex = from;
-  const end = SENTENCE_END.exec(text);
-  return end === null ? text.length : end.index + 1;
+  WHITE_SPACE.lastIndex = from;
+  const end = WHITE_SPACE.exec(text);
+  return end === null ? text.length : end.index;
 }
 
 // Counts `text` as countWords and computeReadability do and hands the figures to `done`: at once
@@ -29,7 +29,7 @@ export function textStatsInSlices(text: string, done: (figures: TextStats) => vo
   let start = 0;
   let stop = () => undefined as void;
   const slice = () => {
-    const end = start + sliceChars >= text.length ? text.length : pieceEnd(text, start + sliceChars - 1);
+    const end = start + sliceChars >= text.length ? text.length : pieceEnd(text, start + sliceChars);
     const piece = text.slice(start, end);
     words += countWords(piece);
     tally = addTallies(tally, readabilityTally(piece));

@@ -35,13 +35,13 @@ export const pageCuts = (state: EditorState): number[] => pageBreakKey.getState(
 
 type CutChange = { add: number } | { clear: true };
 
-// The pass's own style changes must not read as edits: ProseMirror's DOM watch is paused meanwhile.
-// Seen, they would also have the view read the document back from every block between the first
-// and the last one changed: the whole of a long one.
 interface ObservedView {
   domObserver: { stop(): void; start(): void };
 }
 
+// Page-break marks are layout, not edits: ProseMirror's DOM watch is paused while they change.
+// Seen, they would also have the view read the document back from every block between the first
+// and the last one changed: the whole of a long one.
 function unobserved(view: EditorView, change: () => void) {
   const observer = (view as unknown as ObservedView).domObserver;
   observer.stop();
@@ -284,11 +284,11 @@ export const PageBreak = Extension.create<object, PageBreakStorage>({
   },
 });
 
+// No block keeps a page-break margin.
+export const dropPageBreakMarks = (view: EditorView) => unobserved(view, () => clearPageBreakMarks(view.dom as HTMLElement));
+
 // Leaving document layout: no block keeps a page-break margin and no paragraph stays cut.
 export function leaveDocumentLayout(view: EditorView) {
   dropPageBreakMarks(view);
   rejoinAllHalves(view);
 }
-
-// No block keeps a page-break margin.
-export const dropPageBreakMarks = (view: EditorView) => unobserved(view, () => clearPageBreakMarks(view.dom as HTMLElement));

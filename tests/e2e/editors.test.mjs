@@ -2,7 +2,7 @@ import assert from "node:assert/strict";
 import { readFileSync, statSync } from "node:fs";
 import { join } from "node:path";
 import { after, before, test } from "node:test";
-import { clickButton, closeAndRemove, folderWith, openFile, startIn, typeAt } from "./workspacePage.mjs";
+import { clickButton, closeAndRemove, folderWith, openFile, startIn, typeAt, withDocumentStore } from "./workspacePage.mjs";
 
 let app;
 let ws;
@@ -32,6 +32,7 @@ before(async () => {
     "note.md": "two\nwords",
     "tool.py": Buffer.concat([Buffer.from([0xef, 0xbb, 0xbf]), Buffer.from("x = 1\r\ny = 2\r\n")]),
     "long.md": `# Long\n\nIntro line.\n\n${LONG}\n\n${"Short paragraph.\n\n".repeat(30)}End.\n`,
+    "many.md": Array.from({ length: 400 }, (_, i) => `Paragraph ${i} of many, long enough to wrap once the letters grow.`).join("\n\n") + "\n",
   });
   app = await startIn(ws);
 });
@@ -78,6 +79,15 @@ test("document layout shows pages, and viewing it leaves the file as it was", as
   assert.ok(layout.blocks > 1 + 1 + 1 + 30 + 1, `${layout.blocks} blocks`);
   if (process.env.TV_SHOTS) await app.screenshot(join(process.env.TV_SHOTS, "document-layout.png"));
   assert.equal(await dirtyMarks(), 0);
+  // Back in note layout the cut paragraph is whole again and no block keeps a page's margin.
+  await clickButton(app, "Note");
+  await app.waitFor(() => app.exec(`return document.querySelectorAll(".tl-doc-sheet").length === 0`), 10000, "note layout");
+  assert.deepEqual(
+    await app.exec(`const doc = document.querySelector(".rich-editor-content"); return [doc.children.length, doc.querySelectorAll("[data-pb-margin], [style*=margin-top]").length]`),
+    [1 + 1 + 1 + 30 + 1, 0],
+  );
+  await clickButton(app, "Document");
+  await app.waitFor(() => app.exec(`return document.querySelectorAll(".tl-doc-sheet").length >= 2`), 10000, "the pages again");
   await typeInto(".rich-editor-content", "end", "x");
   await app.waitFor(async () => (await dirtyMarks()) > 0, 5000, "the unsaved mark");
   await pressDelete(".rich-editor-content");
@@ -88,4 +98,35 @@ test("document layout shows pages, and viewing it leaves the file as it was", as
   await app.hostCaughtUp();
   assert.equal(stamp("long.md"), unsaved);
   assert.ok(bytes("long.md").equals(before));
+});
+
+test("a larger font keeps the paragraph being read in its place, in note and in document layout", async () => {
+  await openFile(app, "many.md", ".rich-editor-content");
+  // The first paragraph seen from the top of the window down, and where it is.
+  const read = () =>
+    app.exec(
+      `const box = document.querySelector(".rich-editor-content").getBoundingClientRect();
+       for (let y = 0; y < innerHeight; y += 4) {
+         const block = document.elementFromPoint(box.left + box.width / 2, y)?.closest(".rich-editor-content > *");
+         if (block) return [block.textContent, Math.round(block.getBoundingClientRect().top)];
+       }
+       return null;`,
+    );
+  const grow = (by) =>
+    withDocumentStore(app, `const { tabs, activeTabId } = store.getState(); store.setState({ tabs: tabs.map((tab) => (tab.id === activeTabId ? { ...tab, noteFontSize: (tab.noteFontSize ?? 17) + args[0] } : tab)) });`, [by]);
+  for (const layout of ["note", "document"]) {
+    if (layout === "document") {
+      await clickButton(app, "Document");
+      await app.waitFor(() => app.exec(`return document.querySelectorAll(".tl-doc-sheet").length >= 2`), 10000, "the pages");
+    }
+    await app.exec(`document.querySelector(".rich-editor-content").children[200].scrollIntoView({ block: "start" })`);
+    await app.waitFor(async () => (await read())?.[0].startsWith("Paragraph 200 "), 5000, "paragraph 200 at the top");
+    const [, before] = await read();
+    await grow(6);
+    await app.waitFor(async () => (await app.exec(`return parseFloat(getComputedStyle(document.querySelector(".rich-editor-content")).fontSize)`)) > 17 + 5, 5000, "the larger font");
+    const [text, after] = await read();
+    assert.match(text, /^Paragraph 200 /, layout);
+    assert.ok(Math.abs(after - before) < 40, `${layout}: moved from ${before} to ${after}`);
+    await grow(-6);
+  }
 });

@@ -406,13 +406,17 @@ export function RichEditor({ tabId, content, contentFormat = "json", initialLayo
   useEffect(() => {
     live.attributes = attributes;
     if (!editor || editor.isDestroyed) return;
-    // The view would measure the text before the new look is on it and again after: two layouts
-    // of a long document instead of one.
-    withoutScrollKeeping(editor.view.dom, () => {
+    const switching = wasDocLayout.current !== look.docLayout;
+    const apply = () => {
       if (wasDocLayout.current && !look.docLayout) leaveDocumentLayout(editor.view);
       wasDocLayout.current = look.docLayout;
       editor.view.updateState(editor.state);
-    });
+    };
+    // A new font keeps the reading place: the view measures the text before and after it. Another
+    // layout puts the text on another stage, with no place to keep; measuring before would only
+    // lay a long document out once more, in the old look.
+    if (switching) withoutScrollKeeping(editor.view.dom, apply);
+    else apply();
     // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [editor, attributesKey, geometryKey, typographyKey, scale]);
 

@@ -2,7 +2,7 @@ import assert from "node:assert/strict";
 import { readFileSync, statSync } from "node:fs";
 import { join } from "node:path";
 import { after, before, test } from "node:test";
-import { clickButton, closeAndRemove, folderWith, openFile, startIn, typeAt, withDocumentStore } from "./workspacePage.mjs";
+import { clickButton, clickRow, closeAndRemove, folderWith, longMarkdown, openFile, startIn, typeAt, withDocumentStore } from "./workspacePage.mjs";
 
 let app;
 let ws;
@@ -32,6 +32,7 @@ before(async () => {
     "note.md": "two\nwords",
     "tool.py": Buffer.concat([Buffer.from([0xef, 0xbb, 0xbf]), Buffer.from("x = 1\r\ny = 2\r\n")]),
     "long.md": `# Long\n\nIntro line.\n\n${LONG}\n\n${"Short paragraph.\n\n".repeat(30)}End.\n`,
+    "chapter.md": longMarkdown(120, "A paragraph of the chapter that is renamed while it is open, numbered"),
     "many.md": Array.from({ length: 400 }, (_, i) => `Paragraph ${i} of many, long enough to wrap once the letters grow.`).join("\n\n") + "\n",
   });
   app = await startIn(ws);
@@ -129,4 +130,27 @@ test("a larger font keeps the paragraph being read in its place, in note and in 
     assert.ok(Math.abs(after - before) < 40, `${layout}: moved from ${before} to ${after}`);
     await grow(-6);
   }
+});
+
+test("a file renamed while open keeps its editor as it was: its layout, its view and its undo", async () => {
+  await openFile(app, "chapter.md");
+  await clickButton(app, "Document");
+  await app.waitFor(() => app.exec(`return document.querySelectorAll(".tl-doc-sheet").length >= 2`), 10000, "the pages");
+  await typeInto(".rich-editor-content", "start", "Edited ");
+  await app.waitFor(async () => (await dirtyMarks()) > 0, 5000, "the unsaved mark");
+  // The same element after the rename is the same view: the document was not read in again.
+  await app.exec(`document.querySelector(".rich-editor-content").keptThroughRename = true; window.prompt = () => "renamed.md";`);
+  await clickRow(app, "chapter.md", "rename");
+  await app.waitFor(() => app.exec(`return document.querySelector(".editor-tab.is-active")?.textContent === "renamed.md✕"`), 10000, "the renamed tab");
+  assert.deepEqual(
+    await app.exec(`return [document.querySelector(".rich-editor-content").keptThroughRename === true, document.querySelectorAll(".tl-doc-sheet").length >= 2]`),
+    [true, true],
+  );
+  // Undo takes back the edit made before the rename, through the real keys.
+  await app.exec(`document.querySelector(".rich-editor-content").focus()`);
+  await app.pressChord(["\uE009", "z"]);
+  await app.waitFor(async () => (await dirtyMarks()) === 0, 5000, "the clean tab after undo");
+  await typeInto(".rich-editor-content", "start", "Later ");
+  await save();
+  await app.waitFor(() => text("renamed.md").startsWith("# Later Long\n"), 5000, "the file saved under its new name");
 });

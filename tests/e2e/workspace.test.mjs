@@ -4,7 +4,7 @@ import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { after, before, test } from "node:test";
 import { startApp, tempDir } from "./harness.mjs";
-import { answerQuestion } from "./workspacePage.mjs";
+import { answerQuestion, clickRow as clickTreeRow } from "./workspacePage.mjs";
 
 const UTF16 = Buffer.concat([Buffer.from([0xff, 0xfe]), Buffer.from("line one\r\nline two\r\n", "utf16le")]);
 const CRLF = Buffer.from("# Title\r\n\r\nbody ü\r\n", "utf8");
@@ -16,13 +16,7 @@ let root;
 const rowNames = () => app.exec("return [...document.querySelectorAll('.tl-tree-row .tl-tree-name')].map((n) => n.textContent)");
 const tabNames = () => app.exec("return [...document.querySelectorAll('.editor-tab button[aria-current], .editor-tab button:first-child')].map((b) => b.textContent)");
 const activeTab = () => app.exec("return document.querySelector('.editor-tab.is-active')?.textContent ?? null");
-const clickRow = (name, action) =>
-  app.exec(
-    `const row = [...document.querySelectorAll('.tl-tree-row')].find((r) => r.querySelector('.tl-tree-name').textContent === arguments[0]);
-     const target = arguments[1] ? [...row.querySelectorAll('.tl-tree-action')].find((a) => a.textContent === arguments[1]) : row;
-     target.click();`,
-    [name, action ?? null],
-  );
+const clickRow = (name, action) => clickTreeRow(app, name, action);
 const clickButton = (label) =>
   app.exec("[...document.querySelectorAll('button')].find((b) => b.textContent.trim() === arguments[0]).click()", [label]);
 const press = (init) => app.exec("window.dispatchEvent(new KeyboardEvent('keydown', Object.assign({ bubbles: true }, arguments[0])))", [init]);

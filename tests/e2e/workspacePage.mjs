@@ -47,6 +47,15 @@ export const clickButton = (app, label) =>
     [label],
   );
 
+// Clicks a tree row by its name, or one of its actions ("rename", "del") when given.
+export const clickRow = (app, name, action) =>
+  app.exec(
+    `const row = [...document.querySelectorAll('.tl-tree-row')].find((r) => r.querySelector('.tl-tree-name').textContent === arguments[0]);
+     const target = arguments[1] ? [...row.querySelectorAll('.tl-tree-action')].find((a) => a.textContent === arguments[1]) : row;
+     target.click();`,
+    [name, action ?? null],
+  );
+
 // Types at the start (or end) of the first text of an editable element, through the browser's
 // own input path.
 export const typeAt = (app, selector, where, value) =>

@@ -276,7 +276,7 @@ export function AppShell({ landing }: { landing?: boolean }) {
             ))}
           {activeTab && activeKind === "rich" && (
             <div className="absolute inset-0">
-              <RichEditor key={activeTab.id} tab={activeTab} active onHandle={handles.slot(activeTab.id)} />
+              <RichEditor key={activeTab.editorKey} tab={activeTab} active onHandle={handles.slot(activeTab.id)} />
             </div>
           )}
         </div>

@@ -13,6 +13,9 @@ export interface OutlineItem {
 // One open file; its id is its normalised path.
 export interface FileTab {
   id: string;
+  // Names the tab's editor, and stays when the file is renamed or moved (its id then follows the
+  // path): the open editor goes on as it was, without reading the document in again.
+  editorKey: string;
   path: string;
   name: string;
   kind: FileKind;
@@ -32,10 +35,13 @@ export interface FileTabOptions {
   lineEnding?: LineEnding;
 }
 
+let editorKeys = 0;
+
 export function makeFileTab(path: string, text: string, caretPosition = 0, options: FileTabOptions = {}): FileTab {
   const normalized = normalizePath(path);
   return {
     id: normalized,
+    editorKey: `editor-${++editorKeys}`,
     path: normalized,
     name: pathBaseName(normalized),
     kind: fileKindOf(normalized),

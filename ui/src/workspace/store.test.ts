@@ -387,10 +387,12 @@ describe("changing entries", () => {
 
   it("renames a file tab and moves one keeping its name", async () => {
     await store.getState().openFile("/ws/keep.md");
+    // Its editor stays: the key it is kept under does not change.
+    const { editorKey } = state().tabs[0];
     await store.getState().renameEntry("/ws/keep.md", "  kept.md".trim());
-    expect(state().tabs[0]).toMatchObject({ id: "/ws/kept.md", name: "kept.md" });
+    expect(state().tabs[0]).toMatchObject({ id: "/ws/kept.md", name: "kept.md", editorKey });
     await store.getState().moveEntry("/ws/kept.md", "/ws/a");
-    expect(state().tabs[0]).toMatchObject({ id: "/ws/a/kept.md", path: "/ws/a/kept.md", name: "kept.md" });
+    expect(state().tabs[0]).toMatchObject({ id: "/ws/a/kept.md", path: "/ws/a/kept.md", name: "kept.md", editorKey });
     expect(state().activeTabId).toBe("/ws/a/kept.md");
     await store.getState().moveEntry("/ws/a/kept.md", "/ws/a");
     expect(host.text("/ws/a/kept.md")).toBe("precious");

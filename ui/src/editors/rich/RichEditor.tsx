@@ -357,7 +357,31 @@ export function RichEditor({ tabId, content, contentFormat = "json", initialLayo
     // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [editor]);
 
-  // Once the editor exists: it is handed to the page, and the page-layout hooks and window events follow.
+  // The tab's id follows its file when that is renamed or moved: what is registered under it
+  // follows too. Whatever reads or moves the tab's text asks the editor for its pending edits first.
+  useEffect(() => (editor ? listenToWindowEvents(editor, tabId) : undefined), [editor, tabId]);
+  useEffect(() => {
+    if (!editor) return;
+    return holdPendingText(tabId, () => writeOut(), async () => {
+      while (live.textPending && !editor.isDestroyed && !codec.prepare(editor.state.doc, PREPARE_SLICE_MS)) await nextTask();
+    });
+    // eslint-disable-next-line react-hooks/exhaustive-deps
+  }, [editor, tabId]);
+
+  // The page reaches the editor through its handle, in the slot of the tab's id.
+  useEffect(() => {
+    if (!editor || !onHandle) return;
+    onHandle({
+      getEditor: () => editor,
+      focus: () => editor.commands.focus(),
+      undo: () => editor.commands.undo(),
+      redo: () => editor.commands.redo(),
+      setCaret: (position) => editor.chain().setTextSelection(clampPosition(editor, position)).focus().run(),
+    });
+    return () => onHandle(null);
+  }, [editor, onHandle]);
+
+  // Once the editor exists: the page-layout hooks follow.
   useEffect(() => {
     if (!editor) return;
     // Until an opened text is in, the empty editor stands for it.
@@ -370,25 +394,11 @@ export function RichEditor({ tabId, content, contentFormat = "json", initialLayo
       scale: () => live.scale,
       onPageCount: (count) => setPages((current) => (current === count ? current : count)),
     };
-    const stopListening = listenToWindowEvents(editor, live.tabId);
-    const releaseText = holdPendingText(live.tabId, () => writeOut(), async () => {
-      while (live.textPending && !editor.isDestroyed && !codec.prepare(editor.state.doc, PREPARE_SLICE_MS)) await nextTask();
-    });
-    onHandle?.({
-      getEditor: () => editor,
-      focus: () => editor.commands.focus(),
-      undo: () => editor.commands.undo(),
-      redo: () => editor.commands.redo(),
-      setCaret: (position) => editor.chain().setTextSelection(clampPosition(editor, position)).focus().run(),
-    });
     onReady?.();
     return () => {
       clearTimeout(live.prepareTimer);
-      releaseText();
       writeOut(true);
       live.mounted = false;
-      stopListening();
-      onHandle?.(null);
       storageOf(editor).hooks = null;
       if (!editor.isDestroyed) dropPageBreakMarks(editor.view);
     };

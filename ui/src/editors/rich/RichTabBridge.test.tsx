@@ -205,6 +205,47 @@ describe("RichTabBridge", () => {
     });
   });
 
+  describe("a file renamed or moved while open", () => {
+    it("keeps its editor, its undo history and its layout; the text and the record follow the new path", async () => {
+      const host = createFakeHost();
+      host.install();
+      const { editor } = await open("/w/old.md", "one", host);
+      act(() => useDocumentStore.getState().updateDocSettings("/w/old.md", { docMode: "doc" }));
+      act(() => {
+        editor.commands.insertContentAt(4, "X");
+      });
+      await act(() => useWorkspaceStore.getState().renameEntry("/w/old.md", "new.md"));
+      expect(shown.handle?.getEditor()).toBe(editor);
+      expect(editor.isDestroyed).toBe(false);
+      expect(mirror("/w/old.md")).toBeUndefined();
+      expect(mirror("/w/new.md")).toMatchObject({ title: "new.md", filePath: "/w/new.md", docMode: "doc" });
+      expect(fileTab("/w/new.md")).toMatchObject({ content: "oneX", dirty: true });
+      act(() => {
+        editor.commands.undo();
+      });
+      expect(fileTabNow("/w/new.md")).toMatchObject({ content: "one", dirty: false });
+      act(() => {
+        editor.commands.insertContentAt(4, "Y");
+      });
+      host.dirs.add("/w/sub");
+      await act(() => useWorkspaceStore.getState().moveEntry("/w/new.md", "/w/sub"));
+      await act(() => useWorkspaceStore.getState().saveActiveTab());
+      expect(host.text("/w/sub/new.md")).toBe("oneY");
+      expect(mirror("/w/sub/new.md")).toMatchObject({ filePath: "/w/sub/new.md", docMode: "doc" });
+    });
+
+    it("keeps the values set for it while it is not shown", async () => {
+      const host = createFakeHost();
+      host.install();
+      const { view } = await open("/w/hidden.md", "text", host);
+      act(() => useDocumentStore.getState().updateDocSettings("/w/hidden.md", { docMode: "doc", marginTop: 7 }));
+      view.unmount();
+      await act(() => useWorkspaceStore.getState().renameEntry("/w/hidden.md", "shown.md"));
+      render(<RichTab id="/w/shown.md" />);
+      await waitFor(() => expect(mirror("/w/shown.md")).toMatchObject({ title: "shown.md", docMode: "doc", marginTop: 7 }));
+    });
+  });
+
   it("drops the mirror when it goes", async () => {
     const { view } = await open("/w/a.md", "a");
     view.unmount();

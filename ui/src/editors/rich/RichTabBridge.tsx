@@ -6,7 +6,7 @@ import { useWorkspaceStore, type FileTab } from "../../workspace";
 import { chooseFormat, chooseLayout, type Layout } from "../convert/contentFormat";
 import type { EditorHandle } from "../editorHandle";
 import { RichEditor } from "./RichEditor";
-import { keepRecord, keptLayout, takeKeptRecord } from "./tabRecords";
+import { followWorkspaceTabs, keepRecord, keptLayout, takeKeptRecord } from "./tabRecords";
 
 export interface RichTabBridgeProps {
   tab: FileTab;
@@ -67,44 +67,49 @@ export function RichTabBridge({ tab, onHandle }: RichTabBridgeProps) {
   const [opening] = useState(() => ({
     format: chooseFormat(tab.kind, tab.content),
     layout: keptLayout(tab.path) ?? chooseLayout(tab.content),
+    richDocument: isRichDocumentPath(tab.path),
   }));
   const [ready, setReady] = useState(false);
   const lastForwarded = useRef(tab.content);
-  const openedTab = useRef(tab);
+  // The tab as it is now: its id and path follow its file when that is renamed or moved, and the
+  // editor stays.
+  const current = useRef(tab);
+  current.current = tab;
   // The page and typography values the editor opened with: a rich document file is written with
   // those changed since, and its other members as they were.
   const openedMembers = useRef<FileMembers>({});
   const changes = useDocumentStore((state) => {
-    const record = state.tabs.find((entry) => entry.id === openedTab.current.id);
+    const record = state.tabs.find((entry) => entry.id === tab.id);
     return record ? JSON.stringify(changedMembers(openedMembers.current, membersOf(record))) : "{}";
   });
   const reviseFile = useMemo(() => {
-    if (!isRichDocumentPath(openedTab.current.path)) return undefined;
+    if (!opening.richDocument) return undefined;
     const changed = JSON.parse(changes) as FileMembers;
     return (file: Record<string, unknown>) => withMembers(file, changed);
-  }, [changes]);
+  }, [changes, opening.richDocument]);
 
   useEffect(() => {
     if (!ready) return;
-    const id = openedTab.current.id;
     const store = useDocumentStore;
-    const existing = store.getState().tabs.find((entry) => entry.id === id);
+    followWorkspaceTabs();
+    const existing = store.getState().tabs.find((entry) => entry.id === current.current.id);
     if (existing) {
       openedMembers.current = membersOf(existing);
     } else {
-      const { record, opened: openedWith } = openingRecord(openedTab.current, opening.layout, store.getState().settings);
+      const { record, opened: openedWith } = openingRecord(current.current, opening.layout, store.getState().settings);
       openedMembers.current = openedWith;
       store.setState((state) => ({ tabs: [...state.tabs, record] }));
     }
     const stop = store.subscribe((state) => {
-      const mirror = state.tabs.find((entry) => entry.id === id);
+      const mirror = state.tabs.find((entry) => entry.id === current.current.id);
       if (!mirror || mirror.content === lastForwarded.current) return;
       lastForwarded.current = mirror.content;
-      useWorkspaceStore.getState().updateTabContent(id, mirror.content);
+      useWorkspaceStore.getState().updateTabContent(current.current.id, mirror.content);
     });
     return () => {
       // The editor's last edits go to the file tab on their own as it goes.
       stop();
+      const id = current.current.id;
       const record = store.getState().tabs.find((entry) => entry.id === id);
       if (record) keepRecord(record, openedMembers.current);
       store.setState((state) => ({ tabs: state.tabs.filter((entry) => entry.id !== id) }));

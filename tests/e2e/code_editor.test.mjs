@@ -2,7 +2,7 @@ import assert from "node:assert/strict";
 import { readFileSync } from "node:fs";
 import { join } from "node:path";
 import { after, before, test } from "node:test";
-import { clickButton, closeAndRemove, folderWith, openFile, startIn } from "./workspacePage.mjs";
+import { clickButton, clickRow, closeAndRemove, folderWith, openFile, startIn } from "./workspacePage.mjs";
 
 let app;
 let ws;
@@ -122,4 +122,18 @@ test("the code's text column holds its widest line: it grows as typing widens it
     const now = await column();
     return now.width <= now.view;
   }, 10000, "the column fitted to the short lines");
+});
+
+test("a code file renamed while open keeps its editor: undo takes back an edit made before the rename", async () => {
+  await openFile(app, "widening.js", ".workspace-editor .cm-line");
+  const first = await app.exec(`const box = ${SHOWN_LINE}.getBoundingClientRect(); return { x: Math.ceil(box.left) + 1, y: Math.round(box.top + box.height / 2) };`);
+  await app.clickAt(first.x, first.y);
+  await app.pressKeys(["z"]);
+  await app.waitFor(() => app.exec(`return ${SHOWN_LINE}.textContent === "zfirst();"`), 10000, "the typed key");
+  await app.exec(`${SHOWN_LINE}.closest(".workspace-editor").keptThroughRename = true; window.prompt = () => "renamed.js";`);
+  await clickRow(app, "widening.js", "rename");
+  await app.waitFor(() => app.exec(`return document.querySelector(".editor-tab.is-active")?.textContent === "renamed.js✕"`), 10000, "the renamed tab");
+  assert.equal(await app.exec(`return ${SHOWN_LINE}.closest(".workspace-editor").keptThroughRename === true`), true);
+  await app.pressChord(["\uE009", "z"]);
+  await app.waitFor(() => app.exec(`return ${SHOWN_LINE}.textContent === "first();"`), 10000, "the edit taken back");
 });

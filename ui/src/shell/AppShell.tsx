@@ -270,7 +270,7 @@ export function AppShell({ landing }: { landing?: boolean }) {
           {state.tabs
             .filter((tab) => editorKindOf(tab) === "code")
             .map((tab) => (
-              <div key={tab.id} className="absolute inset-0" hidden={tab.id !== state.activeTabId}>
+              <div key={tab.editorKey} className="absolute inset-0" hidden={tab.id !== state.activeTabId}>
                 <CodeEditor tab={tab} active={tab.id === state.activeTabId} onHandle={handles.slot(tab.id)} />
               </div>
             ))}

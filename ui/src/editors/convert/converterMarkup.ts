@@ -55,13 +55,15 @@ export function converterMarkupBody(html: string, isValid: AttributeCheck): HTML
   // is any other element, a foreign one (drawing, formula) among them.
   const others = body.ownerDocument.createTreeWalker(body, NodeFilter.SHOW_ALL & ~(NodeFilter.SHOW_ELEMENT | NodeFilter.SHOW_TEXT));
   if (others.nextNode() || body.querySelector(NOT_CONVERTER_MARKUP)) return null;
+  // By name and value: making an attribute node of each cost more than the checks themselves.
   for (const element of body.querySelectorAll(CARRIERS.join(", "))) {
     const names = CONVERTER_MARKUP.get(element.localName)!;
-    for (const attribute of Array.from(element.attributes)) {
-      if (!names.has(attribute.name)) return null;
-      const value = attribute.value.trim();
-      if (!isValid(element.localName, attribute.name, value)) return null;
-      if (value !== attribute.value) attribute.value = value;
+    for (const name of element.getAttributeNames()) {
+      if (!names.has(name)) return null;
+      const written = element.getAttribute(name)!;
+      const value = written.trim();
+      if (!isValid(element.localName, name, value)) return null;
+      if (value !== written) element.setAttribute(name, value);
     }
   }
   return body;

@@ -54,6 +54,8 @@ function keepCellAlignment(body: HTMLElement) {
   }
 }
 
+const CHECK_BOX_TAG = /<input/i;
+
 // A sanitiser of its own: the one that cleans pasted web content keeps its defaults.
 let sanitiser: typeof DOMPurify | null = null;
 
@@ -75,7 +77,8 @@ function sanitisedBody(raw: string, withoutRawMarkup = false): HTMLElement {
   const body =
     (withoutRawMarkup ? converterMarkupBody(raw, (tag, name, value) => sanitiser.isValidAttribute(tag, name, value)) : null) ??
     (sanitiser.sanitize(raw, { RETURN_DOM: true }) as HTMLElement);
-  markTaskLists(body);
+  // Only a check box makes a task list: the walk over the lists of a text without one is skipped.
+  if (CHECK_BOX_TAG.test(raw)) markTaskLists(body);
   keepCellAlignment(body);
   dropLayoutWhitespace(body);
   return body;

@@ -272,6 +272,8 @@ const watchedAction = (app, action, settled) =>
      ${action}
      requestAnimationFrame(watch);`,
   );
+// The median of watched actions' times, and the longest gap of them all.
+const watchedFigures = (pairs) => `median ${median(pairs.map(([ms]) => ms)).toFixed(0)} ms, longest frame gap ${Math.max(...pairs.map(([, gap]) => gap)).toFixed(0)} ms`;
 
 // Replace all in the 1 MiB Markdown document (every "fox", about 10,000 of them) through the find
 // bar, then its undo.
@@ -305,6 +307,25 @@ async function replaceAllTimes(app, openTimed) {
   console.log(`replace all of ${count} matches in the ${Math.round(BIG_BYTES / 1024)} KiB Markdown document, to the painted frame: ${replaced.toFixed(0)} ms, longest frame gap ${replacedGap.toFixed(0)} ms; undone in ${undone.toFixed(0)} ms, longest gap ${undoneGap.toFixed(0)} ms (the engine lays out every changed paragraph again)`);
 }
 
+// Ctrl+A in the 1 MiB Markdown document, to the painted frame that shows the whole text selected,
+// then a click's caret at its start again, each RUNS times.
+async function selectAllTimes(app, openTimed) {
+  await openTimed("big.md", "The last paragraph.");
+  const editor = `document.querySelector(".rich-editor-content")`;
+  await app.exec(`${editor}.focus()`);
+  const times = { all: [], caret: [] };
+  for (let run = 0; run < RUNS; run++) {
+    times.all.push(
+      await watchedAction(app,
+        `${editor}.dispatchEvent(new KeyboardEvent("keydown", { key: "a", ctrlKey: true, bubbles: true, cancelable: true }));`,
+        `!${editor}.editor.state.selection.empty`,
+      ),
+    );
+    times.caret.push(await watchedAction(app, `${editor}.editor.commands.setTextSelection(1);`, `${editor}.editor.state.selection.empty`));
+  }
+  console.log(`select all of the ${Math.round(BIG_BYTES / 1024)} KiB Markdown document: ${watchedFigures(times.all)}; back to a caret: ${watchedFigures(times.caret)} (the engine draws the selection over the whole text)`);
+}
+
 // The 1 MiB Markdown document switched to document layout (to the frame that shows its pages) and
 // back to note layout, each way RUNS times.
 async function layoutSwitchTimes(app, openTimed) {
@@ -317,8 +338,7 @@ async function layoutSwitchTimes(app, openTimed) {
     times.toDocument.push(await watchedAction(app, click("Document"), `${sheets} > 1`));
     times.toNote.push(await watchedAction(app, click("Note"), `${sheets} === 0`));
   }
-  const figures = (pairs) => `median ${median(pairs.map(([ms]) => ms)).toFixed(0)} ms, longest frame gap ${Math.max(...pairs.map(([, gap]) => gap)).toFixed(0)} ms`;
-  console.log(`the ${Math.round(BIG_BYTES / 1024)} KiB Markdown document to document layout: ${figures(times.toDocument)}; back to note layout: ${figures(times.toNote)} (the engine lays the whole text out again at the new width)`);
+  console.log(`the ${Math.round(BIG_BYTES / 1024)} KiB Markdown document to document layout: ${watchedFigures(times.toDocument)}; back to note layout: ${watchedFigures(times.toNote)} (the engine lays the whole text out again at the new width)`);
   // Left in document layout, with its pages drawn and its paragraphs cut at page ends.
   const leaves = [];
   for (let run = 0; run < RUNS; run++) {
@@ -331,7 +351,7 @@ async function layoutSwitchTimes(app, openTimed) {
     );
     await openTimed("big.md", "The last paragraph.");
   }
-  console.log(`  leaving it in document layout for a small file: ${figures(leaves)} (most of it the engine taking the laid-out text out of the page)`);
+  console.log(`  leaving it in document layout for a small file: ${watchedFigures(leaves)} (most of it the engine taking the laid-out text out of the page)`);
 }
 
 // Page script: `column`, an editable column with the editor's classes, inline style, spelling flag
@@ -642,6 +662,7 @@ try {
   await app.waitFor(() => app.exec(`return document.querySelector(arguments[0])?.textContent.includes("keep going")`, [CODE_TEXT]), 120000, "the 5 MiB code file");
   console.log(`typing in a 5 MiB code file, key at the start of a frame: ${await barTyping(CODE_TEXT, KEYS / 2, 2)}`);
   await replaceAllTimes(app, openTimed);
+  await selectAllTimes(app, openTimed);
   await layoutSwitchTimes(app, openTimed);
 } finally {
   await app.close();

@@ -1,4 +1,6 @@
 import { Editor } from "@tiptap/core";
+import { AllSelection, NodeSelection, TextSelection } from "@tiptap/pm/state";
+import { CellSelection } from "@tiptap/pm/tables";
 import { afterEach, describe, expect, it } from "vitest";
 import { NOTE_PLACEHOLDER, richExtensions } from "../rich/richExtensions";
 import { shownValues } from "./shownValues";
@@ -36,7 +38,24 @@ const DOCUMENTS: [string, string][] = [
   ["alignment", '<h2 style="text-align: center">T</h2><p style="text-align: right">r</p><p style="text-align: left">l</p><p>n</p>'],
   ["lists and quotes", "<ul><li><p>one</p><ol><li><p>two</p></li></ol></li></ul><blockquote><p>q</p></blockquote>"],
   ["code block and table", '<pre><code>x = 1</code></pre><table><tr><td><p style="text-align: center">cell</p></td></tr></table>'],
+  ["marked break and shut-out marks", "<p><strong>a<br>b</strong><code>c</code><strong>d</strong></p><pre><code>e</code></pre><p><em>f</em></p>"],
 ];
+
+const shownOf = (editor: Editor) => {
+  const shown = shownValues(editor);
+  return { active: shown.active, fontFamily: shown.fontFamily, color: shown.color, highlight: shown.highlight };
+};
+
+// The places inside text blocks, where a caret or a range's end can stand.
+function textPlaces(editor: Editor): number[] {
+  const places: number[] = [];
+  editor.state.doc.descendants((node, pos) => {
+    if (!node.isTextblock) return true;
+    for (let at = pos + 1; at <= pos + 1 + node.content.size; at++) places.push(at);
+    return false;
+  });
+  return places;
+}
 
 let editor: Editor;
 afterEach(() => editor.destroy());
@@ -44,18 +63,10 @@ afterEach(() => editor.destroy());
 describe("shown values at a caret", () => {
   it.each(DOCUMENTS)("agree with the editor's own checks at every text position: %s", (_name, html) => {
     editor = new Editor({ extensions: richExtensions(NOTE_PLACEHOLDER), content: html });
-    let checked = 0;
-    editor.state.doc.descendants((node, pos) => {
-      if (!node.isTextblock) return true;
-      for (let at = pos + 1; at <= pos + 1 + node.content.size; at++) {
-        editor.commands.setTextSelection(at);
-        const shown = shownValues(editor);
-        expect({ active: shown.active, fontFamily: shown.fontFamily, color: shown.color, highlight: shown.highlight }, `at ${at}`).toEqual(byEditorChecks(editor));
-        checked++;
-      }
-      return false;
-    });
-    expect(checked).toBeGreaterThan(0);
+    for (const at of textPlaces(editor)) {
+      editor.commands.setTextSelection(at);
+      expect(shownOf(editor), `at ${at}`).toEqual(byEditorChecks(editor));
+    }
   });
 
   it("follow marks stored at the caret, as typing will apply them", () => {
@@ -68,6 +79,41 @@ describe("shown values at a caret", () => {
 });
 
 describe("shown values over a range", () => {
+  const select = (selection: (doc: Editor["state"]["doc"]) => Editor["state"]["selection"]) =>
+    editor.view.dispatch(editor.state.tr.setSelection(selection(editor.state.doc)));
+
+  it.each(DOCUMENTS)("agree with the editor's own checks over every range between text positions: %s", (_name, html) => {
+    editor = new Editor({ extensions: richExtensions(NOTE_PLACEHOLDER), content: html });
+    const places = textPlaces(editor);
+    for (const from of places) {
+      for (const to of places.filter((place) => place > from)) {
+        select((doc) => TextSelection.create(doc, from, to));
+        expect(shownOf(editor), `${from}-${to}`).toEqual(byEditorChecks(editor));
+      }
+    }
+    select((doc) => new AllSelection(doc));
+    expect(shownOf(editor), "all").toEqual(byEditorChecks(editor));
+    editor.state.doc.descendants((node, pos) => {
+      if (node.isText) return false;
+      select((doc) => NodeSelection.create(doc, pos));
+      expect(shownOf(editor), `${node.type.name} at ${pos}`).toEqual(byEditorChecks(editor));
+      return true;
+    });
+  });
+
+  it("agree with the editor's own checks over table cells selected together", () => {
+    editor = new Editor({
+      extensions: richExtensions(NOTE_PLACEHOLDER),
+      content: '<table><tr><td><p><strong>a</strong></p></td><td><p style="text-align: center"><strong>b</strong></p></td></tr></table>',
+    });
+    const cells: number[] = [];
+    editor.state.doc.descendants((node, pos) => void (node.type.name === "tableCell" && cells.push(pos)));
+    select((doc) => CellSelection.create(doc, cells[0], cells[1]));
+    expect(editor.state.selection.ranges).toHaveLength(2);
+    expect(shownOf(editor)).toEqual(byEditorChecks(editor));
+    expect(shownOf(editor).active).toMatchObject({ bold: true, table: true });
+  });
+
   it("count a mark only when it covers the whole range", () => {
     editor = new Editor({ extensions: richExtensions(NOTE_PLACEHOLDER), content: "<p><strong>bo</strong>ld <em>it</em></p>" });
     editor.commands.setTextSelection({ from: 1, to: 3 });

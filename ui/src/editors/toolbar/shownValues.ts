@@ -1,4 +1,5 @@
 import type { Editor } from "@tiptap/core";
+import { rangeReading, type Reading } from "./rangeReading";
 
 // What the toolbar shows of the editor's selection. The toolbar redraws only when one of these
 // changes, so a keystroke that changes none of them costs no redraw.
@@ -46,15 +47,6 @@ const NAMES = Object.keys(STATES) as ActiveName[];
 
 const text = (value: unknown) => (typeof value === "string" && value !== "" ? value : null);
 
-// How the selection stands: whether a mark is on it, the attributes of its mark of a type,
-// whether it sits in a block of a type or of an alignment.
-interface Reading {
-  marked(name: string): boolean;
-  attributes(name: string): Record<string, unknown>;
-  inBlock(name: string): boolean;
-  aligned(value: string): boolean;
-}
-
 // The selector runs on every transaction, typing included. At a caret, one look at its marks and
 // one walk up its blocks answer everything; a range needs the editor's own coverage rules.
 function caretReading(editor: Editor): Reading {
@@ -76,12 +68,19 @@ function caretReading(editor: Editor): Reading {
   };
 }
 
-const rangeReading = (editor: Editor): Reading => ({
+// Table cells selected together are ranges apart: few and short, read by the editor's own checks.
+const checkedReading = (editor: Editor): Reading => ({
   marked: (name) => editor.isActive(name),
   attributes: (name) => editor.getAttributes(name),
   inBlock: (name) => editor.isActive(name),
   aligned: (value) => editor.isActive({ textAlign: value }),
 });
+
+const readingOf = (editor: Editor): Reading => {
+  const { selection } = editor.state;
+  if (selection.empty) return caretReading(editor);
+  return selection.ranges.length === 1 ? rangeReading(editor.state) : checkedReading(editor);
+};
 
 const isOn = (reading: Reading, name: ActiveName) => {
   const state = STATES[name];
@@ -90,7 +89,7 @@ const isOn = (reading: Reading, name: ActiveName) => {
 };
 
 export function shownValues(editor: Editor): ShownValues {
-  const reading = editor.state.selection.empty ? caretReading(editor) : rangeReading(editor);
+  const reading = readingOf(editor);
   const block = editor.state.selection.$from.parent;
   const style = reading.attributes("textStyle");
   return {

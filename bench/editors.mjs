@@ -308,7 +308,7 @@ async function replaceAllTimes(app, openTimed) {
 }
 
 // Ctrl+A in the 1 MiB Markdown document, to the painted frame that shows the whole text selected,
-// then a click's caret at its start again, each RUNS times.
+// then the caret at its start again, each RUNS times.
 async function selectAllTimes(app, openTimed) {
   await openTimed("big.md", "The last paragraph.");
   const editor = `document.querySelector(".rich-editor-content")`;

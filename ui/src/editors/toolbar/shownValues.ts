@@ -68,7 +68,7 @@ function caretReading(editor: Editor): Reading {
   };
 }
 
-// Table cells selected together are ranges apart: few and short, read by the editor's own checks.
+// Table cells selected together are ranges apart: the editor's own checks read them.
 const checkedReading = (editor: Editor): Reading => ({
   marked: (name) => editor.isActive(name),
   attributes: (name) => editor.getAttributes(name),

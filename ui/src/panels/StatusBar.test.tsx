@@ -34,13 +34,40 @@ describe("StatusBar", () => {
     expect(screen.getByRole("button", { name: "Encoding: UTF-8 (applies on save)" })).toBeTruthy();
   });
 
-  it("counts a long file's words after showing, then the next tab's", async () => {
+  it("counts a long file's words after showing, never showing another file's meanwhile", async () => {
     openFile("/w/long.js", "let a = 1;\n".repeat(60_000));
     render(<StatusBar />);
+    expect(bar().textContent).not.toMatch(/words|Goal/);
     await waitFor(() => expect(bar().textContent).toContain("240000 words"), LONG);
+    act(() => openFile("/w/other.js", "b ".repeat(150_000)));
+    expect(bar().textContent).not.toMatch(/words|Goal/);
+    await waitFor(() => expect(bar().textContent).toContain("150000 words"), LONG);
+    // Edited, it shows its own last count until the new one.
+    const shown: string[] = [];
+    const watch = new MutationObserver(() => shown.push(bar().textContent!));
+    watch.observe(bar(), { subtree: true, childList: true, characterData: true });
+    act(() => useWorkspaceStore.getState().updateTabContent("/w/other.js", "b ".repeat(150_001)));
+    await waitFor(() => expect(bar().textContent).toContain("150001 words"), LONG);
+    watch.disconnect();
+    expect(shown.filter((text) => !/15000[01] words/.test(text))).toEqual([]);
     act(() => openFile("/w/short.js", "x y"));
     expect(bar().textContent).toContain("2 words");
-  });
+  }, 30000);
+
+  it("counts a long rich document's figures without showing another's meanwhile", async () => {
+    openFile("/w/a.md", "x");
+    mirror("/w/a.md", "one two three");
+    render(<StatusBar />);
+    expect(bar().textContent).toContain("3 words");
+    act(() => {
+      openFile("/w/b.md", "x");
+      mirror("/w/b.md", Array(25_000).fill(sentence).join(" "));
+    });
+    expect(bar().textContent).not.toContain("3 words");
+    expect(bar().textContent).not.toContain("min read");
+    await waitFor(() => expect(bar().textContent).toContain("150000 words"), LONG);
+    expect(bar().textContent).toContain("min read");
+  }, 30000);
 
   it("shows the rich form, with readability from 30 words and the closed tabs", () => {
     const text = Array(5).fill(sentence).join(" ");

@@ -12,8 +12,8 @@ import {
 } from "../workspace";
 import { documentText, fileWordText, type ReadabilityStats } from "./readability";
 import { StatusMenu } from "./StatusMenu";
-import { textStatsInSlices, type TextStats } from "./textStatsInSlices";
-import { countWordsInSlices } from "./wordCountInSlices";
+import { textStatsInSlices } from "./textStatsInSlices";
+import { countWordsInSlices, SLICE_CHARS } from "./wordCountInSlices";
 import { WritingGoalCard } from "./WritingGoalCard";
 
 // How long a text must stay unchanged before the bar counts it: counting a long file takes
@@ -50,19 +50,19 @@ function useSettledText<S>(store: Source<S>, key: string | null, read: (state: S
   return settled.key === key ? settled.text : read(store.getState(), key);
 }
 
-// The words of the file's text, counted in slices: the last count shows meanwhile.
-function useFileWordCount(path: string, content: string): number {
-  const [count, setCount] = useState(0);
-  useEffect(() => countWordsInSlices(fileWordText(path, content), setCount), [path, content]);
-  return count;
-}
-
-// The words and readability figures of the document's text, counted in slices: the last figures
-// show meanwhile.
-function useTextStats(text: string): TextStats {
-  const [figures, setFigures] = useState<TextStats>({ words: 0, stats: null });
-  useEffect(() => textStatsInSlices(text, setFigures), [text]);
-  return figures;
+// Figures of a text, counted in slices by `count` (which answers a text of one slice at once):
+// a short text's as it is shown; a long one's once counted, the last figures of the same `key`
+// (the same file, being edited) showing meanwhile, never those of another file.
+function useFigures<F>(key: string, text: string, count: (text: string, done: (figures: F) => void) => () => void): F | null {
+  const [counted, setCounted] = useState<{ key: string; text: string; figures: F } | null>(null);
+  useEffect(() => count(text, (figures) => setCounted({ key, text, figures })), [key, text, count]);
+  if (counted?.key === key && counted.text === text) return counted.figures;
+  if (text.length <= SLICE_CHARS) {
+    let figures: F | null = null;
+    count(text, (now) => (figures = now));
+    return figures;
+  }
+  return counted?.key === key ? counted.figures : null;
 }
 
 const fileTextOf = (state: WorkspaceState, id: string) => state.tabs.find((tab) => tab.id === id)?.content ?? "";
@@ -114,21 +114,22 @@ export function StatusBar() {
   const fileText = useSettledText(useWorkspaceStore, file?.id ?? null, fileTextOf);
   const content = useSettledText(useDocumentStore, doc.id, documentContentOf);
   const path = file?.path ?? "";
-  const fileWords = useFileWordCount(path, fileText);
+  const rich = doc.id !== null;
+  const fileWords = useFigures(path, useMemo(() => fileWordText(path, fileText), [path, fileText]), countWordsInSlices);
   const text = useMemo(() => documentText(content), [content]);
-  const { words, stats } = useTextStats(text);
+  const figures = useFigures(doc.id ?? "", text, textStatsInSlices);
+  const words = rich ? figures?.words : fileWords;
 
   if (!file) return null;
-  const rich = doc.id !== null;
 
   return (
     <footer className="tl-status-bar flex flex-none select-none items-center justify-between gap-4 border-t border-tv-border bg-tv-bg-secondary px-4 py-[5px] text-[11px] text-tv-text-muted">
       <div className="flex min-w-0 items-center gap-4">
         <SavedState dirty={file.dirty} />
-        <span>{rich ? words : fileWords} words</span>
+        {words != null && <span>{words} words</span>}
         {rich && <span>{text.length} chars</span>}
-        {rich && stats && <Readability stats={stats} />}
-        <WritingGoalCard path={file.path} wordCount={fileWords} />
+        {rich && figures?.stats && <Readability stats={figures.stats} />}
+        {fileWords !== null && <WritingGoalCard path={file.path} wordCount={fileWords} />}
         {rich && doc.cached > 0 && <span className="opacity-60">{doc.cached} cached</span>}
       </div>
       <div className="flex min-w-0 items-center gap-4">

@@ -4,6 +4,7 @@ import { afterEach, describe, expect, it } from "vitest";
 import { ContentCodec, chooseFormat, chooseLayout, type ContentFormat } from "./contentFormat";
 import { marked } from "marked";
 import { joinBlocks, markdownToHtml, markdownTurndown, prepareEditorBody } from "./markdown";
+import { chunkHtml } from "./markdownHtml";
 import { showOpenedDocument } from "../rich/openedDocument";
 import { NOTE_PLACEHOLDER, richExtensions } from "../rich/richExtensions";
 
@@ -61,8 +62,8 @@ describe("Markdown through the editor", () => {
     expect(open("markdown", input).written()).not.toMatch(/javascript|onerror|<script|<iframe/i);
   });
 
-  // Underlined headings are looked for only where an underline can be; everything else reads
-  // exactly as the stock converter reads it.
+  // Underlined headings, rules, quotes, raw blocks and tables are looked for only where they can
+  // start; everything else reads exactly as the stock converter reads it.
   it.each([
     ["equals underline", "Title\n=====\n\nBody"],
     ["dash underline", "Sub\n---\nafter"],
@@ -74,12 +75,15 @@ describe("Markdown through the editor", () => {
     ["blank line of spaces", "a\n   \n==="],
     ["underline inside a list", "- item\n  ---\n- next"],
     ["no underline at all", "just\nlines\nof text\n\nand more"],
+    ["rules of each mark", "a\n\n---\n\n   * * *\n\n_ _ _\n\n-\t-\t-\n\n    ---\n\nb"],
+    ["a rule ending a paragraph", "text\n***\nmore"],
+    ["a list that is not a rule", "- a\n- b\n\n* c"],
+    ["quotes", "> one\n   > two\n\n  > indented\n\nlazy\n> three\ncontinued\n\n    > code"],
+    ["raw blocks", "<div>\nblock\n</div>\n\n   <!-- note -->\n\ntext <b>inline</b>\n\n<p>para</p>"],
+    ["tables", "| a | b |\n|:-|-:|\n| 1 | 2 |\n\na | b\n--- | ---\nc | d\n\n  x\n   :-:\n\ny\n|-\n\nnot\n    |-"],
+    ["a table after a paragraph line", "intro\n| h |\n| - |\n| c |"],
   ])("reads %s as the stock converter does", (_name, input) => {
-    const inert = (html: string) => {
-      const body = new DOMParser().parseFromString(html, "text/html").body;
-      return body.innerHTML.replace(/>\n+</g, "><").replace(/\n+$/, "");
-    };
-    expect(inert(markdownToHtml(input))).toBe(inert(marked.parse(input, { gfm: true, breaks: true, async: false })));
+    expect(chunkHtml(input)).toBe(marked.parse(input, { gfm: true, breaks: true, async: false }));
   });
 
   it("refuses links of other schemes but keeps relative ones", () => {

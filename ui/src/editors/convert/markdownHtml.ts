@@ -5,10 +5,14 @@ import { compiledMaskLexer } from "./markdownLexer";
 // Markdown to the converter's HTML, unsanitised. Nothing here touches a document, so it runs on
 // the page and in a worker alike.
 
-// The converter's rule for headings underlined with "=" or "-" scans every paragraph with a
-// pattern that this page's script engine cannot compile, and interpreting it took most of the
-// time to open a long file. An underline can only be a line of "=" or "-" before the paragraph's
-// first blank line: without one the rule cannot match and is skipped; with one it runs as before.
+// Some of the converter's block rules use patterns that this page's script engine cannot compile
+// (back-references, counted groups): it interprets them, mapping fresh memory for every try, and
+// the converter tries each of them on every paragraph. Interpreting them took most of the time to
+// open a long file. Each is tried here only where its pattern can match, as the converter would;
+// elsewhere it is skipped (undefined: no match; false: the converter's own rule runs).
+const mayMatch = (pattern: RegExp) => (src: string) => (pattern.test(src) ? false : undefined);
+
+// A heading underlined with "=" or "-" needs its underline before the paragraph's first blank line.
 const BLANK_LINE = /\n\s*\n/;
 const UNDERLINE = /^ {0,3}(?:=+|-+) *$/m;
 
@@ -24,6 +28,12 @@ const converter = new Marked({
   async: false,
   tokenizer: {
     lheading: (src) => (mayBeUnderlinedHeading(src) ? false : undefined),
+    // What each rule's pattern starts with: a rule "---", a quote ">", a tag "<", and a table's
+    // first line followed by its delimiter row.
+    hr: mayMatch(/^ {0,3}[-_*]/),
+    blockquote: mayMatch(/^ {0,3}>/),
+    html: mayMatch(/^ {0,3}</),
+    table: mayMatch(/^ *[^\n ].*\n {0,3}[|:-]/),
   },
   hooks: { provideLexer: compiledMaskLexer },
 });

@@ -56,10 +56,54 @@ const misplacedBlocks = () =>
 
 const click = (label) => app.exec(`(${BUTTON})(arguments[0]).click();`, [label]);
 
+// Prose of everything a writer types, read off the page's thread, and an image and a table, read
+// on the page; a long file of them reads as the short ones do.
+const PROSE = `## Heading *with* emphasis
+
+A paragraph with **bold**, _italic_, ~~struck~~, \`code\`, a [link](https://example.com/a?b=1&c=2 "Title")
+and a line break, www.example.com, mail@example.com, a [note](other.md) & "quotes".
+
+- tight item
+- item with **marks**
+  - nested item
+1. first
+2. second
+
+- loose item
+
+- second loose item
+
+  with a second paragraph
+
+> A quote
+> with two lines
+
+* * *
+
+The prose's end.
+
+`;
+const MIXED = `![an image](https://example.com/i.png)
+
+| a | b |
+| - | :-: |
+| 1 | 2 |
+
+The sample's end.
+
+`;
+// Long enough to be opened in slices.
+const REPEATS = 60;
+
+const editorJson = () => app.exec(`return document.querySelector(".rich-editor-content").editor.getJSON().content`);
+
 before(async () => {
   ws = folderWith("tv-md-opening-", {
     "big.md": BIG,
     "small.md": "Small note.\n",
+    "prose.md": PROSE,
+    "mixed.md": MIXED,
+    "samples.md": `${PROSE.repeat(REPEATS)}${MIXED}${PROSE.repeat(REPEATS)}${LAST}\n`,
   });
   app = await startIn(ws);
 });
@@ -149,4 +193,18 @@ test("an automation request made just after typing in a long file just opened re
   assert.equal(status, 200);
   assert.match(body.data.content, /\n\nSCRIPTED Paragraph 6000: /);
   assert.equal(body.data.content.split("\n\n").length, 9001);
+});
+
+test("a long file reads as the same document as its parts read alone", async () => {
+  await openFile(app, "prose.md");
+  await app.waitFor(async () => (await lastShown()) === "The prose's end.", WAIT_LIMIT_MS, "the prose");
+  const prose = await editorJson();
+  await openFile(app, "mixed.md");
+  await app.waitFor(async () => (await lastShown()) === "The sample's end.", WAIT_LIMIT_MS, "the image and table");
+  const mixed = await editorJson();
+  await openFile(app, "samples.md");
+  await app.waitFor(async () => (await lastShown()) === LAST, WAIT_LIMIT_MS, "the whole document");
+  const whole = await editorJson();
+  const proses = Array.from({ length: REPEATS }, () => prose).flat();
+  assert.deepEqual(whole, [...proses, ...mixed, ...proses, whole.at(-1)]);
 });

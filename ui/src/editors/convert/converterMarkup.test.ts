@@ -48,7 +48,7 @@ const check = (tag: string, name: string, value: string) => DOMPurify.isValidAtt
 
 async function bodyOf(html: string, bySlice: boolean) {
   const parts: string[] = [];
-  for await (const body of markdownBodyParts({ bySlice, pieces: (async function* () { yield html; })() }, async () => undefined)) parts.push(body.innerHTML);
+  for await (const body of markdownBodyParts({ bySlice, pieces: (async function* () { yield { html }; })() }, async () => undefined)) parts.push((body as HTMLElement).innerHTML);
   return parts.join("");
 }
 

@@ -1,4 +1,5 @@
 import { Fragment, type Node as PMNode, type ParseOptions, type Schema } from "@tiptap/pm/model";
+import type { NodeJson } from "./converterDocument";
 import { documentParser } from "./documentParser";
 
 // The editor's parser reading a long body took a few hundred milliseconds in one piece. It reads
@@ -14,11 +15,12 @@ const cutsAt = (nodes: NodeListOf<ChildNode>, index: number) => isBlock(nodes[in
 
 // The document of a body that arrives in parts, its elements read while later parts are still
 // being made: up to the last cut before the end of what has arrived, then the rest once all has.
-// `pause` is awaited whenever reading has run for `sliceMs`.
-export async function parseInSlices(parts: AsyncIterable<HTMLElement>, schema: Schema, parseOptions: ParseOptions, pause: () => Promise<void>, sliceMs: number): Promise<PMNode> {
+// A part already read into the document's nodes ends the body before it, whose end is then a cut:
+// such parts come only of text whose every piece is whole blocks. `pause` is awaited whenever
+// reading has run for `sliceMs`.
+export async function parseInSlices(parts: AsyncIterable<HTMLElement | NodeJson[]>, schema: Schema, parseOptions: ParseOptions, pause: () => Promise<void>, sliceMs: number): Promise<PMNode> {
   const parser = documentParser(schema);
   let body: HTMLElement | null = null;
-  let last: PMNode | null = null;
   const content: PMNode[] = [];
   let from = 0;
   const readTo = async (end: number) => {
@@ -27,8 +29,7 @@ export async function parseInSlices(parts: AsyncIterable<HTMLElement>, schema: S
     while (from < end) {
       let to = Math.min(from + RUN, end);
       while (to < end && !cutsAt(nodes, to)) to++;
-      last = parser.parse(body!, { ...parseOptions, from, to });
-      content.push(...fragmentNodes(last.content));
+      parser.parse(body!, { ...parseOptions, from, to }).content.forEach((node) => void content.push(node));
       from = to;
       if (from < end && performance.now() > sliceEnd) {
         await pause();
@@ -37,20 +38,22 @@ export async function parseInSlices(parts: AsyncIterable<HTMLElement>, schema: S
     }
   };
   for await (const part of parts) {
+    if (Array.isArray(part)) {
+      if (body !== null) await readTo(body.childNodes.length);
+      body = null;
+      from = 0;
+      for (const node of part) content.push(schema.nodeFromJSON(node));
+      continue;
+    }
     if (body === null) body = part;
     else body.append(...Array.from(part.childNodes));
     let cut = body.childNodes.length - 1;
     while (cut > from && !cutsAt(body.childNodes, cut)) cut--;
     await readTo(cut);
   }
-  if (body === null) throw new Error("nothing was converted");
-  await readTo(body.childNodes.length);
+  if (body !== null) await readTo(body.childNodes.length);
   // A body without elements reads as the parser fills out an empty document.
-  return last === null ? parser.parse(body, parseOptions) : (last as PMNode).copy(Fragment.fromArray(content));
-}
-
-function fragmentNodes(fragment: Fragment): PMNode[] {
-  const nodes: PMNode[] = [];
-  fragment.forEach((node) => nodes.push(node));
-  return nodes;
+  if (content.length > 0) return schema.topNodeType.create(null, Fragment.fromArray(content));
+  if (body === null) throw new Error("nothing was converted");
+  return parser.parse(body, parseOptions);
 }

@@ -4,7 +4,8 @@ import { gfm } from "turndown-plugin-gfm";
 import { keepOwnNodeAttributes, keptHtml, ownNodeMarkdownRule, replaceOwnNodesForMarkdown } from "../blocks/ownNodeForms";
 import { markdownChunks } from "./markdownChunks";
 import { converterMarkupBody } from "./converterMarkup";
-import { chunkHtml, htmlPieces } from "./markdownHtml";
+import type { NodeJson } from "./converterDocument";
+import { chunkHtml, convertedPieces, type ConvertedPiece } from "./markdownHtml";
 
 // Conversions between a tab's file text and the editor's HTML. Everything is built in inert
 // documents: no script runs and no image loads while converting.
@@ -93,25 +94,27 @@ const RAW_MARKUP = /<[A-Za-z/!?]/;
 
 export interface MarkdownConversion {
   bySlice: boolean;
-  pieces: AsyncIterable<string>;
+  pieces: AsyncIterable<ConvertedPiece>;
 }
 
 // Starts converting a long text a chunk at a time, in pieces of about `sliceMs` of converting
-// (`htmlPieces`). Without raw markup every chunk's HTML is whole blocks, closed, and each piece
-// is sanitised on its own, in about as long as converting it took: half a slice each.
+// (`convertedPieces`). Without raw markup every chunk's HTML is whole blocks, closed: each piece
+// comes as the editor's document where the converter's side could read it, and otherwise is
+// sanitised on its own, in about as long as converting it took: half a slice each.
 export function startMarkdownConversion(markdown: string, sliceMs: number): MarkdownConversion {
   const bySlice = !RAW_MARKUP.test(markdown);
-  return { bySlice, pieces: htmlPieces(markdown, bySlice ? sliceMs / 2 : sliceMs) };
+  return { bySlice, pieces: convertedPieces(markdown, bySlice ? sliceMs / 2 : sliceMs, bySlice) };
 }
 
-// The converted body in parts, with `pause` awaited after each piece, so a long document does not
-// hold the page for the whole conversion. HTML with raw markup is sanitised in one piece at the
-// end, as `markdownToBody` does.
-export async function* markdownBodyParts({ bySlice, pieces }: MarkdownConversion, pause: () => Promise<void>): AsyncGenerator<HTMLElement> {
+// The converted body in parts, sanitised bodies or the document's nodes, with `pause` awaited
+// after each piece, so a long document does not hold the page for the whole conversion. HTML with
+// raw markup is sanitised in one piece at the end, as `markdownToBody` does.
+export async function* markdownBodyParts({ bySlice, pieces }: MarkdownConversion, pause: () => Promise<void>): AsyncGenerator<HTMLElement | NodeJson[]> {
   const whole: string[] = [];
-  for await (const html of pieces) {
-    if (bySlice) yield sanitisedBody(html, true);
-    else whole.push(html);
+  for await (const piece of pieces) {
+    if ("nodes" in piece) yield piece.nodes;
+    else if (bySlice) yield sanitisedBody(piece.html, true);
+    else whole.push(piece.html);
     await pause();
   }
   if (!bySlice) yield sanitisedBody(whole.join(""));

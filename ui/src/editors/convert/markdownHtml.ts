@@ -1,4 +1,5 @@
 import { Marked } from "marked";
+import { converterDocument, type NodeJson } from "./converterDocument";
 import { markdownChunks } from "./markdownChunks";
 import { compiledMaskLexer } from "./markdownLexer";
 
@@ -40,24 +41,43 @@ const converter = new Marked({
 
 export const chunkHtml = (chunk: string) => converter.parse(chunk, { async: false });
 
-// A long text's HTML in pieces of whole chunks, a piece once about `sliceMs` of converting has run.
-export function* markdownHtmlPieces(markdown: string, sliceMs: number): Generator<string> {
-  const pieces: string[] = [];
+// A piece of a converted text: its HTML, or the editor's document of it where that could be
+// read here (`converterDocument`).
+export type ConvertedPiece = { html: string } | { nodes: NodeJson[] };
+
+// A long text converted in pieces of whole chunks, a piece once about `sliceMs` of converting has
+// run. With `read` (text without raw markup, whose chunks are whole blocks) each chunk comes as
+// the editor's document where it can, so a piece ends where chunks read and chunks left as HTML
+// meet.
+export function* markdownPieces(markdown: string, sliceMs: number, read: boolean): Generator<ConvertedPiece> {
+  const html: string[] = [];
+  const nodes: NodeJson[] = [];
+  function* pending(): Generator<ConvertedPiece> {
+    if (html.length > 0) yield { html: html.splice(0).join("") };
+    if (nodes.length > 0) yield { nodes: nodes.splice(0) };
+  }
   let sliceEnd = performance.now() + sliceMs;
   for (const chunk of markdownChunks(markdown)) {
-    pieces.push(chunkHtml(chunk));
+    const chunkMarkup = chunkHtml(chunk);
+    const chunkNodes = read ? converterDocument(chunkMarkup) : null;
+    if (chunkNodes ? html.length > 0 : nodes.length > 0) yield* pending();
+    if (chunkNodes) nodes.push(...chunkNodes);
+    else html.push(chunkMarkup);
     if (performance.now() < sliceEnd) continue;
-    yield pieces.splice(0).join("");
+    yield* pending();
     sliceEnd = performance.now() + sliceMs;
   }
-  if (pieces.length > 0) yield pieces.join("");
+  yield* pending();
 }
 
-export type WorkerReply = { html: string } | { done: true } | { error: string };
+// The worker posts a document as JSON text: the page parses that faster than it takes the
+// objects themselves from the message.
+export type WorkerReply = { html: string } | { json: string } | { done: true } | { error: string };
 export interface WorkerRequest {
   id: number;
   markdown: string;
   sliceMs: number;
+  read: boolean;
 }
 
 // One worker converts every long text, one after another: the converter's compiled code stays
@@ -94,24 +114,24 @@ function converterWorker(): Worker {
   return (worker = started);
 }
 
-// The same pieces converted in the worker, which leaves the page's thread to sanitise and read
-// each piece while the next one is converted; on this thread, as they are asked for, where the
-// page has no workers. A conversion left unread runs on in the worker, unread: ending the worker
-// for it would leave the next opening to start a new one, which takes longer.
-export function htmlPieces(markdown: string, sliceMs: number): AsyncIterable<string> {
+// The same pieces converted in the worker, which leaves the page's thread to read each piece
+// while the next one is converted; on this thread, as they are asked for, where the page has no
+// workers. A conversion left unread runs on in the worker, unread: ending the worker for it would
+// leave the next opening to start a new one, which takes longer.
+export function convertedPieces(markdown: string, sliceMs: number, read: boolean): AsyncIterable<ConvertedPiece> {
   if (typeof Worker === "undefined") return (async function* () {
-    yield* markdownHtmlPieces(markdown, sliceMs);
+    yield* markdownPieces(markdown, sliceMs, read);
   })();
   const id = ++lastId;
   const replies: WorkerReply[] = [];
   let wake = () => undefined as void;
   waiting.set(id, (reply) => {
     // Once the conversion has ended its replies are all here, whether or not anyone reads them.
-    if (!("html" in reply)) ended(id);
+    if ("done" in reply || "error" in reply) ended(id);
     replies.push(reply);
     wake();
   });
-  converterWorker().postMessage({ id, markdown, sliceMs } satisfies WorkerRequest);
+  converterWorker().postMessage({ id, markdown, sliceMs, read } satisfies WorkerRequest);
   return (async function* () {
     try {
       for (;;) {
@@ -119,7 +139,7 @@ export function htmlPieces(markdown: string, sliceMs: number): AsyncIterable<str
         const reply = replies.shift()!;
         if ("error" in reply) throw new Error(reply.error);
         if ("done" in reply) return;
-        yield reply.html;
+        yield "json" in reply ? { nodes: JSON.parse(reply.json) as NodeJson[] } : reply;
       }
     } finally {
       if (waiting.has(id)) ended(id);

@@ -6,8 +6,9 @@ import { markdownBodyParts, markdownToBody, startMarkdownConversion } from "./ma
 import { CHUNK_SIZE } from "./markdownChunks";
 
 // Texts long enough to be cut into many chunks; the sliced conversion pauses after every one.
+const PROSE = "paragraphs, headings and links";
 const SAMPLES: [string, string][] = [
-  ["paragraphs, headings and links", "# One\n\nfirst [a link](https://example.com/x) and **bold**\nline\n\n## Two\n\nthird\n\n"],
+  [PROSE, "# One\n\nfirst [a link](https://example.com/x) and **bold**\nline\n\n## Two\n\nthird\n\n"],
   ["lists, task lists and quotes", "- a\n- b\n  - nested\n\n- [ ] todo\n- [x] done\n\n> quoted\n\nafter\n\n"],
   ["fences with blank lines", "text\n\n```js\nlet a;\n\nword\n```\n\nafter\n\n"],
   ["aligned tables", "| a | b |\n| :-: | --: |\n| 1 | 2 |\n\nafter\n\n"],
@@ -21,19 +22,30 @@ const long = (sample: string, chunks = 8) => sample.repeat(Math.ceil((chunks * C
 async function sliced(markdown: string) {
   let pauses = 0;
   let html = "";
-  for await (const part of markdownBodyParts(startMarkdownConversion(markdown, 0), async () => void pauses++)) html += part.innerHTML;
-  return { html, pauses };
+  let documents = 0;
+  for await (const part of markdownBodyParts(startMarkdownConversion(markdown, 0), async () => void pauses++)) {
+    if (Array.isArray(part)) documents++;
+    else html += part.innerHTML;
+  }
+  return { html, pauses, documents };
 }
 
 const editors: Editor[] = [];
 afterEach(() => editors.splice(0).forEach((editor) => editor.destroy()));
 
 describe("Markdown converted in slices", () => {
-  it.each(SAMPLES)("gives the same body as the whole conversion: %s", async (_name, sample) => {
+  // Prose comes as the editor's document piece by piece; the rest as HTML, the same as converted whole.
+  it.each(SAMPLES)("gives the same body as the whole conversion: %s", async (name, sample) => {
     const text = long(sample);
-    const { html, pauses } = await sliced(text);
+    const { html, pauses, documents } = await sliced(text);
     expect(pauses).toBeGreaterThan(4);
-    expect(html).toBe(markdownToBody(text).innerHTML);
+    if (name === PROSE) {
+      expect(html).toBe("");
+      expect(documents).toBe(pauses);
+    } else {
+      expect(documents).toBe(0);
+      expect(html).toBe(markdownToBody(text).innerHTML);
+    }
   });
 
   it.each(SAMPLES)("reads the same editor document, front matter and all: %s", async (_name, sample) => {

@@ -29,6 +29,7 @@ describe("the converter's markup read without a page", () => {
     ["spaces around marks", "word *em* word\n\n*em* start\n\nend *em*\n\n*a* *b*\n\n** not strong **"],
     ["code spans", "a `code` b and `` x ` y `` and `  spaced  `"],
     ["links", "[web](https://example.com/a?b=1&c=2&lt=3) [q](x.md?a&amp=1) [mail](mailto:x@y.z) [rel](other.md) [t](https://x.y \"Title\")\n\n<https://auto.example> and www.example.com and x@y.zz"],
+    ["reference links", "[a][ref] and [b]\n\n[ref]: https://example.com/r \"T\"\n[b]: other.md"],
     ["links with emphasis", "[*em* link](https://e.x) and *[in em](https://e.x)*"],
     ["escaped characters", "a &amp; b < c > d \"q\" 'a' \\*not em\\* 1 & 2 &x=1"],
     ["lists", "- a\n- b\n  - nested\n  - more\n- c\n\n1. one\n2. two\n\n3. three\n4. four\n\n0. zero"],

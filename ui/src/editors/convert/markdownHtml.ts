@@ -61,8 +61,12 @@ export function* markdownPieces(markdown: string, sliceMs: number, read: boolean
     const chunkMarkup = chunkHtml(chunk);
     const chunkNodes = read ? converterDocument(chunkMarkup) : null;
     if (chunkNodes ? html.length > 0 : nodes.length > 0) yield* pending();
-    if (chunkNodes) nodes.push(...chunkNodes);
-    else html.push(chunkMarkup);
+    if (chunkNodes === null) {
+      html.push(chunkMarkup);
+    } else {
+      // One chunk can be a whole long text (one that defines link references): not spread.
+      for (const node of chunkNodes) nodes.push(node);
+    }
     if (performance.now() < sliceEnd) continue;
     yield* pending();
     sliceEnd = performance.now() + sliceMs;

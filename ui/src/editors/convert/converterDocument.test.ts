@@ -2,17 +2,17 @@ import { Editor } from "@tiptap/core";
 import { Fragment } from "@tiptap/pm/model";
 import { afterAll, describe, expect, it } from "vitest";
 import { NOTE_PLACEHOLDER, richExtensions } from "../rich/richExtensions";
+import { ContentCodec } from "./contentFormat";
 import { converterDocument } from "./converterDocument";
-import { documentParser } from "./documentParser";
-import { markdownToBody } from "./markdown";
 import { chunkHtml } from "./markdownHtml";
 
 const editor = new Editor({ extensions: richExtensions(NOTE_PLACEHOLDER) });
 afterAll(() => editor.destroy());
 const { schema } = editor;
 
-// The page's own reading of the same Markdown: sanitised body, then the editor's parser.
-const parsed = (markdown: string) => documentParser(schema).parse(markdownToBody(markdown)).toJSON();
+// The page's own reading of the same Markdown, as a short file is read: sanitised body, then the
+// editor's parser.
+const parsed = (markdown: string) => new ContentCodec("markdown").read(markdown, schema).toJSON();
 const read = (markdown: string) => {
   const nodes = converterDocument(chunkHtml(markdown));
   if (nodes === null) return null;

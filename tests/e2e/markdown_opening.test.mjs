@@ -46,6 +46,28 @@ const whileOpening = (name, label) =>
     [name, label],
   );
 
+// Clicks the file's row and, once its document is partly in (the editor editable, still busy,
+// without its last paragraph), types at its start through the browser's input path and clicks Save
+// in the same page task; answers whether it was still busy then, and how its start read.
+const typedWhileGoingIn = (name) =>
+  app.execAsync(
+    `const [name, done] = arguments;
+     const row = [...document.querySelectorAll(".tl-tree-row")].find((r) => r.textContent.includes(name));
+     row.click();
+     const started = performance.now();
+     const check = () => {
+       const editor = document.querySelector('.rich-editor-content[aria-busy="true"]');
+       if (!editor?.isContentEditable || editor.childElementCount < 2) return performance.now() - started > 20000 ? done("never partly in") : setTimeout(check, 0);
+       editor.focus();
+       document.getSelection().collapse(editor.firstElementChild.firstChild, 0);
+       document.execCommand("insertText", false, "TYPED ");
+       (${BUTTON})("Save").click();
+       done([editor.getAttribute("aria-busy"), editor.lastElementChild.textContent === ${JSON.stringify(LAST)}, editor.firstElementChild.textContent.slice(0, 12)]);
+     };
+     check();`,
+    [name],
+  );
+
 // Converted in pieces elsewhere and read as they came: the number of blocks, and of paragraphs out
 // of place or without their link.
 const misplacedBlocks = () =>
@@ -121,6 +143,16 @@ test("a long file is read-only while it opens; a save meanwhile writes nothing, 
   assert.equal(await dirtyMarks(), 0);
   assert.equal(stamp("big.md"), before);
   assert.equal(readFileSync(join(ws, "big.md"), "utf8"), BIG);
+  await click("Close big.md");
+});
+
+test("typing in a long file while its document goes in changes nothing, and a save meanwhile writes nothing", async () => {
+  const before = stamp("big.md");
+  assert.deepEqual(await typedWhileGoingIn("big.md"), ["true", false, "Paragraph 0:"]);
+  await app.waitFor(async () => (await lastShown()) === LAST, WAIT_LIMIT_MS, "the whole document");
+  assert.equal(await misplacedBlocks(), "9001 0");
+  assert.equal(await dirtyMarks(), 0);
+  assert.equal(stamp("big.md"), before);
   await click("Close big.md");
 });
 

@@ -1,14 +1,43 @@
 import type { Editor } from "@tiptap/core";
-import type { Node as PMNode } from "@tiptap/pm/model";
-import { Selection } from "@tiptap/pm/state";
+import { Fragment, type Node as PMNode } from "@tiptap/pm/model";
+import { Selection, type Transaction } from "@tiptap/pm/state";
+import { markOpened } from "./openingGuard";
 import { withoutScrollKeeping } from "./scrollKeeping";
 
-// Puts an opened document into the editor with the caret at its start. Neither this nor the
-// fixes the engine appends to it (a trailing paragraph) are edits: no update, nothing to undo.
-// Nor is it typing: a web address in it stays text, as the file has it, not made a link.
+// Neither an opened document nor the fixes the engine appends to it (a trailing paragraph) are
+// edits: no update, nothing to undo. Nor is it typing: a web address in it stays text, as the
+// file has it, not made a link.
+function putIn(editor: Editor, tr: Transaction) {
+  withoutScrollKeeping(editor.view.dom, () =>
+    editor.view.dispatch(markOpened(tr).setMeta("preventUpdate", true).setMeta("addToHistory", false).setMeta("preventAutolink", true)),
+  );
+}
+
+// Puts an opened document into the editor with the caret at its start.
 export function showOpenedDocument(editor: Editor, opened: PMNode) {
   const tr = editor.state.tr.replaceWith(0, editor.state.doc.content.size, opened.content);
-  withoutScrollKeeping(editor.view.dom, () =>
-    editor.view.dispatch(tr.setSelection(Selection.atStart(tr.doc)).setMeta("preventUpdate", true).setMeta("addToHistory", false).setMeta("preventAutolink", true)),
-  );
+  putIn(editor, tr.setSelection(Selection.atStart(tr.doc)));
+}
+
+const FIRST_PIECE_BLOCKS = 64;
+
+// The same for a long document, a run of its blocks at a time with `pause` awaited between them,
+// each run sized to go in within about `sliceMs`; the engine lays each out in the pause. Building
+// the view of a long document in one go held the window for half a second. Each run replaces what
+// the engine appended after the last one.
+export async function showOpenedInPieces(editor: Editor, opened: PMNode, pause: () => Promise<void>, sliceMs: number) {
+  const blocks = opened.content.content;
+  let end = 0;
+  let count = FIRST_PIECE_BLOCKS;
+  for (let from = 0; ; ) {
+    const started = performance.now();
+    const piece = Fragment.fromArray(blocks.slice(from, from + count));
+    const tr = editor.state.tr.replaceWith(end, editor.state.doc.content.size, piece);
+    putIn(editor, from === 0 ? tr.setSelection(Selection.atStart(tr.doc)) : tr);
+    end += piece.size;
+    from += count;
+    if (from >= blocks.length) return;
+    count = Math.max(1, Math.round(count * Math.min(1.5, sliceMs / Math.max(performance.now() - started, 1))));
+    await pause();
+  }
 }

@@ -5,7 +5,8 @@ import { nextTask } from "../../support/nextTurn";
 import { pathBaseName, useWorkspaceStore } from "../../workspace";
 import type { ContentCodec } from "../convert/contentFormat";
 import { holdIfIncomplete } from "./heldDocument";
-import { showOpenedDocument } from "./openedDocument";
+import { showOpenedDocument, showOpenedInPieces } from "./openedDocument";
+import { guardOpening } from "./openingGuard";
 import { withoutScrollKeeping } from "./scrollKeeping";
 
 // Converting a long Markdown text takes seconds: above this size it runs in slices of at most
@@ -23,20 +24,18 @@ export function beginOpening(codec: ContentCodec, text: string): ContentCodec {
 }
 
 // Puts a file's text into the editor and calls `shown` once it is in. A long Markdown text goes
-// in whole once converted; until then the editor is read-only and marked busy, so nothing can
-// edit, mark changed or write out the empty document meanwhile. Answers a cancel: a cancelled
-// opening, or one whose editor has gone, stops and leaves the editor as it is.
+// in once converted, a piece at a time; until it is all in the editor takes no edit and is marked
+// busy, so nothing can edit, mark changed or write out a document half in. Answers a cancel: a
+// cancelled opening, or one whose editor has gone, stops and leaves the editor as it is.
 export function openDocument(editor: Editor, codec: ContentCodec, text: string, path: string, shown: (text: string) => void): () => void {
-  const show = (doc: PMNode) => {
+  const { schema, options: { parseOptions } } = editor;
+  if (!sliced(codec, text)) {
+    const doc = codec.read(text, schema, parseOptions);
     // Made editable (or held) while the old document is still in: the view's update for it
     // measures the page, which with the new one in would lay it all out inside this task.
     holdIfIncomplete(editor, codec, path);
     showOpenedDocument(editor, doc);
     shown(text);
-  };
-  const { schema, options: { parseOptions } } = editor;
-  if (!sliced(codec, text)) {
-    show(codec.read(text, schema, parseOptions));
     return () => undefined;
   }
   let cancelled = false;
@@ -44,8 +43,13 @@ export function openDocument(editor: Editor, codec: ContentCodec, text: string, 
   withoutScrollKeeping(dom, () => editor.setEditable(false, false));
   dom.setAttribute("aria-busy", "true");
   const releaseBackground = holdBackgroundWork();
-  const settle = () => {
+  let releaseGuard = () => undefined as void;
+  const release = () => {
     releaseBackground();
+    releaseGuard();
+  };
+  const settle = () => {
+    release();
     const current = !cancelled && !editor.isDestroyed;
     if (current) dom.removeAttribute("aria-busy");
     return current;
@@ -53,16 +57,24 @@ export function openDocument(editor: Editor, codec: ContentCodec, text: string, 
   // A left opening stops at its next pause: it would go on converting, and taking the page's
   // time, for a document nobody will see.
   const pause = () => (cancelled || editor.isDestroyed ? Promise.reject(new Error("left")) : nextTask());
-  codec.readInSlices(text, schema, parseOptions, pause, SLICE_MS).then(
-    (doc) => settle() && show(doc),
+  const showInPieces = (doc: PMNode) => {
+    // Made editable (or held) while still empty: see `guardOpening`.
+    withoutScrollKeeping(dom, () => holdIfIncomplete(editor, codec, path));
+    releaseGuard = guardOpening(editor);
+    return showOpenedInPieces(editor, doc, pause, SLICE_MS);
+  };
+  codec.readInSlices(text, schema, parseOptions, pause, SLICE_MS).then(showInPieces).then(
+    () => settle() && shown(text),
     (error: unknown) => {
-      // The editor stays read-only: the tab keeps the file's text as it was read.
-      if (settle()) useWorkspaceStore.getState().setError(`${pathBaseName(path)}: it could not be opened (${String(error)}).`);
+      if (!settle()) return;
+      // Read-only: the tab keeps the file's text as it was read, not what went in of it.
+      withoutScrollKeeping(dom, () => editor.setEditable(false, false));
+      useWorkspaceStore.getState().setError(`${pathBaseName(path)}: it could not be opened (${String(error)}).`);
     },
   );
   return () => {
     cancelled = true;
-    releaseBackground();
+    release();
     dom.removeAttribute("aria-busy");
   };
 }

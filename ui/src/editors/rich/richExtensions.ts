@@ -19,6 +19,7 @@ import { LinkMark } from "./linkMark";
 import { AlignedTableCell, AlignedTableHeader } from "./tableCells";
 import { CheckedTable } from "./tableFixing";
 import { AttributesOnce } from "./attributesOnce";
+import { OpeningGuard } from "./openingGuard";
 import { CommentKey } from "../toolbar/commentKey";
 
 export const NOTE_PLACEHOLDER = "Start writing your note...";
@@ -55,5 +56,6 @@ export function richExtensions(placeholder: string): AnyExtension[] {
     Image.configure({ inline: false, allowBase64: true }),
     CommentKey,
     AttributesOnce,
+    OpeningGuard,
   ];
 }

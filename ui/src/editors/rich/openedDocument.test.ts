@@ -1,0 +1,68 @@
+import { Editor } from "@tiptap/core";
+import { afterEach, describe, expect, it } from "vitest";
+import { ContentCodec } from "../convert/contentFormat";
+import { showOpenedDocument, showOpenedInPieces } from "./openedDocument";
+import { guardOpening } from "./openingGuard";
+import { NOTE_PLACEHOLDER, richExtensions } from "./richExtensions";
+
+const editors: Editor[] = [];
+afterEach(() => editors.splice(0).forEach((editor) => editor.destroy()));
+
+function newEditor() {
+  const editor = new Editor({ extensions: richExtensions(NOTE_PLACEHOLDER) });
+  editors.push(editor);
+  return editor;
+}
+
+const read = (editor: Editor, markdown: string) => new ContentCodec("markdown").read(markdown, editor.schema);
+
+// Long enough for pieces of one block after the first run; each sample ends on a block the engine
+// follows with a paragraph of its own when it ends the document.
+const SAMPLES = [
+  ["a list", "Some text.\n\n- one\n- two\n"],
+  ["a heading", "Some text.\n\n## A heading\n"],
+  ["a quote", "Some text.\n\n> quoted\n"],
+  ["a rule", "Some text.\n\n---\n"],
+  ["a table", "Some text.\n\n| a | b |\n| - | - |\n| 1 | 2 |\n"],
+  ["code", "Some text.\n\n```js\nlet x = 1;\n```\n"],
+];
+
+describe("a long document put in a piece at a time", () => {
+  it.each(SAMPLES)("is the document put in whole, with runs ending on %s", async (_name, sample) => {
+    const markdown = `${sample}\n`.repeat(100);
+    const whole = newEditor();
+    showOpenedDocument(whole, read(whole, markdown));
+    const pieces = newEditor();
+    let updates = 0;
+    let pauses = 0;
+    pieces.on("update", () => updates++);
+    await showOpenedInPieces(pieces, read(pieces, markdown), async () => void pauses++, 0);
+    expect(pauses).toBeGreaterThan(100);
+    expect(pieces.getJSON()).toEqual(whole.getJSON());
+    expect(pieces.state.selection.from).toBe(whole.state.selection.from);
+    expect(updates).toBe(0);
+    expect(pieces.can().undo()).toBe(false);
+  });
+});
+
+describe("an editor guarded while its document goes in", () => {
+  it("takes no edit and no typing until released, then both", () => {
+    const editor = newEditor();
+    showOpenedDocument(editor, read(editor, "Opened."));
+    const typing = () => {
+      const event = new InputEvent("beforeinput", { inputType: "insertText", data: "x", cancelable: true });
+      editor.view.dom.dispatchEvent(event);
+      return event.defaultPrevented;
+    };
+    const release = guardOpening(editor);
+    editor.commands.insertContentAt(1, "Typed ");
+    expect(editor.getText()).toBe("Opened.");
+    expect(typing()).toBe(true);
+    showOpenedDocument(editor, read(editor, "Opened again."));
+    expect(editor.getText()).toBe("Opened again.");
+    release();
+    editor.commands.insertContentAt(1, "Typed ");
+    expect(editor.getText()).toBe("Typed Opened again.");
+    expect(typing()).toBe(false);
+  });
+});

@@ -1,0 +1,38 @@
+import { Extension, type Editor } from "@tiptap/core";
+import { Plugin, type Transaction } from "@tiptap/pm/state";
+
+// While a long document goes in a piece at a time the editor is already editable: turning that on
+// (or making it inert) once it is all in restyles and lays out the whole document again, for a
+// second or more. Meanwhile it takes no input and no change but the pieces and the fixes the
+// engine appends to them, so nothing can edit, mark changed or write out the document half in.
+const opening = new WeakSet<Editor>();
+const PIECE = "openedPiece";
+
+export const markOpened = (tr: Transaction) => tr.setMeta(PIECE, true);
+
+export const OpeningGuard = Extension.create({
+  name: "openingGuard",
+  addProseMirrorPlugins() {
+    const editor = this.editor;
+    return [
+      new Plugin({
+        filterTransaction: (tr) => !opening.has(editor) || !tr.docChanged || tr.getMeta(PIECE) === true || tr.getMeta("appendedTransaction") !== undefined,
+        props: {
+          handleDOMEvents: {
+            beforeinput: (_view, event) => {
+              if (!opening.has(editor)) return false;
+              event.preventDefault();
+              return true;
+            },
+          },
+        },
+      }),
+    ];
+  },
+});
+
+// Guards the editor until the answer is called.
+export function guardOpening(editor: Editor): () => void {
+  opening.add(editor);
+  return () => opening.delete(editor);
+}

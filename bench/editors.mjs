@@ -407,26 +407,47 @@ try {
      };
      requestAnimationFrame(tick);`,
   );
+  // The page's longest steps in those pauses: the click's task, and one change of an editor's
+  // document (putting a run of the opened one in). What else a pause holds is the engine's.
+  const SCRIPT_STEPS = `window.__benchSteps = { click: 0, change: 0 };
+     let clicked = 0;
+     addEventListener("click", () => { clicked = performance.now(); }, true);
+     addEventListener("click", () => { window.__benchSteps.click = Math.max(window.__benchSteps.click, performance.now() - clicked); });
+     const view = Object.getPrototypeOf(document.querySelector(".ProseMirror").editor.view);
+     const dispatch = view.dispatch;
+     view.dispatch = function (tr) {
+       const started = performance.now();
+       try { return dispatch.call(this, tr); } finally { window.__benchSteps.change = Math.max(window.__benchSteps.change, performance.now() - started); }
+     };`;
+  const scriptSteps = () => app.exec(`const steps = window.__benchSteps; window.__benchSteps = { click: 0, change: 0 }; return [steps.click, steps.change].map(Math.round)`);
   const opens = [];
   const pauses = [];
+  const openSteps = [];
   // Leaving the long document for a small one: to the frame that shows the small one.
   const leaves = [];
   const leavePauses = [];
+  const leaveSteps = [];
   for (let run = 0; run < RUNS; run++) {
     await app.exec(`window.__benchPauses.length = 0`);
     const small = await openTimed("small.md", "small");
-    if (run > 0) {
+    if (run === 0) await app.exec(SCRIPT_STEPS);
+    else {
       leaves.push(small);
       leavePauses.push(...(await framePauses()));
+      leaveSteps.push(await scriptSteps());
     }
-    await app.exec(`window.__benchPauses.length = 0`);
+    await app.exec(`window.__benchPauses.length = 0; window.__benchSteps = { click: 0, change: 0 }`);
     opens.push(await openTimed("big.md", "The last paragraph."));
     pauses.push(await framePauses());
+    openSteps.push(await scriptSteps());
   }
   await app.exec(`window.__benchPauses = null`);
+  const longest = (steps) => steps.reduce(([click, change], [a, b]) => [Math.max(click, a), Math.max(change, b)], [0, 0]);
   console.log(`open ${Math.round(BIG_BYTES / 1024)} KiB Markdown: median ${median(opens).toFixed(0)} ms, max ${Math.max(...opens).toFixed(0)} ms (goal < 1500 ms)`);
-  console.log(`  window pauses over 100 ms while opening, last run: ${pauses.at(-1).join(", ") || "none"} ms (the last holds the engine's first layout)`);
-  console.log(`  leaving it for a small file: median ${median(leaves).toFixed(0)} ms, max ${Math.max(...leaves).toFixed(0)} ms; window pauses over 100 ms, all runs: ${leavePauses.join(", ") || "none"} ms (goal: none)`);
+  const [openClick, openChange] = longest(openSteps);
+  console.log(`  window pauses over 100 ms while opening, last run: ${pauses.at(-1).join(", ") || "none"} ms; in them, all runs, the longest click task ${openClick} ms and change of the document ${openChange} ms (goal: < 100 ms; the rest is the engine laying out what went in)`);
+  const [leaveClick, leaveChange] = longest(leaveSteps);
+  console.log(`  leaving it for a small file: median ${median(leaves).toFixed(0)} ms, max ${Math.max(...leaves).toFixed(0)} ms; window pauses over 100 ms, all runs: ${leavePauses.join(", ") || "none"} ms; in them, the longest click task ${leaveClick} ms (taking the long document out of the page included) and change of a document ${leaveChange} ms`);
 
   // What the engine alone takes to show the opened file: the editor's own markup, put as one
   // piece of HTML into the column, to the first painted frame; no conversion and no editor script.

@@ -4,7 +4,7 @@ import { join } from "node:path";
 import { after, before, test } from "node:test";
 import { connectApi } from "./apiClient.mjs";
 import { WAIT_LIMIT_MS } from "./harness.mjs";
-import { closeAndRemove, folderWith, openFile, startIn, withWorkspaceStore } from "./workspacePage.mjs";
+import { clickButton, closeAndRemove, folderWith, longMarkdown, openFile, startIn, withWorkspaceStore } from "./workspacePage.mjs";
 
 // A long Markdown file is converted in slices while the window stays live; until the whole
 // document is in, its tab must not be edited, marked changed or written, and a tab closed or left
@@ -126,6 +126,7 @@ before(async () => {
     "prose.md": PROSE,
     "mixed.md": MIXED,
     "samples.md": `${PROSE.repeat(REPEATS)}${MIXED}${PROSE.repeat(REPEATS)}${LAST}\n`,
+    "pages.md": longMarkdown(1200, "A paragraph of a long document laid out in pages, numbered"),
   });
   app = await startIn(ws);
 });
@@ -239,4 +240,21 @@ test("a long file reads as the same document as its parts read alone", async () 
   const whole = await editorJson();
   const proses = Array.from({ length: REPEATS }, () => prose).flat();
   assert.deepEqual(whole, [...proses, ...mixed, ...proses, whole.at(-1)]);
+});
+
+// The number of pages drawn and of blocks pushed to a new page.
+const pagesDrawn = () => app.exec(`return [document.querySelectorAll(".tl-doc-sheet").length, document.querySelectorAll(".rich-editor-content > [data-pb-margin]").length]`);
+
+test("a long file that opens in document layout is cut into the same pages once it is all in", async () => {
+  await openFile(app, "pages.md");
+  await app.waitFor(async () => (await lastShown()) === "A paragraph of a long document laid out in pages, numbered 1199", WAIT_LIMIT_MS, "the document");
+  await clickButton(app, "Document");
+  await app.waitFor(async () => (await pagesDrawn())[0] > 10, WAIT_LIMIT_MS, "the pages");
+  const pages = await pagesDrawn();
+  assert.equal(pages[1], pages[0] - 1);
+  await openFile(app, "small.md");
+  await openFile(app, "pages.md");
+  await app.waitFor(() => app.exec(`return document.querySelector('.rich-editor-content:not([aria-busy])') !== null`), WAIT_LIMIT_MS, "the document in");
+  await app.waitFor(async () => (await pagesDrawn())[0] === pages[0], WAIT_LIMIT_MS, "the same pages");
+  assert.deepEqual(await pagesDrawn(), pages);
 });

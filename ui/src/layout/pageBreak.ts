@@ -178,9 +178,12 @@ interface PassInput {
   breakGap: number;
 }
 
+// Views whose passes wait (`holdPageBreaks`).
+const held = new WeakSet<EditorView>();
+
 function runPass(view: EditorView, storage: PageBreakStorage, sizes: BlockSizes, last: { input: PassInput | null }) {
   const hooks = storage.hooks;
-  if (storage.running || !hooks || !hooks.isDocLayout()) return;
+  if (storage.running || held.has(view) || !hooks || !hooks.isDocLayout()) return;
   const contentHeight = hooks.contentHeight();
   if (contentHeight <= 0) return;
   const breakGap = hooks.breakGap();
@@ -223,6 +226,15 @@ const resizedHandlers = new WeakMap<EditorView, (elements: HTMLElement[]) => voi
 // Measures the top-level blocks holding these elements again and runs a pass.
 export function blocksResized(view: EditorView, elements: HTMLElement[]) {
   resizedHandlers.get(view)?.(elements);
+}
+
+// No pass runs until the answered function is called, which runs one: a document going in a
+// run of blocks at a time is measured and cut into pages once, when it is all in.
+export function holdPageBreaks(view: EditorView): () => void {
+  held.add(view);
+  return () => {
+    if (held.delete(view)) blocksResized(view, []);
+  };
 }
 
 export const PageBreak = Extension.create<object, PageBreakStorage>({

@@ -37,7 +37,7 @@ export async function showOpenedInPieces(editor: Editor, opened: PMNode, pause: 
     end += piece.size;
     from += count;
     if (from >= blocks.length) return;
-    count = Math.max(1, Math.round(count * Math.min(1.5, sliceMs / Math.max(performance.now() - started, 1))));
+    count = Math.max(1, Math.round(count * Math.min(2, sliceMs / Math.max(performance.now() - started, 1))));
     await pause();
   }
 }

@@ -16,8 +16,8 @@ function newEditor() {
 
 const read = (editor: Editor, markdown: string) => new ContentCodec("markdown").read(markdown, editor.schema);
 
-// Long enough for pieces of one block after the first run; each sample ends on a block the engine
-// follows with a paragraph of its own when it ends the document.
+// Long enough for runs of one block after the first; each sample ends on a block the engine follows
+// with a paragraph of its own when it ends the document.
 const SAMPLES = [
   ["a list", "Some text.\n\n- one\n- two\n"],
   ["a heading", "Some text.\n\n## A heading\n"],
@@ -25,6 +25,8 @@ const SAMPLES = [
   ["a rule", "Some text.\n\n---\n"],
   ["a table", "Some text.\n\n| a | b |\n| - | - |\n| 1 | 2 |\n"],
   ["code", "Some text.\n\n```js\nlet x = 1;\n```\n"],
+  // Which the engine mends, one cell longer, after the run that brings it.
+  ["a table with a short row", "Some text.\n\n<table><tr><td>a</td><td>b</td></tr><tr><td>c</td></tr></table>\n"],
 ];
 
 describe("a long document put in a piece at a time", () => {

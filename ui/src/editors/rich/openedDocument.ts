@@ -24,7 +24,7 @@ const FIRST_PIECE_BLOCKS = 64;
 // The same for a long document, a run of its blocks at a time with `pause` awaited between them,
 // each run sized to go in within about `sliceMs`; the engine lays each out in the pause. Building
 // the view of a long document in one go held the window for half a second. Each run replaces what
-// the engine appended after the last one.
+// the engine appended after the last one (a paragraph after a closing list or table).
 export async function showOpenedInPieces(editor: Editor, opened: PMNode, pause: () => Promise<void>, sliceMs: number) {
   const blocks = opened.content.content;
   let end = 0;
@@ -34,10 +34,11 @@ export async function showOpenedInPieces(editor: Editor, opened: PMNode, pause: 
     const piece = Fragment.fromArray(blocks.slice(from, from + count));
     const tr = editor.state.tr.replaceWith(end, editor.state.doc.content.size, piece);
     putIn(editor, from === 0 ? tr.setSelection(Selection.atStart(tr.doc)) : tr);
-    end += piece.size;
-    from += count;
+    // Measured as it now stands: the engine may have mended a block of it (a table's short row).
+    const doc = editor.state.doc;
+    for (const last = from + piece.childCount; from < last; from++) end += doc.child(from).nodeSize;
     if (from >= blocks.length) return;
-    count = Math.max(1, Math.round(count * Math.min(2, sliceMs / Math.max(performance.now() - started, 1))));
+    count = Math.max(1, Math.round(count * Math.min(1.5, sliceMs / Math.max(performance.now() - started, 1))));
     await pause();
   }
 }

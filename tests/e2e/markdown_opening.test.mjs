@@ -27,9 +27,10 @@ const lastShown = () => app.exec(`return document.querySelector(".rich-editor-co
 // Page script: the button with this label or text.
 const BUTTON = `(label) => [...document.querySelectorAll("button")].find((b) => b.getAttribute("aria-label") === label || b.textContent.trim() === label)`;
 
-// Clicks the file's row and, in the same page task that first sees its editor busy opening,
-// clicks the button `label`; answers whether the editor was read-only then.
-const whileOpening = (name, label) =>
+// Clicks the file's row and, in the same page task that first finds its editor busy opening and
+// `ready` (page script on `editor`), runs `act` (page statements on `editor` and `label`) and
+// answers what it returns.
+const onceOpening = (name, ready, act, label = null) =>
   app.execAsync(
     `const [name, label, done] = arguments;
      const row = [...document.querySelectorAll(".tl-tree-row")].find((r) => r.textContent.includes(name));
@@ -37,35 +38,30 @@ const whileOpening = (name, label) =>
      const started = performance.now();
      const check = () => {
        const editor = document.querySelector('.rich-editor-content[aria-busy="true"]');
-       if (!editor) return performance.now() - started > 20000 ? done("never busy") : setTimeout(check, 0);
-       const editable = editor.isContentEditable;
-       (${BUTTON})(label).click();
-       done(editable ? "editable" : "read-only");
+       if (!editor || !(${ready})) return performance.now() - started > 20000 ? done("never ready") : setTimeout(check, 0);
+       done((() => { ${act} })());
      };
      check();`,
     [name, label],
   );
 
-// Clicks the file's row and, once its document is partly in (the editor editable, still busy,
-// without its last paragraph), types at its start through the browser's input path and clicks Save
-// in the same page task; answers whether it was still busy then, and how its start read.
+// Clicks the button `label` as soon as the file's editor is busy opening; answers whether the
+// editor was read-only then.
+const whileOpening = (name, label) =>
+  onceOpening(name, "true", `const editable = editor.isContentEditable; (${BUTTON})(label).click(); return editable ? "editable" : "read-only";`, label);
+
+// Once the file's document is partly in (the editor editable, still busy, without its last
+// paragraph), types at its start through the browser's input path and clicks Save; answers
+// whether it was still busy then, and how its start read.
 const typedWhileGoingIn = (name) =>
-  app.execAsync(
-    `const [name, done] = arguments;
-     const row = [...document.querySelectorAll(".tl-tree-row")].find((r) => r.textContent.includes(name));
-     row.click();
-     const started = performance.now();
-     const check = () => {
-       const editor = document.querySelector('.rich-editor-content[aria-busy="true"]');
-       if (!editor?.isContentEditable || editor.childElementCount < 2) return performance.now() - started > 20000 ? done("never partly in") : setTimeout(check, 0);
-       editor.focus();
-       document.getSelection().collapse(editor.firstElementChild.firstChild, 0);
-       document.execCommand("insertText", false, "TYPED ");
-       (${BUTTON})("Save").click();
-       done([editor.getAttribute("aria-busy"), editor.lastElementChild.textContent === ${JSON.stringify(LAST)}, editor.firstElementChild.textContent.slice(0, 12)]);
-     };
-     check();`,
-    [name],
+  onceOpening(
+    name,
+    "editor.isContentEditable && editor.childElementCount > 1",
+    `editor.focus();
+     document.getSelection().collapse(editor.firstElementChild.firstChild, 0);
+     document.execCommand("insertText", false, "TYPED ");
+     (${BUTTON})("Save").click();
+     return [editor.getAttribute("aria-busy"), editor.lastElementChild.textContent === ${JSON.stringify(LAST)}, editor.firstElementChild.textContent.slice(0, 12)];`,
   );
 
 // Converted in pieces elsewhere and read as they came: the number of blocks, and of paragraphs out

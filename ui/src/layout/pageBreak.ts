@@ -228,8 +228,7 @@ export function blocksResized(view: EditorView, elements: HTMLElement[]) {
   resizedHandlers.get(view)?.(elements);
 }
 
-// No pass runs until the answered function is called, which runs one: a document going in a
-// run of blocks at a time is measured and cut into pages once, when it is all in.
+// No pass runs until the answered function is called, which runs one.
 export function holdPageBreaks(view: EditorView): () => void {
   held.add(view);
   return () => {

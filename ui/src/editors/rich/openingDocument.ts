@@ -1,6 +1,5 @@
 import type { Editor } from "@tiptap/core";
 import type { Node as PMNode } from "@tiptap/pm/model";
-import { holdPageBreaks } from "../../layout/pageBreak";
 import { holdBackgroundWork } from "../../support/backgroundWork";
 import { nextTask } from "../../support/nextTurn";
 import { pathBaseName, useWorkspaceStore } from "../../workspace";
@@ -61,12 +60,7 @@ export function openDocument(editor: Editor, codec: ContentCodec, text: string, 
   const showInPieces = (doc: PMNode) => {
     // Made editable (or held) while still empty: see `guardOpening`.
     withoutScrollKeeping(dom, () => holdIfIncomplete(editor, codec, path));
-    const releaseOpening = guardOpening(editor);
-    const releasePages = holdPageBreaks(editor.view);
-    releaseGuard = () => {
-      releaseOpening();
-      releasePages();
-    };
+    releaseGuard = guardOpening(editor);
     return showOpenedInPieces(editor, doc, pause, SLICE_MS);
   };
   codec.readInSlices(text, schema, parseOptions, pause, SLICE_MS).then(showInPieces).then(

@@ -1,5 +1,6 @@
 import { Extension, type Editor } from "@tiptap/core";
 import { Plugin, type Transaction } from "@tiptap/pm/state";
+import { holdPageBreaks } from "../../layout/pageBreak";
 
 // While a long document goes in a piece at a time the editor is already editable: turning that on
 // (or making it inert) once it is all in restyles and lays out the whole document again, for a
@@ -31,8 +32,13 @@ export const OpeningGuard = Extension.create({
   },
 });
 
-// Guards the editor until the answer is called.
+// Guards the editor until the answer is called, and holds its page layout till then: the document
+// is measured and cut into pages once, when it is all in.
 export function guardOpening(editor: Editor): () => void {
   opening.add(editor);
-  return () => opening.delete(editor);
+  const releasePages = holdPageBreaks(editor.view);
+  return () => {
+    opening.delete(editor);
+    releasePages();
+  };
 }

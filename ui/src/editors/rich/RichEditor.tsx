@@ -135,10 +135,8 @@ export function RichEditor({ tabId, content, contentFormat = "json", initialLayo
     textPending: false,
     outlinePending: false,
     timer: undefined as ReturnType<typeof setTimeout> | undefined,
-    // When the document last changed, and whether its blocks are converted ahead of the first
-    // write-out (which waits for that, unless something reads the text).
+    // When the document last changed.
     lastEdit: 0,
-    prepared: false,
     guardAfterChange: false,
     guardBusy: false,
     // Where the guard last saw the caret on the stage, to tell which way it moves.
@@ -201,9 +199,12 @@ export function RichEditor({ tabId, content, contentFormat = "json", initialLayo
     emitText(text);
   }
 
+  // Converting every block an edit changed in one go held the window for most of a second after
+  // replacing thousands of matches: blocks are converted in slices first, as on opening.
   function writeOutWhenPrepared() {
-    if (live.prepared) writeOut();
-    else live.timer = setTimeout(writeOutWhenPrepared, PREPARE_PAUSE_MS);
+    const editor = editorRef.current;
+    if (!editor || editor.isDestroyed || codec.prepare(editor.state.doc, PREPARE_SLICE_MS)) writeOut();
+    else live.timer = setTimeout(writeOutWhenPrepared);
   }
 
   // A caret that was moved and comes to rest in a margin or between two pages goes on the way it
@@ -243,16 +244,14 @@ export function RichEditor({ tabId, content, contentFormat = "json", initialLayo
     if (!editor || editor.isDestroyed) return;
     live.baseline = { doc: joinSplitHalves(editor.state.doc, pageCuts(editor.state)), text };
     live.outlinePending = true;
-    live.prepared = false;
     clearTimeout(live.prepareTimer);
-    // The first write-out of a long document would convert every block at once, so blocks are
-    // converted ahead of it in short slices that leave the page free between them.
+    // Blocks are converted ahead of the first write-out, in short slices that leave the page free
+    // between them, so that write-out and leaving the tab find them ready.
     const prepare = () => {
       if (editor.isDestroyed) return;
       const typing = live.lastEdit + PREPARE_AFTER_EDIT_MS - performance.now();
       if (typing > 0) live.prepareTimer = setTimeout(prepare, typing);
-      else if (codec.prepare(editor.state.doc, PREPARE_SLICE_MS)) live.prepared = true;
-      else nextTurn(prepare);
+      else if (!codec.prepare(editor.state.doc, PREPARE_SLICE_MS)) nextTurn(prepare);
     };
     live.prepareTimer = setTimeout(prepare, PREPARE_PAUSE_MS);
     // The outline walks the whole document: not in the task that shows it.
@@ -268,6 +267,9 @@ export function RichEditor({ tabId, content, contentFormat = "json", initialLayo
     content: "",
     immediatelyRender: true,
     shouldRerenderOnTransaction: false,
+    // Nothing listens for reports of deleted content, whose pass took tens of milliseconds after a
+    // large change.
+    enableCoreExtensions: { delete: false },
     editorProps: {
       attributes: () => live.attributes,
       handlePaste: (view, event) => {

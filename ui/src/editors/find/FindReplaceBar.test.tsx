@@ -115,4 +115,18 @@ describe("FindReplaceBar", { timeout: 60_000 }, () => {
     await counterShows("1 of 1");
     expect(selected(editor)).toEqual([5, 8]);
   });
+
+  it("steps and replaces in the document as it stands after an edit made outside the bar", async () => {
+    const editor = await openRich("one cat");
+    fireEvent.change(findBox(), { target: { value: "cat" } });
+    await counterShows("1 of 1");
+    editor.commands.insertContentAt(1, "cat ");
+    press("Next (Enter)");
+    expect(selected(editor)).toEqual([9, 12]);
+    await counterShows("2 of 2");
+    press("Toggle replace");
+    fireEvent.change(screen.getByPlaceholderText("Replace..."), { target: { value: "dog" } });
+    press("All");
+    expect(editor.getText()).toBe("dog one dog");
+  });
 });

@@ -1,5 +1,6 @@
 import type { Editor } from "@tiptap/core";
-import { useCallback, useEffect, useRef, useState, type KeyboardEvent as ReactKeyboardEvent } from "react";
+import type { Node as PMNode } from "@tiptap/pm/model";
+import { useCallback, useEffect, useMemo, useRef, useState, type KeyboardEvent as ReactKeyboardEvent } from "react";
 import { IconSet } from "../../theme/icons";
 import { markCurrentMatch, showCurrentMatch } from "./currentMatch";
 import { replaceAll } from "./replaceAll";
@@ -43,7 +44,16 @@ export function FindReplaceBar({ editor, onClose }: FindReplaceBarProps) {
   useEffect(() => (editor ? showCurrentMatch(editor) : undefined), [editor]);
   useEffect(() => () => clearTimeout(laterTimer.current), []);
 
-  const search = useCallback(() => (editor ? searchDocument(editor, find, { caseSensitive, wholeWord }) : []), [editor, find, caseSensitive, wholeWord]);
+  // Stepping through matches and replacing them all search a document that has not changed since
+  // the count: the last search's matches serve until it does.
+  const search = useMemo(() => {
+    let last: { doc: PMNode; matches: DocumentMatch[] } | null = null;
+    return () => {
+      if (!editor) return [];
+      if (last?.doc !== editor.state.doc) last = { doc: editor.state.doc, matches: searchDocument(editor, find, { caseSensitive, wholeWord }) };
+      return last.matches;
+    };
+  }, [editor, find, caseSensitive, wholeWord]);
 
   const refresh = useCallback(() => {
     const matches = search();

@@ -255,18 +255,44 @@ async function slashMenuTimes(app, runs) {
 }
 
 // From an action to the painted frame that shows it, and the longest gap between frames meanwhile:
-// [ms, gap ms]. `action` and `settled` are page script: what to do, and the condition met once it shows.
-const watchedAction = (app, action, settled) =>
+// [ms, gap ms, gap after ms, longest timer ms]. `action` and `settled` are page script: what to do,
+// and the condition met once it shows. The gap after is the longest in `afterMs` more of watching,
+// for work the action leaves to later turns; the longest timer is the longest task of the page's
+// own timers set meanwhile, which a gap can hide by falling in the same pause as the layout.
+const watchedAction = (app, action, settled, afterMs = 0) =>
   inPage(app,
-    `const done = arguments[0];
+    `const finish = arguments[0];
+     const timers = window.setTimeout;
+     let longestTimer = 0;
+     window.setTimeout = function (task, ...rest) {
+       if (typeof task !== "function") return timers.call(window, task, ...rest);
+       return timers.call(window, function (...args) {
+         const began = performance.now();
+         try {
+           return task.apply(this, args);
+         } finally {
+           longestTimer = Math.max(longestTimer, performance.now() - began);
+         }
+       }, ...rest);
+     };
+     const done = (figures) => {
+       window.setTimeout = timers;
+       finish([...figures, longestTimer]);
+     };
      let gap = 0;
+     let gapAfter = 0;
      let last = performance.now();
      const start = last;
+     // Until the condition is met, then the painted frame after it, then how long that took.
+     let shown = "no";
      const watch = () => {
        const now = performance.now();
-       gap = Math.max(gap, now - last);
+       if (typeof shown === "number") gapAfter = Math.max(gapAfter, now - last);
+       else gap = Math.max(gap, now - last);
        last = now;
-       if (${settled}) return requestAnimationFrame(() => done([performance.now() - start, Math.max(gap, performance.now() - last)]));
+       if (shown === "no" && ${settled}) shown = "met";
+       else if (shown === "met") shown = now - start;
+       if (typeof shown === "number" && now - start >= shown + ${afterMs}) return done([shown, gap, gapAfter]);
        requestAnimationFrame(watch);
      };
      ${action}
@@ -275,11 +301,19 @@ const watchedAction = (app, action, settled) =>
 // The median of watched actions' times, and the longest gap of them all.
 const watchedFigures = (pairs) => `median ${median(pairs.map(([ms]) => ms)).toFixed(0)} ms, longest frame gap ${Math.max(...pairs.map(([, gap]) => gap)).toFixed(0)} ms`;
 
+// Long enough for an edited document's text to be written out after the edit, and for an opened
+// one's blocks to be converted ahead of it.
+const WRITE_OUT_WATCH_MS = 3000;
+const SETTLE_MS = 10000;
+
 // Replace all in the 1 MiB Markdown document (every "fox", about 10,000 of them) through the find
 // bar, then its undo.
 async function replaceAllTimes(app, openTimed) {
   await openTimed("big.md", "The last paragraph.");
-  const watched = (action, settled) => watchedAction(app, action, settled);
+  // As after a while of reading: the blocks' conversion ahead of the first write-out is over, so
+  // the blocks the replacement changes are converted by the write-out alone.
+  await new Promise((resolve) => setTimeout(resolve, SETTLE_MS));
+  const watched = (action, settled) => watchedAction(app, action, settled, WRITE_OUT_WATCH_MS);
   await app.exec(`document.querySelector(".rich-editor-content").dispatchEvent(new KeyboardEvent("keydown", { key: "f", ctrlKey: true, bubbles: true, cancelable: true }))`);
   await app.waitFor(() => app.exec(`return !!document.querySelector('[aria-label="Find"]')`), 10000, "the find bar");
   await app.exec(
@@ -295,16 +329,16 @@ async function replaceAllTimes(app, openTimed) {
   const count = await app.exec(`return document.querySelector(".tl-find-counter").textContent.split(" of ")[1]`);
   // The last block with a match, which shows it again once the replacement is undone.
   await app.exec(`window.__benchLastFox = [...document.querySelector(".rich-editor-content").children].findLastIndex((block) => block.textContent.includes("fox"))`);
-  const [replaced, replacedGap] = await watched(
+  const [replaced, replacedGap, replacedAfter, replacedTimer] = await watched(
     `[...document.querySelectorAll(".tl-find-bar button")].find((button) => button.textContent === "All").click();`,
     `document.querySelector(".tl-find-counter").textContent === "No matches"`,
   );
   await app.exec(`document.querySelector('[aria-label="Close (Esc)"]').click(); document.querySelector(".rich-editor-content").focus();`);
-  const [undone, undoneGap] = await watched(
+  const [undone, undoneGap, undoneAfter, undoneTimer] = await watched(
     `document.querySelector(".rich-editor-content").dispatchEvent(new KeyboardEvent("keydown", { key: "z", ctrlKey: true, bubbles: true, cancelable: true }));`,
     `document.querySelector(".rich-editor-content").children[window.__benchLastFox].textContent.includes("fox")`,
   );
-  console.log(`replace all of ${count} matches in the ${Math.round(BIG_BYTES / 1024)} KiB Markdown document, to the painted frame: ${replaced.toFixed(0)} ms, longest frame gap ${replacedGap.toFixed(0)} ms; undone in ${undone.toFixed(0)} ms, longest gap ${undoneGap.toFixed(0)} ms (the engine lays out every changed paragraph again)`);
+  console.log(`replace all of ${count} matches in the ${Math.round(BIG_BYTES / 1024)} KiB Markdown document, to the painted frame: ${replaced.toFixed(0)} ms, longest frame gap ${replacedGap.toFixed(0)} ms, then ${replacedAfter.toFixed(0)} ms, the page's longest timer task ${replacedTimer.toFixed(0)} ms; undone in ${undone.toFixed(0)} ms, longest gap ${undoneGap.toFixed(0)} ms, then ${undoneAfter.toFixed(0)} ms, longest timer task ${undoneTimer.toFixed(0)} ms (the engine lays out every changed paragraph again; "then": the longest gap in the ${WRITE_OUT_WATCH_MS / 1000} s after, as the text is written out; goal for "then" and the timer tasks < 100 ms)`);
 }
 
 // Ctrl+A in the 1 MiB Markdown document, to the painted frame that shows the whole text selected,

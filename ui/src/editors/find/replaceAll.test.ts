@@ -35,6 +35,7 @@ describe("replacing every match", () => {
     ["a link's end before more of the same link", '<p><a href="https://e.com">fox</a><a href="https://e.com"><strong>x</strong></a></p>', "fox", "cat"],
     ["lists, quotes and table cells", "<ul><li><p>fox</p></li><li><p>b fox</p></li></ul><blockquote><p>fox</p></blockquote><table><tr><td><p>fox</p></td><td><p>c</p></td></tr></table><p>fox</p>", "fox", "dog"],
     ["code", "<pre><code>let fox = fox + 1;</code></pre><p>fox</p>", "fox", "n"],
+    ["around a line break", "<p>a fox<br>fox b<br><br>fox</p>", "fox", "cat"],
   ])("%s: the same document as the steps one by one", (_name, html, query, replacement) => {
     const { oneByOne, atOnce } = bothWays(editorWith(html), query, replacement);
     expect(atOnce.doc.toJSON()).toEqual(oneByOne.doc.toJSON());

@@ -1,4 +1,4 @@
-import { Fragment, Slice, type Mark, type Node as PMNode } from "@tiptap/pm/model";
+import { Fragment, Mark, Slice, type Node as PMNode } from "@tiptap/pm/model";
 import { TextSelection, type EditorState, type Transaction } from "@tiptap/pm/state";
 import { pageCuts } from "../../layout/pageBreak";
 import { suggestingKey } from "../review/suggesting";
@@ -83,29 +83,44 @@ function replacedIn(node: PMNode, start: number, matches: readonly DocumentMatch
 // and do not reach past it (a link's, for one).
 function replacedText(block: PMNode, start: number, matches: readonly DocumentMatch[], replacement: string): Fragment {
   const pieces: PMNode[] = [];
-  const add = (node: PMNode | null) => {
-    if (!node) return;
-    const last = pieces[pieces.length - 1];
-    if (last?.isText && node.isText && last.sameMarkup(node)) pieces[pieces.length - 1] = block.type.schema.text(last.text! + node.text!, last.marks);
-    else pieces.push(node);
+  // Text with the same marks gathers here and becomes one node: a code block's text with tens of
+  // thousands of matches is joined once, not grown a node at a time.
+  let run: string[] = [];
+  let runMarks: readonly Mark[] = [];
+  const endRun = () => {
+    const value = run.join("");
+    if (value !== "") pieces.push(block.type.schema.text(value, runMarks));
+    run = [];
   };
-  const text = (value: string, marks: readonly Mark[]) => (value === "" ? null : block.type.schema.text(value, marks));
+  const addText = (value: string, marks: readonly Mark[]) => {
+    if (value === "") return;
+    if (!Mark.sameSet(marks, runMarks)) {
+      endRun();
+      runMarks = marks;
+    }
+    run.push(value);
+  };
   let next = 0;
   block.forEach((child, offset, index) => {
     const from = start + offset;
     const end = from + child.nodeSize;
-    if (!child.isText || next >= matches.length || matches[next].from >= end) return add(child);
+    if (!child.isText) {
+      endRun();
+      pieces.push(child);
+      return;
+    }
     const value = child.text!;
     let cut = 0;
     for (; next < matches.length && matches[next].from < end; next++) {
       const match = matches[next];
-      add(text(value.slice(cut, match.from - from), child.marks));
+      addText(value.slice(cut, match.from - from), child.marks);
       const after = match.to < end ? child : block.maybeChild(index + 1);
       const marks = child.marks.filter((mark) => mark.type.spec.inclusive !== false || (after !== null && mark.isInSet(after.marks)));
-      add(text(replacement, marks));
+      addText(replacement, marks);
       cut = match.to - from;
     }
-    add(text(value.slice(cut), child.marks));
+    addText(value.slice(cut), child.marks);
   });
+  endRun();
   return Fragment.fromArray(pieces);
 }

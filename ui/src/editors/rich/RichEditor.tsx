@@ -199,8 +199,8 @@ export function RichEditor({ tabId, content, contentFormat = "json", initialLayo
     emitText(text);
   }
 
-  // Converting every block an edit changed in one go held the window for most of a second after
-  // replacing thousands of matches: blocks are converted in slices first, as on opening.
+  // One edit can change thousands of blocks (replacing every match): they are converted in slices
+  // first, as on opening, rather than all in the write-out's one task.
   function writeOutWhenPrepared() {
     const editor = editorRef.current;
     if (!editor || editor.isDestroyed || codec.prepare(editor.state.doc, PREPARE_SLICE_MS)) writeOut();

@@ -49,6 +49,42 @@ test("the find bar counts the matches and replaces them all", async () => {
   await app.waitFor(() => readFileSync(join(ws, "cats.md"), "utf8").trimEnd() === "dog dog dog", 10000, "the saved file");
 });
 
+// Each control of the find bar: whether a click at its centre reaches it, and whether it lies
+// inside the bar (not drawn over the panel beside the editor).
+const findBarControls = () =>
+  app.exec(`const bar = document.querySelector(".tl-find-bar").getBoundingClientRect();
+    return [...document.querySelectorAll(".tl-find-bar button, .tl-find-bar input")].map((control) => {
+      const r = control.getBoundingClientRect();
+      const hit = document.elementFromPoint(r.x + r.width / 2, r.y + r.height / 2);
+      return {
+        name: control.getAttribute("aria-label") || control.title || control.textContent.trim(),
+        reached: hit !== null && control.contains(hit),
+        inside: r.width > 0 && r.left >= bar.left - 0.5 && r.right <= bar.right + 0.5 && r.top >= bar.top - 0.5 && r.bottom <= bar.bottom + 0.5,
+      };
+    });`);
+
+test("at 1100x750 and 800x600, beside the contents panel, every find bar control is reached at its centre inside the bar", async () => {
+  const rect = await app.windowRect();
+  await openFile(app, "cats.md");
+  await app.exec(`document.querySelector(".rich-editor-content").focus()`);
+  if (!(await app.exec(`return document.querySelector(".tl-find-bar") !== null`))) await app.pressChord([CTRL, "f"]);
+  await app.waitFor(() => app.exec(`return document.querySelector(".tl-find-bar") !== null`), 10000, "the find bar");
+  if (!(await app.exec(`return document.querySelector('input[placeholder="Replace..."]') !== null`))) await app.exec(`document.querySelector('[aria-label="Toggle replace"]').click()`);
+  await app.waitFor(() => app.exec(`return document.querySelector('input[placeholder="Replace..."]') !== null`), 10000, "the replace row");
+  try {
+    for (const [width, height] of [[1100, 750], [800, 600]]) {
+      await app.setWindowRect({ width, height });
+      await app.waitFor(() => app.exec("return window.innerWidth === arguments[0] && window.innerHeight === arguments[1]", [width, height]), 15000, `${width}x${height}`);
+      assert.ok(await app.exec(`return [...document.querySelectorAll(".tl-shelf-head")].some((head) => head.textContent === "Contents")`), "the contents panel is open");
+      const controls = await findBarControls();
+      assert.equal(controls.length, 10);
+      assert.deepEqual(controls.filter((control) => !control.reached || !control.inside), [], `${width}x${height}`);
+    }
+  } finally {
+    await app.setWindowRect(rect);
+  }
+});
+
 test("find in files searches unsaved tabs and text files, and opens a match selected", async () => {
   await openFile(app, "draft.md");
   await typeAt(app, ".rich-editor-content", "start", "zebra ");

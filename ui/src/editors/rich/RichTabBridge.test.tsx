@@ -60,6 +60,28 @@ describe("RichTabBridge", () => {
     expect(fileTabNow("/w/p.md").outline.map((item) => item.text)).toEqual(["Old", "Next"]);
   });
 
+  it("writes out by itself an edit that changes every block of a long document, whose blocks it converts over several turns", async () => {
+    const paragraphs = Array.from({ length: 2000 }, (_, index) => `Paragraph ${index} of the fox.`);
+    const { editor } = await open("/w/long.md", paragraphs.join("\n\n"));
+    await waitFor(() => expect(editor.state.doc.childCount).toBe(2000), { timeout: 20_000 });
+    // Once a first edit is written out, every block is converted and the conversion ahead stops.
+    act(() => {
+      editor.commands.insertContentAt(1, "A ");
+    });
+    paragraphs[0] = `A ${paragraphs[0]}`;
+    await waitFor(() => expect(fileTabNow("/w/long.md").content).toBe(paragraphs.join("\n\n")), { timeout: 20_000 });
+    await act(() => new Promise((resolve) => setTimeout(resolve, 50)));
+    act(() => {
+      const { tr } = editor.state;
+      editor.state.doc.descendants((node, position) => {
+        if (node.isText) tr.insertText("cat", tr.mapping.map(position + node.text!.indexOf("fox")), tr.mapping.map(position + node.text!.indexOf("fox") + 3));
+      });
+      editor.view.dispatch(tr);
+    });
+    const expected = paragraphs.map((paragraph) => paragraph.replace("fox", "cat")).join("\n\n");
+    await waitFor(() => expect(fileTabNow("/w/long.md").content).toBe(expected), { timeout: 20_000 });
+  });
+
   it("is clean at once back at the saved text, and clean after an edit that writes the same text", async () => {
     const host = createFakeHost();
     host.install();

@@ -442,18 +442,30 @@ try {
      requestAnimationFrame(tick);`,
   );
   // The page's longest steps in those pauses: the click's task, and one change of an editor's
-  // document (putting a run of the opened one in). What else a pause holds is the engine's.
-  const SCRIPT_STEPS = `window.__benchSteps = { click: 0, change: 0 };
+  // document (putting a run of the opened one in). What else a pause holds is the engine's. In the
+  // click's task, the engine's own part is taking the left document's nodes out of the page: the
+  // page's part is the rest.
+  const SCRIPT_STEPS = `window.__benchSteps = { click: 0, change: 0, removing: 0 };
      let clicked = 0;
-     addEventListener("click", () => { clicked = performance.now(); }, true);
-     addEventListener("click", () => { window.__benchSteps.click = Math.max(window.__benchSteps.click, performance.now() - clicked); });
+     let removing = 0;
+     addEventListener("click", () => { clicked = performance.now(); removing = 0; }, true);
+     addEventListener("click", () => {
+       const steps = window.__benchSteps;
+       const took = performance.now() - clicked;
+       if (took > steps.click) Object.assign(steps, { click: took, removing });
+     });
+     const removeChild = Node.prototype.removeChild;
+     Node.prototype.removeChild = function (child) {
+       const started = performance.now();
+       try { return removeChild.call(this, child); } finally { removing += performance.now() - started; }
+     };
      const view = Object.getPrototypeOf(document.querySelector(".ProseMirror").editor.view);
      const dispatch = view.dispatch;
      view.dispatch = function (tr) {
        const started = performance.now();
        try { return dispatch.call(this, tr); } finally { window.__benchSteps.change = Math.max(window.__benchSteps.change, performance.now() - started); }
      };`;
-  const scriptSteps = () => app.exec(`const steps = window.__benchSteps; window.__benchSteps = { click: 0, change: 0 }; return [steps.click, steps.change].map(Math.round)`);
+  const scriptSteps = () => app.exec(`const steps = window.__benchSteps; window.__benchSteps = { click: 0, change: 0, removing: 0 }; return [steps.click, steps.change, steps.removing].map(Math.round)`);
   const opens = [];
   const pauses = [];
   const openSteps = [];
@@ -470,18 +482,22 @@ try {
       leavePauses.push(...(await framePauses()));
       leaveSteps.push(await scriptSteps());
     }
-    await app.exec(`window.__benchPauses.length = 0; window.__benchSteps = { click: 0, change: 0 }`);
+    await app.exec(`window.__benchPauses.length = 0; window.__benchSteps = { click: 0, change: 0, removing: 0 }`);
     opens.push(await openTimed("big.md", "The last paragraph."));
     pauses.push(await framePauses());
     openSteps.push(await scriptSteps());
   }
   await app.exec(`window.__benchPauses = null`);
-  const longest = (steps) => steps.reduce(([click, change], [a, b]) => [Math.max(click, a), Math.max(change, b)], [0, 0]);
+  // The longest click task with its removal, and the longest change.
+  const longest = (steps) =>
+    steps.reduce(([click, change, removing], [stepClick, stepChange, stepRemoving]) =>
+      stepClick > click ? [stepClick, Math.max(change, stepChange), stepRemoving] : [click, Math.max(change, stepChange), removing],
+    [0, 0, 0]);
   console.log(`open ${Math.round(BIG_BYTES / 1024)} KiB Markdown: median ${median(opens).toFixed(0)} ms, max ${Math.max(...opens).toFixed(0)} ms (goal < 1500 ms)`);
   const [openClick, openChange] = longest(openSteps);
   console.log(`  window pauses over 100 ms while opening, last run: ${pauses.at(-1).join(", ") || "none"} ms; in them, all runs, the longest click task ${openClick} ms and change of the document ${openChange} ms (goal: < 100 ms; the rest is the engine laying out what went in)`);
-  const [leaveClick, leaveChange] = longest(leaveSteps);
-  console.log(`  leaving it for a small file: median ${median(leaves).toFixed(0)} ms, max ${Math.max(...leaves).toFixed(0)} ms; window pauses over 100 ms, all runs: ${leavePauses.join(", ") || "none"} ms; in them, the longest click task ${leaveClick} ms (taking the long document out of the page included) and change of a document ${leaveChange} ms`);
+  const [leaveClick, leaveChange, leaveRemoving] = longest(leaveSteps);
+  console.log(`  leaving it for a small file: median ${median(leaves).toFixed(0)} ms, max ${Math.max(...leaves).toFixed(0)} ms; window pauses over 100 ms, all runs: ${leavePauses.join(", ") || "none"} ms; in them, the longest click task ${leaveClick} ms, of which the engine taking the long document out of the page ${leaveRemoving} ms and the page ${leaveClick - leaveRemoving} ms; the longest change of a document ${leaveChange} ms`);
 
   // What the engine alone takes to show the opened file: the editor's own markup, put as one
   // piece of HTML into the column, to the first painted frame; no conversion and no editor script.

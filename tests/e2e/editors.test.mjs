@@ -34,6 +34,7 @@ before(async () => {
     "long.md": `# Long\n\nIntro line.\n\n${LONG}\n\n${"Short paragraph.\n\n".repeat(30)}End.\n`,
     "chapter.md": longMarkdown(120, "A paragraph of the chapter that is renamed while it is open, numbered"),
     "many.md": Array.from({ length: 400 }, (_, i) => `Paragraph ${i} of many, long enough to wrap once the letters grow.`).join("\n\n") + "\n",
+    "chapters.md": Array.from({ length: 30 }, (_, i) => `# Chapter ${i}\n\n${`A paragraph of chapter ${i}, long enough to wrap over a line or two of the column.\n\n`.repeat(4)}`).join(""),
   });
   app = await startIn(ws);
 });
@@ -130,6 +131,41 @@ test("a larger font keeps the paragraph being read in its place, in note and in 
     assert.ok(Math.abs(after - before) < 40, `${layout}: moved from ${before} to ${after}`);
     await grow(-6);
   }
+});
+
+test("a heading chosen in the contents shows at the top of the editor with the caret at its start, below and above the view, in note and in document layout", async () => {
+  await openFile(app, "chapters.md", ".rich-editor-content h1");
+  // The heading's top against the editor's visible area, and whether the caret is at its start.
+  const place = (name) =>
+    app.exec(
+      `const heading = [...document.querySelectorAll(".rich-editor-content h1")].find((h) => h.textContent === arguments[0]);
+       const area = document.querySelector(".rich-editor-scroll").getBoundingClientRect();
+       const box = heading.getBoundingClientRect();
+       const selection = document.getSelection();
+       const atStart = selection.isCollapsed && heading.contains(selection.focusNode) && selection.focusOffset === 0 && !selection.focusNode.previousSibling;
+       return { below: Math.round(box.top - area.top), inside: box.top >= area.top - 1 && box.bottom <= area.bottom + 1, atStart };`,
+      [name],
+    );
+  for (const layout of ["note", "document"]) {
+    if (layout === "document") {
+      await clickButton(app, "Document");
+      await app.waitFor(() => app.exec(`return document.querySelectorAll(".tl-doc-sheet").length >= 2`), 10000, "the pages");
+    }
+    for (const name of ["Chapter 20", "Chapter 4"]) {
+      const [x, y] = await app.exec(
+        `const item = [...document.querySelectorAll(".tl-contents-item")].find((row) => row.textContent.endsWith(arguments[0]));
+         item.scrollIntoView({ block: "center" });
+         const box = item.getBoundingClientRect();
+         return [box.left + box.width / 2, box.top + box.height / 2];`,
+        [name],
+      );
+      await app.clickAt(x, y);
+      await app.waitFor(async () => (await place(name)).atStart, 5000, `the caret in ${name}`);
+      const shown = await place(name);
+      assert.ok(shown.inside && shown.below < 40, `${layout}, ${name}: ${JSON.stringify(shown)}`);
+    }
+  }
+  await clickButton(app, "Note");
 });
 
 test("a file renamed while open keeps its editor as it was: its layout, its view and its undo", async () => {

@@ -16,7 +16,8 @@ import { nextTask, nextTurn } from "../../support/nextTurn";
 import { holdPendingText, useWorkspaceStore } from "../../workspace";
 import { ContentCodec, type ContentFormat, type Layout } from "../convert/contentFormat";
 import { ContextMenu, type ContextMenuItem } from "./ContextMenu";
-import { clampPosition, type EditorHandle } from "../editorHandle";
+import type { EditorHandle } from "../editorHandle";
+import { putCaretAt } from "./caretPlace";
 import { useEditorPlace } from "./editorPlace";
 import "../editors.css";
 import { FindReplaceBar } from "../find/FindReplaceBar";
@@ -378,7 +379,7 @@ export function RichEditor({ tabId, content, contentFormat = "json", initialLayo
       focus: () => editor.commands.focus(),
       undo: () => editor.commands.undo(),
       redo: () => editor.commands.redo(),
-      setCaret: (position) => editor.chain().setTextSelection(clampPosition(editor, position)).focus().run(),
+      setCaret: (position) => putCaretAt(editor, position),
     });
     return () => onHandle(null);
   }, [editor, onHandle]);

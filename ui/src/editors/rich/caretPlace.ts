@@ -2,9 +2,9 @@ import type { Editor } from "@tiptap/core";
 import { Selection } from "@tiptap/pm/state";
 import { clampPosition } from "../editorHandle";
 
-// The contents give a heading's own place, between blocks, where no caret can stand, and the
-// view scrolled to that place left the heading just under the editor's lower edge. The caret goes
-// to the nearest place that takes one (the heading's start), and the heading shows at the top.
+// A heading's place in the contents lies between blocks, where no caret can stand: the caret goes
+// to the nearest place that takes one, the heading's start. The heading is shown at the top of the
+// editor, where what follows it can be read, not at the edge the caret would be scrolled to.
 export function putCaretAt(editor: Editor, position: number): void {
   const { state, view } = editor;
   const selection = Selection.near(state.doc.resolve(clampPosition(editor, position)));

@@ -72,8 +72,9 @@ export function useCollabSession(editor: Editor | null, relay: RelayAddress = LO
         if (!live.current || !editor || editor.isDestroyed) return;
         // The latest attempt keeps the session; an earlier one's connection is closed here.
         dropSession();
-        const doc = shared.sessionDocument(editor, room === null);
-        shared.bindEditor(editor, doc);
+        const sessionDoc = shared.sessionDocument(editor, room === null);
+        shared.bindEditor(editor, sessionDoc);
+        const { doc } = sessionDoc;
         const id = room ?? makeRoomId();
         // Encoded so any typed id names exactly one room segment on the relay.
         // A document the relay cannot take stops being shared; the editor keeps its text.

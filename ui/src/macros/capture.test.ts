@@ -43,11 +43,12 @@ describe("capturing what the writer types", () => {
     expect(cutForPage(editor.view, 3)).toBe(true);
     showOpenedDocument(editor, editor.schema.nodeFromJSON({ type: "doc", content: [{ type: "paragraph", content: [{ type: "text", text: "new" }] }] }));
     editor.commands.setContent("<p>set</p><p>outside</p>", { emitUpdate: false });
-    const local = sessionDocument(editor, true);
+    const session = sessionDocument(editor, true);
+    const { doc: local } = session;
     const remote = new Y.Doc();
     Y.applyUpdate(remote, Y.encodeStateAsUpdate(local));
     remote.on("update", (update: Uint8Array) => Y.applyUpdate(local, update));
-    bindEditor(editor, local);
+    bindEditor(editor, session);
     const paragraph = new Y.XmlElement("paragraph");
     paragraph.insert(0, [new Y.XmlText("from a peer")]);
     remote.getXmlFragment(COLLAB_FIELD).insert(0, [paragraph]);

@@ -218,13 +218,14 @@ describe("in a shared session", () => {
       editors.push(editor);
       return editor;
     });
-    const docs = [sessionDocument(a, true), sessionDocument(b, false)];
+    const sessions = [sessionDocument(a, true), sessionDocument(b, false)];
+    const docs = sessions.map((session) => session.doc);
     const queues: Uint8Array[][] = [[], []];
     docs.forEach((doc, i) => doc.on("update", (update: Uint8Array, origin: unknown) => origin !== "peer" && queues[i].push(update)));
     const deliver = () => queues.forEach((queue, i) => queue.splice(0).forEach((update) => Y.applyUpdate(docs[1 - i], update, "peer")));
     Y.applyUpdate(docs[1], Y.encodeStateAsUpdate(docs[0]), "peer");
-    bindEditor(a, docs[0]);
-    bindEditor(b, docs[1]);
+    bindEditor(a, sessions[0]);
+    bindEditor(b, sessions[1]);
     await vi.waitFor(() => expect(b.getText()).toBe(a.getText()));
     a.commands.setSuggesting(true);
     b.commands.setSuggesting(true);

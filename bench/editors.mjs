@@ -464,6 +464,11 @@ try {
      view.dispatch = function (tr) {
        const started = performance.now();
        try { return dispatch.call(this, tr); } finally { window.__benchSteps.change = Math.max(window.__benchSteps.change, performance.now() - started); }
+     };
+     // The figures after these are taken without the wrappers.
+     window.__benchUnwrap = () => {
+       Node.prototype.removeChild = removeChild;
+       view.dispatch = dispatch;
      };`;
   const scriptSteps = () => app.exec(`const steps = window.__benchSteps; window.__benchSteps = { click: 0, change: 0, removing: 0 }; return [steps.click, steps.change, steps.removing].map(Math.round)`);
   const opens = [];
@@ -487,7 +492,7 @@ try {
     pauses.push(await framePauses());
     openSteps.push(await scriptSteps());
   }
-  await app.exec(`window.__benchPauses = null`);
+  await app.exec(`window.__benchPauses = null; window.__benchUnwrap()`);
   // The longest click task with its removal, and the longest change.
   const longest = (steps) =>
     steps.reduce(([click, change, removing], [stepClick, stepChange, stepRemoving]) =>

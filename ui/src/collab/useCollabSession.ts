@@ -84,7 +84,13 @@ export function useCollabSession(editor: Editor | null, relay: RelayAddress = LO
             endSession();
             if (live.current) window.alert(tooLargeMessage(bytes));
           });
-        const socket = new WebsocketProvider(relay.serverUrl, encodeURIComponent(id), doc, { connect: true, WebSocketPolyfill: limitedSocket(tooLarge) });
+        // The page is the program's only one: passing the whole document to other pages as well,
+        // as the provider does by default, only held the window (140 ms for 1 MiB).
+        const socket = new WebsocketProvider(relay.serverUrl, encodeURIComponent(id), doc, {
+          connect: true,
+          disableBc: true,
+          WebSocketPolyfill: limitedSocket(tooLarge),
+        });
         const running = { socket, doc, editor, shared };
         socket.on("status", ({ status }: { status: string }) => {
           if (session.current === running) setConnected(status === "connected");

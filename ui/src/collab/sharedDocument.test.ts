@@ -15,11 +15,12 @@ function editorWith(html: string) {
 }
 
 // The starter brings its text, the joiner nothing; their shared documents pass every update on.
-// `cut`: a place where page layout cuts the starter's paragraph in two first.
-function sharedPair(html: string, cut?: number) {
+// `cut`: a place where page layout cuts the starter's paragraph in two first; `pause`: awaited
+// between the runs of blocks the starter's shared document is made in.
+async function sharedPair(html: string, { cut, pause }: { cut?: number; pause?: () => Promise<boolean> } = {}) {
   const [starter, joiner] = [editorWith(html), editorWith("")];
   if (cut !== undefined) expect(cutForPage(starter.view, cut)).toBe(true);
-  const sessions = [sessionDocument(starter, true), sessionDocument(joiner, false)];
+  const sessions = [(await sessionDocument(starter, true, pause))!, (await sessionDocument(joiner, false))!];
   sessions.forEach(({ doc }, i) => doc.on("update", (update: Uint8Array, origin: unknown) => origin !== "peer" && Y.applyUpdate(sessions[1 - i].doc, update, "peer")));
   Y.applyUpdate(sessions[1].doc, Y.encodeStateAsUpdate(sessions[0].doc), "peer");
   bindEditor(starter, sessions[0]);
@@ -51,8 +52,8 @@ describe("a shared document started from the editor's text", () => {
     ["a table cell", 6],
     ["a code block", 8],
     ["the last paragraph", 9],
-  ])("carries edits both ways in %s, each landing in the same block on both sides", (_name, block) => {
-    const { starter, joiner } = sharedPair(RICH);
+  ])("carries edits both ways in %s, each landing in the same block on both sides", async (_name, block) => {
+    const { starter, joiner } = await sharedPair(RICH);
     expect(joiner.getHTML()).toBe(starter.getHTML());
     typeInBlock(joiner, block, " from the joiner");
     typeInBlock(starter, block, " from the starter");
@@ -64,12 +65,47 @@ describe("a shared document started from the editor's text", () => {
     expect(text).toMatch(/from the joiner from the starter$/);
   });
 
-  it("takes a paragraph that page layout cut in two to the joiner whole, and still carries edits both ways", () => {
-    const { starter, joiner } = sharedPair("<p>one two</p><p>three</p>", 5);
+  it("takes a paragraph that page layout cut in two to the joiner whole, and still carries edits both ways", async () => {
+    const { starter, joiner } = await sharedPair("<p>one two</p><p>three</p>", { cut: 5 });
     expect(joiner.getHTML()).toBe("<p>one two</p><p>three</p>");
     typeInBlock(joiner, 0, "!");
     typeInBlock(starter, 1, "?");
     expect(joiner.getHTML()).toBe("<p>one two!</p><p>three?</p>");
     expect(starter.getHTML()).toBe(joiner.getHTML());
+  });
+});
+
+describe("a long text's shared document, made a run of blocks at a time", () => {
+  const LONG = Array.from({ length: 300 }, (_, i) => `<p>paragraph ${i}</p>`).join("");
+  const blockStart = (editor: Editor, n: number) => {
+    let position = 0;
+    for (let i = 0; i < n; i++) position += editor.state.doc.child(i).nodeSize;
+    return position;
+  };
+
+  it.each<[string, (editor: Editor) => void]>([
+    ["typing in a block already shared", (editor) => typeInBlock(editor, 0, " meanwhile")],
+    ["typing in a block not shared yet", (editor) => typeInBlock(editor, 299, " meanwhile")],
+    ["a new block among those shared", (editor) => editor.commands.insertContentAt(blockStart(editor, 10), "<h2>meanwhile</h2>")],
+    ["blocks deleted across the end of the first run", (editor) => editor.view.dispatch(editor.state.tr.delete(blockStart(editor, 40), blockStart(editor, 100)))],
+  ])("holds %s while it is made, and carries later edits both ways", async (_name, edit) => {
+    let pauses = 0;
+    const pause = async () => {
+      if (pauses++ === 0) edit(editors[0]);
+      return true;
+    };
+    const { starter, joiner } = await sharedPair(LONG, { pause });
+    expect(pauses).toBeGreaterThan(1);
+    const edited = starter.getHTML();
+    expect(edited).not.toBe(LONG);
+    expect(joiner.getHTML()).toBe(edited);
+    typeInBlock(joiner, 5, " from the joiner");
+    typeInBlock(starter, 150, " from the starter");
+    expect(starter.getHTML()).toBe(joiner.getHTML());
+    expect(starter.getText()).toMatch(/from the joiner[^]*from the starter/);
+  });
+
+  it("is given up when a pause answers that it is no longer wanted", async () => {
+    expect(await sessionDocument(editorWith(LONG), true, async () => false)).toBeNull();
   });
 });

@@ -1,8 +1,11 @@
 import type { Editor } from "@tiptap/core";
+import { Fragment } from "@tiptap/pm/model";
 import { updateYFragment, ySyncPlugin, ySyncPluginKey, type BindingMetadata, type ProsemirrorMapping } from "@tiptap/y-tiptap";
 import * as Y from "yjs";
 import { pageCuts } from "../layout/pageBreak";
 import { joinSplitHalves } from "../layout/splitHalves";
+import { nextTask } from "../support/nextTurn";
+import { nextSliceSize } from "../support/sliceSize";
 
 // The shared type the editor's content is bound to.
 export const COLLAB_FIELD = "default";
@@ -14,17 +17,38 @@ export interface SessionDocument {
   mapping?: ProsemirrorMapping;
 }
 
+const SLICE_MS = 40;
+const FIRST_SLICE_BLOCKS = 64;
+const goOnNextTask = () => nextTask().then(() => true);
+
 // A new shared document for a session. The one who starts it brings the editor's text, with the
 // paragraphs that page layout cut on screen whole again; the one who joins brings nothing, since
 // the room's text arrives from the others and a copy of its own would be merged in twice.
-export function sessionDocument(editor: Editor, bringText: boolean): SessionDocument {
+// A long text goes in a run of blocks at a time, with `pause` awaited between runs: made in one
+// go, a 1 MiB document held the window for 400 ms. Each run brings the shared document up to the
+// editor's text as it then stands, so an edit made meanwhile is in it too. Answers null when a
+// pause answers that the document is no longer wanted.
+export async function sessionDocument(editor: Editor, bringText: boolean, pause = goOnNextTask): Promise<SessionDocument | null> {
   const doc = new Y.Doc();
   if (!bringText) return { doc };
-  const shown = editor.state.doc;
-  const whole = joinSplitHalves(shown, pageCuts(editor.state));
+  const fragment = doc.getXmlFragment(COLLAB_FIELD);
   const meta: BindingMetadata = { mapping: new Map(), isOMark: new Map() };
-  updateYFragment(doc, doc.getXmlFragment(COLLAB_FIELD), whole, meta);
-  return { doc, mapping: whole === shown ? meta.mapping : undefined };
+  for (let built = 0, run = FIRST_SLICE_BLOCKS; ; ) {
+    const started = performance.now();
+    const shown = editor.state.doc;
+    const whole = joinSplitHalves(shown, pageCuts(editor.state));
+    if (built + run >= whole.childCount) {
+      updateYFragment(doc, fragment, whole, meta);
+      return { doc, mapping: whole === shown ? meta.mapping : undefined };
+    }
+    built += run;
+    updateYFragment(doc, fragment, whole.copy(Fragment.fromArray(whole.content.content.slice(0, built))), meta);
+    run = nextSliceSize(run, started, SLICE_MS);
+    if (!(await pause())) {
+      doc.destroy();
+      return null;
+    }
+  }
 }
 
 // While bound, the editor shows what the shared document holds and every edit goes into it;

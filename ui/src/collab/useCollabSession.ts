@@ -2,6 +2,7 @@ import { useCallback, useEffect, useRef, useState } from "react";
 import type { WebsocketProvider } from "y-websocket";
 import type { Editor } from "@tiptap/core";
 import type * as Y from "yjs";
+import { nextTask } from "../support/nextTurn";
 import { AwarenessProxy } from "./AwarenessProxy";
 import { limitedSocket, tooLargeMessage } from "./frameLimit";
 import { checkCollabHealth, LOCAL_RELAY, makeRoomId, roomIdFromInput, type RelayAddress } from "./relay";
@@ -33,6 +34,7 @@ export function useCollabSession(editor: Editor | null, relay: RelayAddress = LO
   const [cardShown, setCardShown] = useState(false);
   const session = useRef<{ socket: WebsocketProvider; doc: Y.Doc; editor: Editor; shared: SharedDocument } | null>(null);
   const live = useRef(true);
+  const attempts = useRef(0);
 
   const dropSession = useCallback(() => {
     if (!session.current) return;
@@ -45,6 +47,7 @@ export function useCollabSession(editor: Editor | null, relay: RelayAddress = LO
   }, []);
 
   const endSession = useCallback(() => {
+    attempts.current++;
     dropSession();
     setRoomId(null);
     setConnected(false);
@@ -62,6 +65,9 @@ export function useCollabSession(editor: Editor | null, relay: RelayAddress = LO
 
   const connect = useCallback(
     async (room: string | null, unavailable: string) => {
+      // Only the latest attempt goes on to a session; an earlier one's stops where it stands.
+      const attempt = ++attempts.current;
+      const wanted = () => live.current && attempts.current === attempt && !!editor && !editor.isDestroyed;
       setConnecting(true);
       try {
         if (!(await checkCollabHealth(relay))) {
@@ -69,10 +75,10 @@ export function useCollabSession(editor: Editor | null, relay: RelayAddress = LO
           return;
         }
         const [{ WebsocketProvider }, shared] = await Promise.all([import("y-websocket"), import("./sharedDocument")]);
-        if (!live.current || !editor || editor.isDestroyed) return;
-        // The latest attempt keeps the session; an earlier one's connection is closed here.
+        if (!wanted() || !editor) return;
+        const sessionDoc = await shared.sessionDocument(editor, room === null, () => nextTask().then(wanted));
+        if (sessionDoc === null) return;
         dropSession();
-        const sessionDoc = shared.sessionDocument(editor, room === null);
         shared.bindEditor(editor, sessionDoc);
         const { doc } = sessionDoc;
         const id = room ?? makeRoomId();

@@ -39,11 +39,11 @@ describe("capturing what the writer types", () => {
     expect(captured.join("")).toBe("ab\nc\npaste");
   });
 
-  it("ignores page layout's cuts, content set from outside and the others' changes in a shared session", () => {
+  it("ignores page layout's cuts, content set from outside and the others' changes in a shared session", async () => {
     expect(cutForPage(editor.view, 3)).toBe(true);
     showOpenedDocument(editor, editor.schema.nodeFromJSON({ type: "doc", content: [{ type: "paragraph", content: [{ type: "text", text: "new" }] }] }));
     editor.commands.setContent("<p>set</p><p>outside</p>", { emitUpdate: false });
-    const session = sessionDocument(editor, true);
+    const session = (await sessionDocument(editor, true))!;
     const { doc: local } = session;
     const remote = new Y.Doc();
     Y.applyUpdate(remote, Y.encodeStateAsUpdate(local));

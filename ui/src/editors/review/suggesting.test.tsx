@@ -218,7 +218,7 @@ describe("in a shared session", () => {
       editors.push(editor);
       return editor;
     });
-    const sessions = [sessionDocument(a, true), sessionDocument(b, false)];
+    const sessions = (await Promise.all([sessionDocument(a, true), sessionDocument(b, false)])).map((session) => session!);
     const docs = sessions.map((session) => session.doc);
     const queues: Uint8Array[][] = [[], []];
     docs.forEach((doc, i) => doc.on("update", (update: Uint8Array, origin: unknown) => origin !== "peer" && queues[i].push(update)));

@@ -1,6 +1,7 @@
 import type { Editor } from "@tiptap/core";
 import { Fragment, type Node as PMNode } from "@tiptap/pm/model";
 import { Selection, type Transaction } from "@tiptap/pm/state";
+import { nextSliceSize } from "../../support/sliceSize";
 import { markOpened } from "./openingGuard";
 import { withoutScrollKeeping } from "./scrollKeeping";
 
@@ -38,7 +39,7 @@ export async function showOpenedInPieces(editor: Editor, opened: PMNode, pause: 
     const doc = editor.state.doc;
     for (const last = from + piece.childCount; from < last; from++) end += doc.child(from).nodeSize;
     if (from >= blocks.length) return;
-    count = Math.max(1, Math.round(count * Math.min(1.5, sliceMs / Math.max(performance.now() - started, 1))));
+    count = nextSliceSize(count, started, sliceMs);
     await pause();
   }
 }

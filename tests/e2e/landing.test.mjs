@@ -85,7 +85,10 @@ test("the editors load when the landing page is left for a recent workspace, not
     // Past the first paint: an observer made now hears of it after the page's own has.
     await other.execAsync(`const done = arguments[arguments.length - 1];
       new PerformanceObserver(() => setTimeout(done)).observe({ type: "paint", buffered: true });`);
-    const editorsStyle = () => other.exec(`return document.querySelector('link[href*="editors-"]') !== null`);
+    // Known by a rule of the editors' own, not by its file's name, which the bundler picks.
+    const editorsStyle = () =>
+      other.exec(`return [...document.styleSheets].some((sheet) =>
+        [...sheet.cssRules].some((rule) => rule.selectorText?.includes("[data-node-view-wrapper][data-type]")))`);
     assert.equal(await editorsStyle(), false);
 
     await other.exec("document.querySelector('.tl-recent-row').click()");

@@ -3,7 +3,7 @@ import { TextSelection } from "@tiptap/pm/state";
 import * as Y from "yjs";
 import { NOTE_PLACEHOLDER, richExtensions } from "../editors/rich/richExtensions";
 import { cutForPage } from "../layout/pageBreak";
-import { bindEditor, sessionDocument } from "./sharedDocument";
+import { bindEditor, bindJoiner, roomTextIn, sessionDocument } from "./sharedDocument";
 
 const editors: Editor[] = [];
 afterEach(() => editors.splice(0).forEach((editor) => editor.destroy()));
@@ -75,8 +75,9 @@ describe("a shared document started from the editor's text", () => {
   });
 });
 
+const LONG = Array.from({ length: 300 }, (_, i) => `<p>paragraph ${i}</p>`).join("");
+
 describe("a long text's shared document, made a run of blocks at a time", () => {
-  const LONG = Array.from({ length: 300 }, (_, i) => `<p>paragraph ${i}</p>`).join("");
   const blockStart = (editor: Editor, n: number) => {
     let position = 0;
     for (let i = 0; i < n; i++) position += editor.state.doc.child(i).nodeSize;
@@ -107,5 +108,77 @@ describe("a long text's shared document, made a run of blocks at a time", () => 
 
   it("is given up when a pause answers that it is no longer wanted", async () => {
     expect(await sessionDocument(editorWith(LONG), true, async () => false)).toBeNull();
+  });
+});
+
+describe("a room's long text reaching one who joins", () => {
+  // A starter sharing LONG and a joiner bound to an empty document; `connect` passes the room's
+  // text to the joiner, then every update both ways.
+  async function joining(pause: () => Promise<void>, wanted = () => true) {
+    const [starter, joiner] = [editorWith(LONG), editorWith("<p>the joiner's own</p>")];
+    const started = (await sessionDocument(starter, true))!;
+    bindEditor(starter, started);
+    const doc = new Y.Doc();
+    bindJoiner(joiner, doc, pause, wanted);
+    const docs = [started.doc, doc];
+    const connect = () => {
+      docs.forEach((from, i) => from.on("update", (update: Uint8Array, origin: unknown) => origin !== "peer" && Y.applyUpdate(docs[1 - i], update, "peer")));
+      Y.applyUpdate(started.doc, Y.encodeStateAsUpdate(doc), "peer");
+      Y.applyUpdate(doc, Y.encodeStateAsUpdate(started.doc), "peer");
+    };
+    return { starter, joiner, connect };
+  }
+
+  it.each<[string, number | null]>([
+    ["nothing changes meanwhile", null],
+    ["the starter edits once it is read", 2],
+    ["the starter edits between its pieces", 3],
+  ])("goes in a run of blocks at a time, keeping the blocks it showed, then both sides carry edits both ways: %s", async (_name, editAt) => {
+    let pauses = 0;
+    const { starter, joiner, connect } = await joining(async () => {
+      if (++pauses === editAt) typeInBlock(starter, 250, " meanwhile");
+    });
+    expect(joiner.getText()).toBe("");
+    const updates: string[] = [];
+    let shown: readonly unknown[] = [];
+    joiner.on("update", () => {
+      if (updates.push(joiner.getHTML()) === 1) shown = joiner.state.doc.content.content;
+    });
+    connect();
+    await roomTextIn(joiner);
+    expect(pauses).toBeGreaterThan(2);
+    expect(joiner.getHTML()).toBe(starter.getHTML());
+    expect(joiner.getText()).toContain(editAt === null ? "paragraph 299" : "paragraph 250 meanwhile");
+    // The tab learns the room's text when it is all in, and what came meanwhile after.
+    expect(updates[0]).toContain("paragraph 299");
+    expect(updates.length).toBe(editAt === null ? 1 : 2);
+    // Of the blocks shown, only the one edited meanwhile is made again.
+    const blocks = joiner.state.doc.content.content;
+    expect(blocks.filter((block, i) => block !== shown[i]).length).toBe(editAt === null ? 0 : 1);
+    typeInBlock(joiner, 5, " from the joiner");
+    typeInBlock(starter, 150, " from the starter");
+    expect(starter.getHTML()).toBe(joiner.getHTML());
+    expect(starter.getText()).toMatch(/from the joiner[^]*from the starter/);
+  });
+
+  it("shows the whole text but stays unbound when the session ends while it goes in", async () => {
+    let live = true;
+    const { starter, joiner, connect } = await joining(async () => void (live = false), () => live);
+    connect();
+    await roomTextIn(joiner);
+    expect(joiner.getHTML()).toBe(starter.getHTML());
+    typeInBlock(starter, 0, " after");
+    expect(joiner.getText()).not.toContain("after");
+  });
+
+  it("merges what the joiner typed before the room's text arrived, as the binding does", async () => {
+    let pauses = 0;
+    const { starter, joiner, connect } = await joining(async () => void pauses++);
+    typeInBlock(joiner, 0, "typed early");
+    connect();
+    await roomTextIn(joiner);
+    expect(pauses).toBe(0);
+    expect(joiner.getHTML()).toBe(starter.getHTML());
+    expect(starter.getText()).toContain("typed early");
   });
 });

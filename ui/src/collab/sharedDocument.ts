@@ -1,7 +1,9 @@
 import type { Editor } from "@tiptap/core";
 import { Fragment } from "@tiptap/pm/model";
-import { updateYFragment, ySyncPlugin, ySyncPluginKey, type BindingMetadata, type ProsemirrorMapping } from "@tiptap/y-tiptap";
+import { initProseMirrorDoc, updateYFragment, ySyncPlugin, ySyncPluginKey, type BindingMetadata, type ProsemirrorMapping } from "@tiptap/y-tiptap";
 import * as Y from "yjs";
+import { showChangedBlocks, showOpenedInPieces } from "../editors/rich/openedDocument";
+import { guardOpening } from "../editors/rich/openingGuard";
 import { pageCuts } from "../layout/pageBreak";
 import { joinSplitHalves } from "../layout/splitHalves";
 import { nextTask } from "../support/nextTurn";
@@ -58,6 +60,58 @@ export async function sessionDocument(editor: Editor, bringText: boolean, pause 
 export function bindEditor(editor: Editor, { doc, mapping }: SessionDocument): void {
   editor.registerPlugin(ySyncPlugin(doc.getXmlFragment(COLLAB_FIELD), { mapping }));
 }
+
+// Editors taking in a room's text, until it is all in.
+const arriving = new WeakMap<Editor, Promise<void>>();
+
+// The one who joins is bound at once, to an empty document, so that what it types before the
+// room's text arrives is shared as well. The binding would make the editor's document from the
+// room's text in one go and show it: 500 KB held the window for seconds. So when that text first
+// arrives, into an editor nobody has typed in since, the binding is let go, the text goes in a run
+// of blocks at a time while the editor takes no input, as a long file opens, and the tab takes the
+// text once it is all in. Then the binding comes back, told which node each shared part stands
+// for. `pause` rejects once the editor is gone; `wanted` answers whether the session still is.
+export function bindJoiner(editor: Editor, doc: Y.Doc, pause: () => Promise<void>, wanted: () => boolean): void {
+  const fragment = doc.getXmlFragment(COLLAB_FIELD);
+  const first = (_events: unknown, transaction: Y.Transaction) => {
+    if (transaction.local) return;
+    fragment.unobserveDeep(first);
+    if (editor.state.doc !== emptied || !wanted()) return;
+    unbindEditor(editor);
+    arriving.set(editor, showRoomText(editor, doc, pause, wanted).catch(() => undefined));
+  };
+  fragment.observeDeep(first);
+  bindEditor(editor, { doc });
+  const emptied = editor.state.doc;
+}
+
+async function showRoomText(editor: Editor, doc: Y.Doc, pause: () => Promise<void>, wanted: () => boolean) {
+  const release = guardOpening(editor);
+  const fragment = doc.getXmlFragment(COLLAB_FIELD);
+  let changed = false;
+  const onUpdate = () => (changed = true);
+  let room: ReturnType<typeof initProseMirrorDoc>;
+  try {
+    // Out of the task that took the update in, which is long already.
+    await pause();
+    room = initProseMirrorDoc(fragment, editor.schema);
+    doc.on("update", onUpdate);
+    await showOpenedInPieces(editor, room.doc, pause, SLICE_MS, true);
+    // What others wrote meanwhile: the document is made again and only the blocks that differ
+    // go in, where the binding would put the whole of it in again.
+    if (changed && wanted()) {
+      room = initProseMirrorDoc(fragment, editor.schema);
+      showChangedBlocks(editor, room.doc);
+    }
+  } finally {
+    doc.off("update", onUpdate);
+    release();
+  }
+  if (wanted()) bindEditor(editor, { doc, mapping: room.meta.mapping });
+}
+
+// Settles once the room's text a joiner is taking in is all in.
+export const roomTextIn = (editor: Editor): Promise<void> => arriving.get(editor) ?? Promise.resolve();
 
 export function unbindEditor(editor: Editor): void {
   if (!editor.isDestroyed) editor.unregisterPlugin(ySyncPluginKey);

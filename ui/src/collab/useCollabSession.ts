@@ -76,10 +76,12 @@ export function useCollabSession(editor: Editor | null, relay: RelayAddress = LO
         }
         const [{ WebsocketProvider }, shared] = await Promise.all([import("y-websocket"), import("./sharedDocument")]);
         if (!wanted() || !editor) return;
+        // A room's text still going in from an earlier session is let finish first.
+        await shared.roomTextIn(editor);
+        if (!wanted()) return;
         const sessionDoc = await shared.sessionDocument(editor, room === null, () => nextTask().then(wanted));
         if (sessionDoc === null) return;
         dropSession();
-        shared.bindEditor(editor, sessionDoc);
         const { doc } = sessionDoc;
         const id = room ?? makeRoomId();
         // Encoded so any typed id names exactly one room segment on the relay.
@@ -98,6 +100,8 @@ export function useCollabSession(editor: Editor | null, relay: RelayAddress = LO
           WebSocketPolyfill: limitedSocket(tooLarge),
         });
         const running = { socket, doc, editor, shared };
+        if (room === null) shared.bindEditor(editor, sessionDoc);
+        else shared.bindJoiner(editor, doc, () => (editor.isDestroyed ? Promise.reject(new Error("closed")) : nextTask()), () => session.current === running);
         socket.on("status", ({ status }: { status: string }) => {
           if (session.current === running) setConnected(status === "connected");
         });

@@ -8,9 +8,9 @@ import { withoutScrollKeeping } from "./scrollKeeping";
 // Neither an opened document nor the fixes the engine appends to it (a trailing paragraph) are
 // edits: no update, nothing to undo. Nor is it typing: a web address in it stays text, as the
 // file has it, not made a link.
-function putIn(editor: Editor, tr: Transaction) {
+function putIn(editor: Editor, tr: Transaction, update = false) {
   withoutScrollKeeping(editor.view.dom, () =>
-    editor.view.dispatch(markOpened(tr).setMeta("preventUpdate", true).setMeta("addToHistory", false).setMeta("preventAutolink", true)),
+    editor.view.dispatch(markOpened(tr).setMeta("preventUpdate", !update).setMeta("addToHistory", false).setMeta("preventAutolink", true)),
   );
 }
 
@@ -25,8 +25,9 @@ const FIRST_PIECE_BLOCKS = 64;
 // The same for a long document, a run of its blocks at a time with `pause` awaited between them,
 // each run sized to go in within about `sliceMs`; the engine lays each out in the pause. Building
 // the view of a long document in one go held the window for half a second. Each run replaces what
-// the engine appended after the last one (a paragraph after a closing list or table).
-export async function showOpenedInPieces(editor: Editor, opened: PMNode, pause: () => Promise<void>, sliceMs: number) {
+// the engine appended after the last one (a paragraph after a closing list or table). With
+// `updateAtEnd` the last piece tells the editor's owner of the new text, as an edit does.
+export async function showOpenedInPieces(editor: Editor, opened: PMNode, pause: () => Promise<void>, sliceMs: number, updateAtEnd = false) {
   const blocks = opened.content.content;
   let end = 0;
   let count = FIRST_PIECE_BLOCKS;
@@ -34,7 +35,7 @@ export async function showOpenedInPieces(editor: Editor, opened: PMNode, pause: 
     const started = performance.now();
     const piece = Fragment.fromArray(blocks.slice(from, from + count));
     const tr = editor.state.tr.replaceWith(end, editor.state.doc.content.size, piece);
-    putIn(editor, from === 0 ? tr.setSelection(Selection.atStart(tr.doc)) : tr);
+    putIn(editor, from === 0 ? tr.setSelection(Selection.atStart(tr.doc)) : tr, updateAtEnd && from + piece.childCount >= blocks.length);
     // Measured as it now stands: the engine may have mended a block of it (a table's short row).
     const doc = editor.state.doc;
     for (const last = from + piece.childCount; from < last; from++) end += doc.child(from).nodeSize;
@@ -42,4 +43,21 @@ export async function showOpenedInPieces(editor: Editor, opened: PMNode, pause: 
     count = nextSliceSize(count, started, sliceMs);
     await pause();
   }
+}
+
+// Puts in, of the same document made again, only the run of blocks that differs from what the
+// editor shows, as one change the editor's owner is told of.
+export function showChangedBlocks(editor: Editor, made: PMNode) {
+  const shown = editor.state.doc;
+  const least = Math.min(shown.childCount, made.childCount);
+  let first = 0;
+  while (first < least && shown.child(first).eq(made.child(first))) first++;
+  let last = 0;
+  while (last < least - first && shown.child(shown.childCount - 1 - last).eq(made.child(made.childCount - 1 - last))) last++;
+  if (first === shown.childCount && first === made.childCount) return;
+  let from = 0;
+  for (let i = 0; i < first; i++) from += shown.child(i).nodeSize;
+  let to = shown.content.size;
+  for (let i = 0; i < last; i++) to -= shown.child(shown.childCount - 1 - i).nodeSize;
+  putIn(editor, editor.state.tr.replaceWith(from, to, Fragment.fromArray(made.content.content.slice(first, made.childCount - last))), true);
 }

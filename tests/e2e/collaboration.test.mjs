@@ -6,7 +6,7 @@ import { mkdirSync, realpathSync, rmSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { after, before, test } from "node:test";
 import { startApp, tempDir } from "./harness.mjs";
-import { typeAt } from "./workspacePage.mjs";
+import { typeAt, typeRoomId } from "./workspacePage.mjs";
 
 const RELAY_HEALTH = "http://127.0.0.1:18436/health";
 const TEXT = "Hello from the file";
@@ -50,13 +50,7 @@ const click = (app, selector, label) =>
 const openBar = (app) => app.exec(`document.querySelector("[title='Start or join collaborative session']")?.click()`);
 
 async function joinRoom(app, typed) {
-  await click(app, "button", "Join Room");
-  await app.exec(
-    `const input = document.querySelector("input[placeholder='Room ID']");
-     Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, "value").set.call(input, arguments[0]);
-     input.dispatchEvent(new Event("input", { bubbles: true }));`,
-    [typed],
-  );
+  await typeRoomId(app, typed);
   await click(app, "button", "Join");
 }
 

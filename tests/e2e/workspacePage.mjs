@@ -47,6 +47,17 @@ export const clickButton = (app, label) =>
     [label],
   );
 
+// Opens the collaboration bar's join form and types a room id into it.
+export async function typeRoomId(app, typed) {
+  await clickButton(app, "Join Room");
+  await app.exec(
+    `const input = document.querySelector("input[placeholder='Room ID']");
+     Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, "value").set.call(input, arguments[0]);
+     input.dispatchEvent(new Event("input", { bubbles: true }));`,
+    [typed],
+  );
+}
+
 // Clicks a tree row by its name, or one of its actions ("rename", "del") when given.
 export const clickRow = (app, name, action) =>
   app.exec(

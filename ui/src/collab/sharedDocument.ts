@@ -2,7 +2,7 @@ import type { Editor } from "@tiptap/core";
 import { Fragment } from "@tiptap/pm/model";
 import { initProseMirrorDoc, updateYFragment, ySyncPlugin, ySyncPluginKey, type BindingMetadata, type ProsemirrorMapping } from "@tiptap/y-tiptap";
 import * as Y from "yjs";
-import { showChangedBlocks, showOpenedInPieces } from "../editors/rich/openedDocument";
+import { showOpenedInPieces } from "../editors/rich/openedDocument";
 import { guardOpening } from "../editors/rich/openingGuard";
 import { pageCuts } from "../layout/pageBreak";
 import { joinSplitHalves } from "../layout/splitHalves";
@@ -70,7 +70,8 @@ const arriving = new WeakMap<Editor, Promise<void>>();
 // arrives, into an editor nobody has typed in since, the binding is let go, the text goes in a run
 // of blocks at a time while the editor takes no input, as a long file opens, and the tab takes the
 // text once it is all in. Then the binding comes back, told which node each shared part stands
-// for. `pause` rejects once the editor is gone; `wanted` answers whether the session still is.
+// for, unless the room changed meanwhile. `pause` rejects once the editor is gone; `wanted`
+// answers whether the session still is.
 export function bindJoiner(editor: Editor, doc: Y.Doc, pause: () => Promise<void>, wanted: () => boolean): void {
   const fragment = doc.getXmlFragment(COLLAB_FIELD);
   const first = (_events: unknown, transaction: Y.Transaction) => {
@@ -87,27 +88,22 @@ export function bindJoiner(editor: Editor, doc: Y.Doc, pause: () => Promise<void
 
 async function showRoomText(editor: Editor, doc: Y.Doc, pause: () => Promise<void>, wanted: () => boolean) {
   const release = guardOpening(editor);
-  const fragment = doc.getXmlFragment(COLLAB_FIELD);
   let changed = false;
   const onUpdate = () => (changed = true);
-  let room: ReturnType<typeof initProseMirrorDoc>;
+  let mapping: ProsemirrorMapping;
   try {
     // Out of the task that took the update in, which is long already.
     await pause();
-    room = initProseMirrorDoc(fragment, editor.schema);
+    const room = initProseMirrorDoc(doc.getXmlFragment(COLLAB_FIELD), editor.schema);
+    mapping = room.meta.mapping;
     doc.on("update", onUpdate);
     await showOpenedInPieces(editor, room.doc, pause, SLICE_MS, true);
-    // What others wrote meanwhile: the document is made again and only the blocks that differ
-    // go in, where the binding would put the whole of it in again.
-    if (changed && wanted()) {
-      room = initProseMirrorDoc(fragment, editor.schema);
-      showChangedBlocks(editor, room.doc);
-    }
   } finally {
     doc.off("update", onUpdate);
     release();
   }
-  if (wanted()) bindEditor(editor, { doc, mapping: room.meta.mapping });
+  // What others wrote meanwhile is not in the blocks shown: the binding then makes them again.
+  if (wanted()) bindEditor(editor, { doc, mapping: changed ? undefined : mapping });
 }
 
 // Settles once the room's text a joiner is taking in is all in.

@@ -1,7 +1,7 @@
 import { Editor } from "@tiptap/core";
 import { afterEach, describe, expect, it } from "vitest";
 import { ContentCodec } from "../convert/contentFormat";
-import { showChangedBlocks, showOpenedDocument, showOpenedInPieces } from "./openedDocument";
+import { showOpenedDocument, showOpenedInPieces } from "./openedDocument";
 import { guardOpening } from "./openingGuard";
 import { NOTE_PLACEHOLDER, richExtensions } from "./richExtensions";
 
@@ -69,30 +69,3 @@ describe("an editor guarded while its document goes in", () => {
   });
 });
 
-describe("a document made again, put in where it differs", () => {
-  const paragraphs = (...texts: string[]) => texts.map((text) => `${text}\n`).join("\n");
-  const SHOWN = paragraphs("one", "two", "three", "four", "five");
-
-  it.each([
-    ["nothing", SHOWN, 0],
-    ["a block in the middle", paragraphs("one", "two", "THREE", "four", "five"), 1],
-    ["blocks taken out", paragraphs("one", "five"), 0],
-    ["blocks added at the end", paragraphs("one", "two", "three", "four", "five", "six", "seven"), 2],
-    ["blocks added at the start", paragraphs("zero", "one", "two", "three", "four", "five"), 1],
-    ["a block repeated", paragraphs("one", "two", "three", "three", "four", "five"), 1],
-    ["a list in place of a paragraph", paragraphs("one", "- two", "three", "four", "five"), 1],
-  ])("holds the document made again, keeping the blocks shown that did not change: %s", (_name, markdown, made) => {
-    const editor = newEditor();
-    showOpenedDocument(editor, read(editor, SHOWN));
-    const before = editor.state.doc.content.content;
-    const again = read(editor, markdown);
-    let updates = 0;
-    editor.on("update", () => updates++);
-    showChangedBlocks(editor, again);
-    expect(editor.getJSON()).toEqual(again.toJSON());
-    expect(updates).toBe(markdown === SHOWN ? 0 : 1);
-    const kept = editor.state.doc.content.content.filter((block) => before.includes(block));
-    expect(editor.state.doc.childCount - kept.length).toBe(made);
-    expect(editor.can().undo()).toBe(false);
-  });
-});

@@ -45,19 +45,3 @@ export async function showOpenedInPieces(editor: Editor, opened: PMNode, pause: 
   }
 }
 
-// Puts in, of the same document made again, only the run of blocks that differs from what the
-// editor shows, as one change the editor's owner is told of.
-export function showChangedBlocks(editor: Editor, made: PMNode) {
-  const shown = editor.state.doc;
-  const least = Math.min(shown.childCount, made.childCount);
-  let first = 0;
-  while (first < least && shown.child(first).eq(made.child(first))) first++;
-  let last = 0;
-  while (last < least - first && shown.child(shown.childCount - 1 - last).eq(made.child(made.childCount - 1 - last))) last++;
-  if (first === shown.childCount && first === made.childCount) return;
-  let from = 0;
-  for (let i = 0; i < first; i++) from += shown.child(i).nodeSize;
-  let to = shown.content.size;
-  for (let i = 0; i < last; i++) to -= shown.child(shown.childCount - 1 - i).nodeSize;
-  putIn(editor, editor.state.tr.replaceWith(from, to, Fragment.fromArray(made.content.content.slice(first, made.childCount - last))), true);
-}

@@ -68,4 +68,3 @@ describe("an editor guarded while its document goes in", () => {
     expect(typing()).toBe(false);
   });
 });
-

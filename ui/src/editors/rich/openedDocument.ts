@@ -44,4 +44,3 @@ export async function showOpenedInPieces(editor: Editor, opened: PMNode, pause: 
     await pause();
   }
 }
-

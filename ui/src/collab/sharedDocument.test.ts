@@ -14,6 +14,10 @@ function editorWith(html: string) {
   return editor;
 }
 
+// Each of the two shared documents passes every update of its own on to the other.
+const passUpdates = (docs: Y.Doc[]) =>
+  docs.forEach((from, i) => from.on("update", (update: Uint8Array, origin: unknown) => origin !== "peer" && Y.applyUpdate(docs[1 - i], update, "peer")));
+
 // The starter brings its text, the joiner nothing; their shared documents pass every update on.
 // `cut`: a place where page layout cuts the starter's paragraph in two first; `pause`: awaited
 // between the runs of blocks the starter's shared document is made in.
@@ -21,7 +25,7 @@ async function sharedPair(html: string, { cut, pause }: { cut?: number; pause?: 
   const [starter, joiner] = [editorWith(html), editorWith("")];
   if (cut !== undefined) expect(cutForPage(starter.view, cut)).toBe(true);
   const sessions = [(await sessionDocument(starter, true, pause))!, (await sessionDocument(joiner, false))!];
-  sessions.forEach(({ doc }, i) => doc.on("update", (update: Uint8Array, origin: unknown) => origin !== "peer" && Y.applyUpdate(sessions[1 - i].doc, update, "peer")));
+  passUpdates(sessions.map(({ doc }) => doc));
   Y.applyUpdate(sessions[1].doc, Y.encodeStateAsUpdate(sessions[0].doc), "peer");
   bindEditor(starter, sessions[0]);
   bindEditor(joiner, sessions[1]);
@@ -120,9 +124,8 @@ describe("a room's long text reaching one who joins", () => {
     bindEditor(starter, started);
     const doc = new Y.Doc();
     bindJoiner(joiner, doc, pause, wanted);
-    const docs = [started.doc, doc];
     const connect = () => {
-      docs.forEach((from, i) => from.on("update", (update: Uint8Array, origin: unknown) => origin !== "peer" && Y.applyUpdate(docs[1 - i], update, "peer")));
+      passUpdates([started.doc, doc]);
       Y.applyUpdate(started.doc, Y.encodeStateAsUpdate(doc), "peer");
       Y.applyUpdate(doc, Y.encodeStateAsUpdate(started.doc), "peer");
     };

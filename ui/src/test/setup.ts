@@ -20,3 +20,6 @@ vi.waitUntil = ((callback, options) => waitUntil(callback, atLeastTheLimit(optio
 // jsdom draws nothing on a canvas; without the canvas package it also prints an error for each
 // context asked for. Code that draws falls back as it would on a canvas that gives no context.
 HTMLCanvasElement.prototype.getContext = (() => null) as typeof HTMLCanvasElement.prototype.getContext;
+
+// The web view has clipboard events; jsdom lacks the constructor that pasting builds one with.
+globalThis.ClipboardEvent ??= class extends Event {} as unknown as typeof ClipboardEvent;

@@ -143,8 +143,6 @@ describe("footnotes", () => {
   });
 
   it("copied and pasted, come back without marks made of their own style", () => {
-    // jsdom has no clipboard events; the paste itself is the engine's own.
-    globalThis.ClipboardEvent ??= class extends Event {} as unknown as typeof ClipboardEvent;
     const editor = makeEditor([paragraph(text("a"), footnote("n"), { type: "text", text: "b", marks: [{ type: "bold" }] })]);
     const copied = editor.getHTML();
     editor.commands.selectAll();

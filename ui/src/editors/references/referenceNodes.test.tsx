@@ -10,9 +10,6 @@ import { NOTE_PLACEHOLDER, richExtensions } from "../rich/richExtensions";
 import { bibliographyHtml, collectSources } from "./bibliography";
 import type { CitationAttributes } from "./citing";
 
-// The web view has clipboard events; jsdom lacks the constructor that pasting builds one with.
-globalThis.ClipboardEvent ??= class extends Event {} as unknown as typeof ClipboardEvent;
-
 const editors: Editor[] = [];
 afterEach(() => {
   cleanup();

@@ -1,6 +1,8 @@
 import { Editor } from "@tiptap/core";
+import Link from "@tiptap/extension-link";
 import StarterKit from "@tiptap/starter-kit";
-import { afterEach, expect, it, vi } from "vitest";
+import { afterAll, afterEach, describe, expect, it, vi } from "vitest";
+import { isAllowedLink } from "../linkGuard";
 import { LinkMark } from "./linkMark";
 
 let editor: Editor | undefined;
@@ -63,4 +65,51 @@ it.each([
   make().commands.setContent({ type: "doc", content: [{ type: "paragraph", content: [{ type: "text", text: "x", marks: [{ type: "link", attrs }] }] }] });
   expect(editor!.view.dom.innerHTML).toBe(`<p>${element}</p>`);
   expect(editor!.getHTML()).toBe(`<p>${element}</p>`);
+});
+
+// Pasted prose skips the link finder; whatever it would have found must still become a link.
+// The finder's own extension, given the same addresses, is the reference.
+describe("pasting finds the links the link finder finds", () => {
+  const editors = new Map<typeof Link, Editor>();
+  afterAll(() => editors.forEach((e) => e.destroy()));
+  const pastedLinks = (link: typeof Link, text: string) => {
+    if (!editors.has(link)) editors.set(link, new Editor({ extensions: [StarterKit.configure({ link: false }), link] }));
+    const target = editors.get(link)!;
+    target.commands.clearContent();
+    target.view.pasteText(text);
+    const found: [string, unknown][] = [];
+    target.state.doc.descendants((node) => {
+      const mark = node.marks.find((m) => m.type.name === "link");
+      if (mark) found.push([node.text ?? "", mark.attrs.href]);
+    });
+    return found;
+  };
+  const reference = Link.configure({ isAllowedUri: (url) => isAllowedLink(url) });
+  const expectSameLinks = (text: string) => expect(pastedLinks(LinkMark, text), JSON.stringify(text)).toEqual(pastedLinks(reference, text));
+
+  it.each([
+    ["Plain prose. Then more... Mr. Smith said \u201cno.\u201d At 10: no.", 0],
+    ["see https://example.org/a", 1],
+    ["mailto:someone@example.org", 1],
+    ["mailto:editor", 1],
+    ["http://intranet/page", 1],
+    ["write to a@b.co", 1],
+    ["visit www.example.com.", 1],
+    ["x.COM", 1],
+    ["übung.de", 1],
+    ["LocalHost:8080/x", 0],
+    ["exa\u00admple.com", 1],
+    ["http:\u3000//x.com", 1],
+    ["localhost, 10:30, file:///tmp/x, 1.2.3.4", 0],
+  ])("%j", (text, links) => {
+    expect(pastedLinks(LinkMark, text)).toHaveLength(links);
+    expectSameLinks(text);
+  });
+
+  it("on texts made at random from the pieces of addresses", () => {
+    const pieces = ["a", "com", "x", "1", "é", "中", "\u2764", "-", ".", ":", "/", "//", "@", "#", "!", " ", "\u00a0", "\u00ad", "\u200d", "\u3000", "\u201d", '"', "localhost", "http", "mailto", "www", "\n"];
+    let seed = 7;
+    const next = () => (seed = (seed * 1103515245 + 12345) % 2147483648) % pieces.length;
+    for (let i = 0; i < 300; i++) expectSameLinks(Array.from({ length: 4 + (i % 12) }, () => pieces[next()]).join(""));
+  });
 });

@@ -1,6 +1,7 @@
 import Link from "@tiptap/extension-link";
 import { Plugin, PluginKey } from "@tiptap/pm/state";
 import { isAllowedAbsoluteLink, isAllowedLink } from "../linkGuard";
+import { mayHoldLink } from "./linkText";
 
 // The window's one page holds every tab's unsaved work, so a link never loads anything in it:
 // a link always opens in a new window, which the program hands to the system's browser or mail
@@ -46,6 +47,14 @@ export const LinkMark = Link.extend({
   },
   renderHTML({ mark: { attrs } }) {
     return ["a", { target: BLANK, rel: attrs.rel, class: attrs.class, href: isAllowedLink(attrs.href) ? attrs.href : "", title: attrs.title }, 0];
+  },
+  addPasteRules() {
+    const rules = this.parent?.() ?? [];
+    for (const rule of rules) {
+      const { find } = rule;
+      if (typeof find === "function") rule.find = (text, event) => (mayHoldLink(text) ? find(text, event) : []);
+    }
+    return rules;
   },
   addProseMirrorPlugins() {
     return [...(this.parent?.() ?? []), followLinks()];

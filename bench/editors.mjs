@@ -7,7 +7,8 @@
 // open and closed, and with the comments sidebar open over 200 comments; the slash menu's opening
 // and filtering in the 200 pages; typing with the formatting toolbar shown and hidden; typing in
 // the 200 pages with suggesting mode on and off; the code editor's opening and typing beside the
-// engine alone (codeEditor.mjs); replace all in the 1 MiB Markdown file and its undo; switching
+// engine alone (codeEditor.mjs); replace all in the 1 MiB Markdown file and its undo; select all
+// in it; Enter near its top and its undo; switching
 // that file to document layout and back, and leaving it in document layout.
 import { rmSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
@@ -358,6 +359,23 @@ async function selectAllTimes(app, openTimed) {
     times.caret.push(await watchedAction(app, `${editor}.editor.commands.setTextSelection(1);`, `${editor}.editor.state.selection.empty`));
   }
   console.log(`select all of the ${Math.round(BIG_BYTES / 1024)} KiB Markdown document: ${watchedFigures(times.all)}; back to a caret: ${watchedFigures(times.caret)} (the engine draws the selection over the whole text)`);
+}
+
+// Enter at the start of the tenth block of the 1 MiB Markdown document (to the painted frame that
+// shows the new block), then its undo, each RUNS times.
+async function newParagraphTimes(app, openTimed) {
+  await openTimed("big.md", "The last paragraph.");
+  const editor = `document.querySelector(".rich-editor-content")`;
+  const count = `${editor}.childElementCount`;
+  const key = (init) => `${editor}.dispatchEvent(new KeyboardEvent("keydown", { ...${JSON.stringify(init)}, bubbles: true, cancelable: true }));`;
+  await app.exec(`${editor}.focus(); ${editor}.editor.commands.setTextSelection(${editor}.editor.state.doc.resolve(0).posAtIndex(9) + 1);`);
+  const blocks = await app.exec(`return ${count}`);
+  const times = { enter: [], undo: [] };
+  for (let run = 0; run < RUNS; run++) {
+    times.enter.push(await watchedAction(app, key({ key: "Enter" }), `${count} === ${blocks + 1}`));
+    times.undo.push(await watchedAction(app, key({ key: "z", ctrlKey: true }), `${count} === ${blocks}`));
+  }
+  console.log(`Enter near the top of the ${Math.round(BIG_BYTES / 1024)} KiB Markdown document: ${watchedFigures(times.enter)}; its undo: ${watchedFigures(times.undo)}`);
 }
 
 // The 1 MiB Markdown document switched to document layout (to the frame that shows its pages) and
@@ -739,6 +757,7 @@ try {
   console.log(`typing in a 5 MiB code file, key at the start of a frame: ${await barTyping(CODE_TEXT, KEYS / 2, 2)}`);
   await replaceAllTimes(app, openTimed);
   await selectAllTimes(app, openTimed);
+  await newParagraphTimes(app, openTimed);
   await layoutSwitchTimes(app, openTimed);
 } finally {
   await app.close();

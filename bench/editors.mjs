@@ -8,8 +8,8 @@
 // and filtering in the 200 pages; typing with the formatting toolbar shown and hidden; typing in
 // the 200 pages with suggesting mode on and off; the code editor's opening and typing beside the
 // engine alone (codeEditor.mjs); replace all in the 1 MiB Markdown file and its undo; select all
-// in it; Enter near its top and its undo; switching
-// that file to document layout and back, and leaving it in document layout.
+// in it; Enter near its top and its undo; switching that file to document layout and back, and
+// leaving it in document layout.
 import { rmSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { startApp, tempDir } from "../tests/e2e/harness.mjs";

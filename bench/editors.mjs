@@ -299,6 +299,11 @@ const watchedAction = (app, action, settled, afterMs = 0) =>
      ${action}
      requestAnimationFrame(watch);`,
   );
+
+// A page script: a key pressed in the rich editor (`init`: the key and its modifiers).
+const keyInEditor = (init) =>
+  `document.querySelector(".rich-editor-content").dispatchEvent(new KeyboardEvent("keydown", { ...${JSON.stringify(init)}, bubbles: true, cancelable: true }));`;
+
 // The median of watched actions' times, and the longest gap of them all.
 const watchedFigures = (pairs) => `median ${median(pairs.map(([ms]) => ms)).toFixed(0)} ms, longest frame gap ${Math.max(...pairs.map(([, gap]) => gap)).toFixed(0)} ms`;
 
@@ -315,7 +320,7 @@ async function replaceAllTimes(app, openTimed) {
   // the blocks the replacement changes are converted by the write-out alone.
   await new Promise((resolve) => setTimeout(resolve, SETTLE_MS));
   const watched = (action, settled) => watchedAction(app, action, settled, WRITE_OUT_WATCH_MS);
-  await app.exec(`document.querySelector(".rich-editor-content").dispatchEvent(new KeyboardEvent("keydown", { key: "f", ctrlKey: true, bubbles: true, cancelable: true }))`);
+  await app.exec(keyInEditor({ key: "f", ctrlKey: true }));
   await app.waitFor(() => app.exec(`return !!document.querySelector('[aria-label="Find"]')`), 10000, "the find bar");
   await app.exec(
     `const type = (label, value) => {
@@ -336,7 +341,7 @@ async function replaceAllTimes(app, openTimed) {
   );
   await app.exec(`document.querySelector('[aria-label="Close (Esc)"]').click(); document.querySelector(".rich-editor-content").focus();`);
   const [undone, undoneGap, undoneAfter, undoneTimer] = await watched(
-    `document.querySelector(".rich-editor-content").dispatchEvent(new KeyboardEvent("keydown", { key: "z", ctrlKey: true, bubbles: true, cancelable: true }));`,
+    keyInEditor({ key: "z", ctrlKey: true }),
     `document.querySelector(".rich-editor-content").children[window.__benchLastFox].textContent.includes("fox")`,
   );
   console.log(`replace all of ${count} matches in the ${Math.round(BIG_BYTES / 1024)} KiB Markdown document, to the painted frame: ${replaced.toFixed(0)} ms, longest frame gap ${replacedGap.toFixed(0)} ms, then ${replacedAfter.toFixed(0)} ms, the page's longest timer task ${replacedTimer.toFixed(0)} ms; undone in ${undone.toFixed(0)} ms, longest gap ${undoneGap.toFixed(0)} ms, then ${undoneAfter.toFixed(0)} ms, longest timer task ${undoneTimer.toFixed(0)} ms (the engine lays out every changed paragraph again; "then": the longest gap in the ${WRITE_OUT_WATCH_MS / 1000} s after, as the text is written out; goal for "then" and the timer tasks < 100 ms)`);
@@ -352,7 +357,7 @@ async function selectAllTimes(app, openTimed) {
   for (let run = 0; run < RUNS; run++) {
     times.all.push(
       await watchedAction(app,
-        `${editor}.dispatchEvent(new KeyboardEvent("keydown", { key: "a", ctrlKey: true, bubbles: true, cancelable: true }));`,
+        keyInEditor({ key: "a", ctrlKey: true }),
         `!${editor}.editor.state.selection.empty`,
       ),
     );
@@ -367,13 +372,12 @@ async function newParagraphTimes(app, openTimed) {
   await openTimed("big.md", "The last paragraph.");
   const editor = `document.querySelector(".rich-editor-content")`;
   const count = `${editor}.childElementCount`;
-  const key = (init) => `${editor}.dispatchEvent(new KeyboardEvent("keydown", { ...${JSON.stringify(init)}, bubbles: true, cancelable: true }));`;
   await app.exec(`${editor}.focus(); ${editor}.editor.commands.setTextSelection(${editor}.editor.state.doc.resolve(0).posAtIndex(9) + 1);`);
   const blocks = await app.exec(`return ${count}`);
   const times = { enter: [], undo: [] };
   for (let run = 0; run < RUNS; run++) {
-    times.enter.push(await watchedAction(app, key({ key: "Enter" }), `${count} === ${blocks + 1}`));
-    times.undo.push(await watchedAction(app, key({ key: "z", ctrlKey: true }), `${count} === ${blocks}`));
+    times.enter.push(await watchedAction(app, keyInEditor({ key: "Enter" }), `${count} === ${blocks + 1}`));
+    times.undo.push(await watchedAction(app, keyInEditor({ key: "z", ctrlKey: true }), `${count} === ${blocks}`));
   }
   console.log(`Enter near the top of the ${Math.round(BIG_BYTES / 1024)} KiB Markdown document: ${watchedFigures(times.enter)}; its undo: ${watchedFigures(times.undo)}`);
 }

@@ -1,10 +1,9 @@
 // A live session on a long document, two programs through the relay that the first one runs: the
 // first starts it, the second joins its room, each timed from the click to the text all in, with
 // the window's pauses meanwhile; beside the second program opening the same text as a file.
-import { mkdirSync, rmSync, writeFileSync } from "node:fs";
-import { join } from "node:path";
-import { startApp, tempDir } from "../tests/e2e/harness.mjs";
-import { clickButton, longMarkdown, typeRoomId } from "../tests/e2e/workspacePage.mjs";
+import { rmSync } from "node:fs";
+import { startApp } from "../tests/e2e/harness.mjs";
+import { clickButton, clickRow, folderReopening, longMarkdown, openCollabBar, openWorkspace, typeRoomId } from "../tests/e2e/workspacePage.mjs";
 import { inPage, median } from "./editorSteps.mjs";
 
 const RUNS = Number(process.env.RUNS ?? 3);
@@ -15,23 +14,14 @@ const folders = [];
 
 // A workspace whose session reopens `open` among `files`.
 function workspace(files, open) {
-  const ws = tempDir("tv-bench-live-");
+  const ws = folderReopening("tv-bench-live-", files, open);
   folders.push(ws);
-  for (const [name, text] of Object.entries(files)) writeFileSync(join(ws, name), text);
-  mkdirSync(join(ws, ".tindravel"));
-  const path = join(ws, open);
-  writeFileSync(join(ws, ".tindravel", "session.json"), JSON.stringify({ activePath: path, caretPositions: {}, openPaths: [path], goals: {} }));
   return ws;
 }
 
 async function programIn(ws, env, marker) {
   const app = await startApp({ env });
-  await app.exec(
-    `localStorage.setItem("tindravel.workspace.root", arguments[0]);
-     localStorage.setItem("tindravel-onboarded", "1");
-     location.reload();`,
-    [ws],
-  );
+  await openWorkspace(app, ws);
   await app.waitFor(() => app.exec(`return !!document.querySelector(".rich-editor-content")?.lastElementChild?.textContent.includes(arguments[0])`, [marker]), 60000, "the editor");
   return app;
 }
@@ -76,7 +66,6 @@ const watched = (app, action, settled) =>
 
 const allIn = `(() => { const root = document.querySelector(".rich-editor-content"); return !!root?.lastElementChild?.textContent.includes(${JSON.stringify(LAST)}) && root.isContentEditable && !root.hasAttribute("aria-busy"); })()`;
 const connected = `document.querySelector("[data-connected=yes]") !== null`;
-const barShown = (app) => app.exec(`document.querySelector("[title='Start or join collaborative session']")?.click()`);
 
 function report(label, runs) {
   const times = runs.map(([ms]) => ms);
@@ -89,7 +78,7 @@ const notes = Object.fromEntries(Array.from({ length: RUNS }, (_, run) => [`note
 const joiner = await programIn(workspace({ ...notes, "same.md": TEXT }, "note0.md"), {}, "My own");
 try {
   console.log(`a live session on a ${Math.round(TEXT.length / 1024)} KiB Markdown document, two programs through the relay:`);
-  await barShown(starter);
+  await openCollabBar(starter);
   const started = await watched(starter, `[...document.querySelectorAll("button")].find((b) => b.textContent.trim() === "Start Collab").click();`, connected);
   report("starting it, to connected", [started]);
   const room = await starter.exec(`return document.querySelector("[data-room-id]").textContent`);
@@ -97,10 +86,10 @@ try {
   const opened = [];
   const joined = [];
   for (let run = 0; run < RUNS; run++) {
-    await joiner.exec(`[...document.querySelectorAll(".tl-tree-row")].find((row) => row.textContent.includes(arguments[0])).click()`, [`note${run}.md`]);
+    await clickRow(joiner, `note${run}.md`);
     await joiner.waitFor(() => joiner.exec(`return document.querySelector(".rich-editor-content")?.textContent.includes(arguments[0])`, [`note ${run}.`]), 20000, "the short note");
     await new Promise((resolve) => setTimeout(resolve, 1000));
-    await barShown(joiner);
+    await openCollabBar(joiner);
     await typeRoomId(joiner, room);
     joined.push(await watched(joiner, `[...document.querySelectorAll("button")].find((b) => b.textContent.trim() === "Join").click();`, `${connected} && ${allIn}`));
     await clickButton(joiner, "Stop");

@@ -2,11 +2,10 @@
 // that one of them runs.
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
-import { mkdirSync, realpathSync, rmSync, writeFileSync } from "node:fs";
-import { join } from "node:path";
+import { rmSync } from "node:fs";
 import { after, before, test } from "node:test";
-import { startApp, tempDir } from "./harness.mjs";
-import { typeAt, typeRoomId } from "./workspacePage.mjs";
+import { startApp } from "./harness.mjs";
+import { folderReopening, openCollabBar, openWorkspace, typeAt, typeRoomId } from "./workspacePage.mjs";
 
 const RELAY_HEALTH = "http://127.0.0.1:18436/health";
 const TEXT = "Hello from the file";
@@ -17,24 +16,15 @@ const relayAnswers = () => fetch(RELAY_HEALTH).then((r) => r.ok, () => false);
 
 // A workspace whose session reopens shared.md in the rich editor.
 function workspace() {
-  const ws = realpathSync(tempDir("tv-collab-ws-"));
+  const ws = folderReopening("tv-collab-ws-", { "shared.md": `${TEXT}\n` }, "shared.md");
   folders.push(ws);
-  const file = join(ws, "shared.md");
-  writeFileSync(file, `${TEXT}\n`);
-  mkdirSync(join(ws, ".tindravel"));
-  writeFileSync(join(ws, ".tindravel", "session.json"), JSON.stringify({ activePath: file, caretPositions: {}, openPaths: [file], goals: {} }));
   return ws;
 }
 
 async function openEditor(env) {
   const app = await startApp({ env });
   apps.push(app);
-  await app.exec(
-    `localStorage.setItem("tindravel.workspace.root", arguments[0]);
-     localStorage.setItem("tindravel-onboarded", "1");
-     location.reload();`,
-    [workspace()],
-  );
+  await openWorkspace(app, workspace());
   await app.waitFor(() => app.exec(`return document.querySelector(".rich-editor-content")?.textContent === arguments[0]`, [TEXT]), 15000, "the editor");
   return app;
 }
@@ -45,9 +35,6 @@ const click = (app, selector, label) =>
      found.click();`,
     [selector, label ?? null],
   );
-
-// Shows the collaboration bar unless it is shown already.
-const openBar = (app) => app.exec(`document.querySelector("[title='Start or join collaborative session']")?.click()`);
 
 async function joinRoom(app, typed) {
   await typeRoomId(app, typed);
@@ -108,7 +95,7 @@ after(async () => {
 test("without the relay, start and join say the collaboration server is not available", async (t) => {
   if (await relayAnswers()) return t.skip("another program holds the relay's port");
   await recordMessages(joiner);
-  await openBar(joiner);
+  await openCollabBar(joiner);
   await messageShown(
     joiner,
     () => click(joiner, "button", "Start Collab"),
@@ -122,13 +109,13 @@ test("without the relay, start and join say the collaboration server is not avai
 test("two programs edit one document through the relay", async () => {
   const starter = await openEditor({ TINDRAVEL_COLLAB: "1" });
   await starter.waitFor(relayAnswers, 10000, "the relay");
-  await openBar(starter);
+  await openCollabBar(starter);
   await click(starter, "button", "Start Collab");
   const room = await starter.waitFor(() => roomOf(starter), 10000, "the room id");
   assert.match(room, /^[0-9A-Z]{6}$/);
   await starter.waitFor(() => connected(starter), 10000, "the starter's connection");
 
-  await openBar(joiner);
+  await openCollabBar(joiner);
   await joinRoom(joiner, `  ${room.toLowerCase()} `);
   await joiner.waitFor(async () => (await roomOf(joiner)) === room, 10000, "the joined room");
   await joiner.waitFor(() => connected(joiner), 10000, "the joiner's connection");

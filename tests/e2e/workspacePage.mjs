@@ -1,6 +1,6 @@
 // Steps on the page shared by the editor tests and benchmarks.
 import { execFileSync } from "node:child_process";
-import { rmSync, writeFileSync } from "node:fs";
+import { mkdirSync, realpathSync, rmSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { startApp, tempDir, WAIT_LIMIT_MS } from "./harness.mjs";
 
@@ -19,6 +19,16 @@ export async function openWorkspace(app, root) {
 export function folderWith(prefix, files) {
   const ws = tempDir(prefix);
   for (const [name, content] of Object.entries(files)) writeFileSync(join(ws, name), content);
+  return ws;
+}
+
+// A new temporary folder, by its real path, holding `files`, whose session reopens `open` in the
+// editor at start.
+export function folderReopening(prefix, files, open) {
+  const ws = realpathSync(folderWith(prefix, files));
+  const path = join(ws, open);
+  mkdirSync(join(ws, ".tindravel"));
+  writeFileSync(join(ws, ".tindravel", "session.json"), JSON.stringify({ activePath: path, caretPositions: {}, openPaths: [path], goals: {} }));
   return ws;
 }
 
@@ -46,6 +56,9 @@ export const clickButton = (app, label) =>
      button.click();`,
     [label],
   );
+
+// Shows the collaboration bar unless it is shown already.
+export const openCollabBar = (app) => app.exec(`document.querySelector("[title='Start or join collaborative session']")?.click()`);
 
 // Opens the collaboration bar's join form and types a room id into it.
 export async function typeRoomId(app, typed) {

@@ -2,7 +2,7 @@ import assert from "node:assert/strict";
 import { readFileSync } from "node:fs";
 import { join } from "node:path";
 import { after, before, test } from "node:test";
-import { clickButton, closeAndRemove, folderWith, openFile, openWorkspace, startIn } from "./workspacePage.mjs";
+import { clickButton, closeAndRemove, fillField, folderWith, openFile, openWorkspace, startIn } from "./workspacePage.mjs";
 
 const BIBTEX = `@article{a,
   title={Deep Sea Fish},
@@ -47,12 +47,7 @@ test("the citation manager imports BibTeX and inserts citations and a bibliograp
   await app.waitFor(async () => (await dialogText())?.includes("0 items"), 10000, "the citation manager");
 
   await clickButton(app, "Import BibTeX");
-  await app.exec(
-    `const area = document.querySelector('[role="dialog"] textarea');
-     Object.getOwnPropertyDescriptor(HTMLTextAreaElement.prototype, "value").set.call(area, arguments[0]);
-     area.dispatchEvent(new Event("input", { bubbles: true }));`,
-    [BIBTEX],
-  );
+  await fillField(app, '[role="dialog"] textarea', BIBTEX);
   await clickButton(app, "Import Entries");
   await app.waitFor(async () => (await dialogText())?.includes("2 items"), 10000, "the imported entries");
   assert.match(await dialogText(), /Smith2020.*Brown1999/);

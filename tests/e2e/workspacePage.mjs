@@ -60,15 +60,19 @@ export const clickButton = (app, label) =>
 // Shows the collaboration bar unless it is shown already.
 export const openCollabBar = (app) => app.exec(`document.querySelector("[title='Start or join collaborative session']")?.click()`);
 
+// Fills a text box or text area as typing would, through the value its page code reads.
+export const fillField = (app, selector, value) =>
+  app.exec(
+    `const field = document.querySelector(arguments[0]);
+     Object.getOwnPropertyDescriptor(Object.getPrototypeOf(field), "value").set.call(field, arguments[1]);
+     field.dispatchEvent(new Event("input", { bubbles: true }));`,
+    [selector, value],
+  );
+
 // Opens the collaboration bar's join form and types a room id into it.
 export async function typeRoomId(app, typed) {
   await clickButton(app, "Join Room");
-  await app.exec(
-    `const input = document.querySelector("input[placeholder='Room ID']");
-     Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, "value").set.call(input, arguments[0]);
-     input.dispatchEvent(new Event("input", { bubbles: true }));`,
-    [typed],
-  );
+  await fillField(app, "input[placeholder='Room ID']", typed);
 }
 
 // Clicks a tree row by its name, or one of its actions ("rename", "del") when given.

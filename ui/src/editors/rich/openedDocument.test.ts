@@ -47,6 +47,33 @@ describe("a long document put in a piece at a time", () => {
   });
 });
 
+// Lists of many items, first, between paragraphs and last, each going in over several runs.
+const items = (count: number, item: (index: number) => string) => Array.from({ length: count }, (_, index) => item(index)).join("\n");
+const LONG_LISTS = [
+  items(150, (index) => `- item ${index}${index % 40 === 0 ? "\n  - nested\n  - again" : ""}`),
+  "A paragraph.",
+  items(120, (index) => `${index + 3}. numbered ${index}`),
+  "Another paragraph.",
+  items(100, (index) => `- [${index % 3 ? " " : "x"}] task ${index}`),
+].join("\n\n");
+
+describe("a document of long lists put in a piece at a time", () => {
+  it("is the document put in whole, each list the opened node itself", async () => {
+    const whole = newEditor();
+    showOpenedDocument(whole, read(whole, LONG_LISTS));
+    const pieces = newEditor();
+    const opened = read(pieces, LONG_LISTS);
+    let pauses = 0;
+    let updates = 0;
+    pieces.on("update", () => updates++);
+    await showOpenedInPieces(pieces, opened, async () => void pauses++, 0, true);
+    expect(pauses).toBeGreaterThan(50);
+    expect(pieces.getJSON()).toEqual(whole.getJSON());
+    expect(updates).toBe(1);
+    opened.forEach((block, _offset, index) => expect(pieces.state.doc.child(index)).toBe(block));
+  });
+});
+
 describe("an editor guarded while its document goes in", () => {
   it("takes no edit and no typing until released, then both", () => {
     const editor = newEditor();

@@ -22,24 +22,45 @@ export function showOpenedDocument(editor: Editor, opened: PMNode) {
 
 const FIRST_PIECE_BLOCKS = 64;
 
+// One list can be most of a file (an outline): a list longer than a first run goes in a run of its
+// items at a time, as blocks do.
+const isLongList = (block: PMNode) => block.type.isInGroup("list") && block.childCount > FIRST_PIECE_BLOCKS;
+
 // The same for a long document, a run of its blocks at a time with `pause` awaited between them,
 // each run sized to go in within about `sliceMs`; the engine lays each out in the pause. Building
 // the view of a long document in one go held the window for half a second. Each run replaces what
-// the engine appended after the last one (a paragraph after a closing list or table). With
+// the engine appended after the last one (a paragraph after a closing list or table); a long list
+// is put in again with more of its items each run, the items already in kept by the view. With
 // `updateAtEnd` the last piece tells the editor's owner of the new text, as an edit does.
 export async function showOpenedInPieces(editor: Editor, opened: PMNode, pause: () => Promise<void>, sliceMs: number, updateAtEnd = false) {
   const blocks = opened.content.content;
+  // Where the first block not wholly in starts, its index, and how many of its items are in.
   let end = 0;
+  let index = 0;
+  let items = 0;
   let count = FIRST_PIECE_BLOCKS;
-  for (let from = 0; ; ) {
+  for (;;) {
     const started = performance.now();
-    const piece = Fragment.fromArray(blocks.slice(from, from + count));
-    const tr = editor.state.tr.replaceWith(end, editor.state.doc.content.size, piece);
-    putIn(editor, from === 0 ? tr.setSelection(Selection.atStart(tr.doc)) : tr, updateAtEnd && from + piece.childCount >= blocks.length);
+    const run: PMNode[] = [];
+    let next = index;
+    let nextItems = 0;
+    const list = blocks[index];
+    if (isLongList(list)) {
+      nextItems = Math.min(items + count, list.childCount);
+      // Whole, the opened node itself.
+      run.push(nextItems < list.childCount ? list.copy(Fragment.fromArray(list.content.content.slice(0, nextItems))) : list);
+      if (nextItems === list.childCount) [next, nextItems] = [index + 1, 0];
+    } else {
+      while (next < blocks.length && run.length < count && !isLongList(blocks[next])) run.push(blocks[next++]);
+    }
+    const tr = editor.state.tr.replaceWith(end, editor.state.doc.content.size, Fragment.fromArray(run));
+    const first = index === 0 && items === 0;
+    putIn(editor, first ? tr.setSelection(Selection.atStart(tr.doc)) : tr, updateAtEnd && next >= blocks.length);
     // Measured as it now stands: the engine may have mended a block of it (a table's short row).
     const doc = editor.state.doc;
-    for (const last = from + piece.childCount; from < last; from++) end += doc.child(from).nodeSize;
-    if (from >= blocks.length) return;
+    for (; index < next; index++) end += doc.child(index).nodeSize;
+    items = nextItems;
+    if (index >= blocks.length) return;
     count = nextSliceSize(count, started, sliceMs);
     await pause();
   }

@@ -47,27 +47,37 @@ describe("a long document put in a piece at a time", () => {
   });
 });
 
-// Lists of many items, first, between paragraphs and last, each going in over several runs.
+// Lists of many items and a table of many rows, first, between paragraphs and last, each going in
+// over several runs.
 const items = (count: number, item: (index: number) => string) => Array.from({ length: count }, (_, index) => item(index)).join("\n");
-const LONG_LISTS = [
+const LONG_BLOCKS = [
   items(150, (index) => `- item ${index}${index % 40 === 0 ? "\n  - nested\n  - again" : ""}`),
   "A paragraph.",
   items(120, (index) => `${index + 3}. numbered ${index}`),
   "Another paragraph.",
   items(100, (index) => `- [${index % 3 ? " " : "x"}] task ${index}`),
+  `| name | value |\n| --- | ---: |\n${items(100, (index) => `| row ${index} | ${index * 7} |`)}`,
 ].join("\n\n");
 
-describe("a document of long lists put in a piece at a time", () => {
-  it("is the document put in whole, each list the opened node itself", async () => {
+describe("a document of long lists and tables put in a piece at a time", () => {
+  it("is the document put in whole, each list and table the opened node itself", async () => {
     const whole = newEditor();
-    showOpenedDocument(whole, read(whole, LONG_LISTS));
+    showOpenedDocument(whole, read(whole, LONG_BLOCKS));
     const pieces = newEditor();
-    const opened = read(pieces, LONG_LISTS);
-    let pauses = 0;
+    const opened = read(pieces, LONG_BLOCKS);
+    // Blocks seen partly in between two runs.
+    const partly = new Set<string>();
+    const pause = async () => {
+      const { doc } = pieces.state;
+      doc.forEach((block, _offset, index) => {
+        const whole = index < opened.childCount ? opened.child(index) : null;
+        if (!block.isTextblock && block.type === whole?.type && block.childCount < whole.childCount) partly.add(block.type.name);
+      });
+    };
     let updates = 0;
     pieces.on("update", () => updates++);
-    await showOpenedInPieces(pieces, opened, async () => void pauses++, 0, true);
-    expect(pauses).toBeGreaterThan(50);
+    await showOpenedInPieces(pieces, opened, pause, 0, true);
+    expect([...partly].sort()).toEqual(["bulletList", "orderedList", "table", "taskList"]);
     expect(pieces.getJSON()).toEqual(whole.getJSON());
     expect(updates).toBe(1);
     opened.forEach((block, _offset, index) => expect(pieces.state.doc.child(index)).toBe(block));

@@ -22,15 +22,16 @@ export function showOpenedDocument(editor: Editor, opened: PMNode) {
 
 const FIRST_PIECE_BLOCKS = 64;
 
-// One list can be most of a file (an outline): a list longer than a first run goes in a run of its
-// items at a time, as blocks do.
-const isLongList = (block: PMNode) => block.type.isInGroup("list") && block.childCount > FIRST_PIECE_BLOCKS;
+// One list or table can be most of a file (an outline, a table of data): one longer than a first
+// run goes in a run of its items or rows at a time, as blocks do.
+const isLongBlock = (block: PMNode) =>
+  (block.type.isInGroup("list") || block.type.spec.tableRole === "table") && block.childCount > FIRST_PIECE_BLOCKS;
 
 // The same for a long document, a run of its blocks at a time with `pause` awaited between them,
 // each run sized to go in within about `sliceMs`; the engine lays each out in the pause. Building
 // the view of a long document in one go held the window for half a second. Each run replaces what
 // the engine appended after the last one (a paragraph after a closing list or table); a long list
-// is put in again with more of its items each run, the items already in kept by the view. With
+// or table is put in again with more of its items or rows each run, those in kept by the view. With
 // `updateAtEnd` the last piece tells the editor's owner of the new text, as an edit does.
 export async function showOpenedInPieces(editor: Editor, opened: PMNode, pause: () => Promise<void>, sliceMs: number, updateAtEnd = false) {
   const blocks = opened.content.content;
@@ -44,14 +45,14 @@ export async function showOpenedInPieces(editor: Editor, opened: PMNode, pause: 
     const run: PMNode[] = [];
     let next = index;
     let nextItems = 0;
-    const list = blocks[index];
-    if (isLongList(list)) {
-      nextItems = Math.min(items + count, list.childCount);
+    const long = blocks[index];
+    if (isLongBlock(long)) {
+      nextItems = Math.min(items + count, long.childCount);
       // Whole, the opened node itself.
-      run.push(nextItems < list.childCount ? list.copy(Fragment.fromArray(list.content.content.slice(0, nextItems))) : list);
-      if (nextItems === list.childCount) [next, nextItems] = [index + 1, 0];
+      run.push(nextItems < long.childCount ? long.copy(Fragment.fromArray(long.content.content.slice(0, nextItems))) : long);
+      if (nextItems === long.childCount) [next, nextItems] = [index + 1, 0];
     } else {
-      while (next < blocks.length && run.length < count && !isLongList(blocks[next])) run.push(blocks[next++]);
+      while (next < blocks.length && run.length < count && !isLongBlock(blocks[next])) run.push(blocks[next++]);
     }
     const tr = editor.state.tr.replaceWith(end, editor.state.doc.content.size, Fragment.fromArray(run));
     const first = index === 0 && items === 0;

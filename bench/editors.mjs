@@ -9,7 +9,8 @@
 // the 200 pages with suggesting mode on and off; the code editor's opening and typing beside the
 // engine alone (codeEditor.mjs); replace all in the 1 MiB Markdown file and its undo; select all
 // in it; Enter near its top and its undo; switching that file to document layout and back, and
-// leaving it in document layout.
+// leaving it in document layout; opening a file that is one long list, or one long table, and
+// Enter in it.
 import { rmSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { startApp, tempDir } from "../tests/e2e/harness.mjs";
@@ -36,6 +37,16 @@ function bigMarkdown(bytes) {
   }
   parts.push("The last paragraph.\n");
   return parts.join("");
+}
+
+// A file of one block made of `line(i)` lines, then a last paragraph.
+function oneBlock(bytes, line) {
+  const lines = [];
+  for (let i = 0, size = 0; size < bytes; i++) {
+    lines.push(line(i));
+    size += lines[i].length;
+  }
+  return `${lines.join("")}\nThe last paragraph.\n`;
 }
 
 // Short paragraphs: about 200 Letter pages of text, none cut.
@@ -382,6 +393,35 @@ async function newParagraphTimes(app, openTimed) {
   console.log(`Enter near the top of the ${Math.round(BIG_BYTES / 1024)} KiB Markdown document: ${watchedFigures(times.enter)}; its undo: ${watchedFigures(times.undo)}`);
 }
 
+// Files that are one long block: a list and a table. Each opened, to the frame that shows its
+// last paragraph; then Enter at the start of its tenth item or in its tenth row's first cell, to
+// the frame that shows the new paragraph, and its undo, each RUNS times, with the longest gap in
+// the seconds after, as the text is written out.
+async function longBlockTimes(app) {
+  const editor = `document.querySelector(".rich-editor-content")`;
+  const paragraphs = `${editor}.firstElementChild.getElementsByTagName("p").length`;
+  for (const [name, what, depth] of [["list.md", "list", 2], ["table.md", "table", 3]]) {
+    const opens = [];
+    const times = { enter: [], undo: [] };
+    for (let run = 0; run < RUNS; run++) {
+      await openFileTimed(app, "small.md", "small");
+      opens.push(
+        await watchedAction(app,
+          `[...document.querySelectorAll(".tl-tree-row")].find((row) => row.textContent.includes(${JSON.stringify(name)})).click();`,
+          `${editor}?.lastElementChild?.textContent.includes("The last paragraph.") && !${editor}.hasAttribute("aria-busy")`,
+        ),
+      );
+      // Into the tenth item's paragraph, or the first cell's of the tenth row.
+      await app.exec(`${editor}.focus(); ${editor}.editor.commands.setTextSelection(${editor}.editor.state.doc.resolve(1).posAtIndex(9) + ${depth});`);
+      const count = await app.exec(`return ${paragraphs}`);
+      times.enter.push(await watchedAction(app, keyInEditor({ key: "Enter" }), `${paragraphs} === ${count + 1}`, WRITE_OUT_WATCH_MS));
+      times.undo.push(await watchedAction(app, keyInEditor({ key: "z", ctrlKey: true }), `${paragraphs} === ${count}`, WRITE_OUT_WATCH_MS));
+    }
+    const after = (pairs) => `then ${Math.max(...pairs.map(([, , gapAfter]) => gapAfter)).toFixed(0)} ms, longest timer task ${Math.max(...pairs.map(([, , , timer]) => timer)).toFixed(0)} ms`;
+    console.log(`a ${Math.round(LONG_BLOCK_BYTES / 1024)} KiB Markdown file that is one ${what}: open ${watchedFigures(opens)}; Enter in it ${watchedFigures(times.enter)}, ${after(times.enter)}; its undo ${watchedFigures(times.undo)}, ${after(times.undo)} ("then": the longest gap in the ${WRITE_OUT_WATCH_MS / 1000} s after; goal for it and the timer tasks < 100 ms)`);
+  }
+}
+
 // The 1 MiB Markdown document switched to document layout (to the frame that shows its pages) and
 // back to note layout, each way RUNS times.
 async function layoutSwitchTimes(app, openTimed) {
@@ -430,6 +470,9 @@ const BIG_BYTES = Number(process.env.BIG_BYTES ?? 1 << 20);
 writeFileSync(join(ws, "big.md"), bigMarkdown(BIG_BYTES));
 writeFileSync(join(ws, "pages.md"), pagesOfText(4400));
 writeFileSync(join(ws, "small.md"), "small\n");
+const LONG_BLOCK_BYTES = Number(process.env.LONG_BLOCK_BYTES ?? 256 << 10);
+writeFileSync(join(ws, "list.md"), oneBlock(LONG_BLOCK_BYTES, (i) => `- item ${i}: the quick brown fox jumps over the lazy dog\n`));
+writeFileSync(join(ws, "table.md"), oneBlock(LONG_BLOCK_BYTES, (i) => (i === 0 ? "| name | value | note |\n| --- | ---: | --- |\n" : `| row ${i} | ${i * 7} | the quick brown fox |\n`)));
 writeFileSync(join(ws, "pages20.md"), pagesOfText(440));
 // As many pages as the plain documents (198 and 20 of them), the blocks in the room of 710 and 75 lines.
 writeFileSync(join(ws, "blocks.md"), pagesWithBlocks(3690, { footnotes: 300, equations: 100, citations: 200 }));
@@ -763,6 +806,7 @@ try {
   await selectAllTimes(app, openTimed);
   await newParagraphTimes(app, openTimed);
   await layoutSwitchTimes(app, openTimed);
+  await longBlockTimes(app);
 } finally {
   await app.close();
   rmSync(ws, { recursive: true, force: true });

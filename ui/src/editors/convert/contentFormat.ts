@@ -7,6 +7,7 @@ import { splitFrontMatter } from "./frontMatter";
 import { parseInSlices } from "./documentInSlices";
 import { documentParser } from "./documentParser";
 import { blockToMarkdown, joinBlocks, markdownBodyParts, markdownToBody, startMarkdownConversion, type MarkdownConversion } from "./markdown";
+import { ListMarkdown } from "./listMarkdown";
 import { plainTextDocument, plainTextOf } from "./plainTextDocument";
 
 export type ContentFormat = "markdown" | "json" | "text";
@@ -52,6 +53,8 @@ export class ContentCodec {
   // Each top-level block's Markdown: an edit leaves the blocks it did not touch the same nodes,
   // so writing a long document out converts only what changed.
   private blocks = new WeakMap<PMNode, string>();
+  // A list is one block however long: its items are converted one by one.
+  private lists = new ListMarkdown((node) => this.element(node));
   private inert: Document | null = null;
   // The text of a document the editor cannot show whole: it is written back as it was read.
   private heldText: string | null = null;
@@ -124,30 +127,33 @@ export class ContentCodec {
 
   private markdown(doc: PMNode): string {
     const pieces: string[] = [];
-    doc.forEach((block) => pieces.push(this.blockMarkdown(block)));
+    // Without an end time every block is converted.
+    doc.forEach((block) => pieces.push(this.blockMarkdown(block)!));
     return joinBlocks(pieces);
   }
 
-  private blockMarkdown(block: PMNode): string {
-    let piece = this.blocks.get(block);
-    if (piece === undefined) {
-      // Built in a document of its own: nothing is loaded or run while converting.
-      this.inert ??= document.implementation.createHTMLDocument("");
-      const serializer = DOMSerializer.fromSchema(block.type.schema);
-      piece = blockToMarkdown(serializer.serializeNode(block, { document: this.inert }));
-      this.blocks.set(block, piece);
-    }
+  // A block's Markdown; null when the time `end` passed before a list's items were all converted.
+  private blockMarkdown(block: PMNode, end = Infinity): string | null {
+    const known = this.blocks.get(block);
+    if (known !== undefined) return known;
+    const piece = block.type.isInGroup("list") ? this.lists.markdown(block, end) : blockToMarkdown(this.element(block));
+    if (piece !== null) this.blocks.set(block, piece);
     return piece;
   }
 
-  // Converts blocks of a Markdown document ahead of its first write, for about `budgetMs`;
-  // true once every block is converted.
+  private element(node: PMNode): Element {
+    // Built in a document of its own: nothing is loaded or run while converting.
+    this.inert ??= document.implementation.createHTMLDocument("");
+    return DOMSerializer.fromSchema(node.type.schema).serializeNode(node, { document: this.inert }) as Element;
+  }
+
+  // Converts blocks of a Markdown document ahead of its first write, for about `budgetMs`, a
+  // long list's items in more than one call; true once every block is converted.
   prepare(doc: PMNode, budgetMs: number): boolean {
     if (this.format !== "markdown") return true;
     const end = performance.now() + budgetMs;
     for (let index = 0; index < doc.childCount; index++) {
-      if (performance.now() > end) return false;
-      this.blockMarkdown(doc.child(index));
+      if (performance.now() > end || this.blockMarkdown(doc.child(index), end) === null) return false;
     }
     return true;
   }

@@ -206,15 +206,27 @@ export const markdownTurndown = () => (turndown ??= makeTurndown());
 // A block's Markdown with its edge line feeds is read between two marks that keep them.
 const EDGE_MARK = "\u0001";
 
-export function blockToMarkdown(block: Node): string {
-  const root = block.ownerDocument!.createElement("body");
-  root.append(EDGE_MARK, block, EDGE_MARK);
-  return markdownTurndown().turndown(prepareEditorBody(root)).slice(EDGE_MARK.length, -EDGE_MARK.length);
+// Blocks converted in one run, with a mark before, between and after them.
+function markedMarkdown(blocks: readonly Node[]): string {
+  const root = blocks[0].ownerDocument!.createElement("body");
+  root.append(EDGE_MARK);
+  for (const block of blocks) root.append(block, EDGE_MARK);
+  return markdownTurndown().turndown(prepareEditorBody(root));
 }
 
-// Blocks' Markdown joined as the converter joins them; only trailing white space of the whole
-// text is removed.
-export function joinBlocks(pieces: readonly string[]): string {
+export const blockToMarkdown = (block: Node): string => markedMarkdown([block]).slice(EDGE_MARK.length, -EDGE_MARK.length);
+
+// Blocks' Markdown as `blockToMarkdown` gives each, from one run of the converter, which costs
+// far less than a run for each. Only for blocks the converter writes on lines of their own
+// (lists): nothing of one reaches the next. Null when a block's own text holds the mark.
+export function blocksToMarkdown(blocks: readonly Node[]): string[] | null {
+  const pieces = markedMarkdown(blocks).split(EDGE_MARK).slice(1, -1);
+  return pieces.length === blocks.length ? pieces : null;
+}
+
+// Pieces joined as the converter joins neighbours: by the larger of the two edges' line feeds, at
+// most two, with those before the first piece and after the last left out.
+export function joinEdges(pieces: readonly string[]): string {
   const parts: string[] = [];
   let trailing = 0;
   for (const piece of pieces) {
@@ -226,9 +238,14 @@ export function joinBlocks(pieces: readonly string[]): string {
     }
     let end = piece.length;
     while (piece[end - 1] === "\n") end--;
-    parts.push("\n\n".slice(0, Math.max(trailing, start)), piece.slice(start, end));
+    if (parts.length > 0) parts.push("\n\n".slice(0, Math.max(trailing, start)));
+    parts.push(piece.slice(start, end));
     trailing = piece.length - end;
   }
-  return parts.join("").replace(/^[\t\r\n]+/, "").replace(/\s+$/, "");
+  return parts.join("");
 }
 
+// Blocks' Markdown joined as the converter joins them; only trailing white space of the whole
+// text is removed.
+export const joinBlocks = (pieces: readonly string[]): string =>
+  joinEdges(pieces).replace(/^[\t\r\n]+/, "").replace(/\s+$/, "");

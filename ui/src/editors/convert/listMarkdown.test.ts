@@ -1,0 +1,200 @@
+import { Editor, getSchema } from "@tiptap/core";
+import { DOMParser as DocumentParser, DOMSerializer, type Node as PMNode } from "@tiptap/pm/model";
+import { afterEach, describe, expect, it, vi } from "vitest";
+import { ContentCodec } from "./contentFormat";
+import { ListMarkdown } from "./listMarkdown";
+import { blockToMarkdown, joinBlocks } from "./markdown";
+import { NOTE_PLACEHOLDER, richExtensions } from "../rich/richExtensions";
+
+const editors: Editor[] = [];
+afterEach(() => {
+  editors.splice(0).forEach((editor) => editor.destroy());
+  vi.restoreAllMocks();
+});
+
+function editorWith(html: string) {
+  const editor = new Editor({ extensions: richExtensions(NOTE_PLACEHOLDER) });
+  editor.commands.setContent(html);
+  editors.push(editor);
+  return editor;
+}
+
+const inert = document.implementation.createHTMLDocument("");
+const schema = getSchema(richExtensions(NOTE_PLACEHOLDER));
+
+// The editor's document for HTML, as the editor reads it.
+function parse(html: string) {
+  const body = inert.createElement("body");
+  body.innerHTML = html;
+  return DocumentParser.fromSchema(schema).parse(body);
+}
+
+const element = (node: PMNode) => DOMSerializer.fromSchema(node.type.schema).serializeNode(node, { document: inert }) as Element;
+
+// The reference: each block converted whole, as the writer did before it split lists.
+const wholeBlock = (block: PMNode) => blockToMarkdown(element(block));
+const wholeText = (doc: PMNode) => joinBlocks(doc.content.content.map(wholeBlock));
+
+const lists = (doc: PMNode) => doc.content.content.filter((block) => block.type.isInGroup("list"));
+
+const li = (...blocks: string[]) => `<li>${blocks.join("")}</li>`;
+const task = (checked: boolean, ...blocks: string[]) => `<li data-type="taskItem" data-checked="${checked}">${blocks.join("")}</li>`;
+const p = (html: string) => `<p>${html}</p>`;
+
+describe("a list written item by item", () => {
+  it.each([
+    ["tight items", `<ul>${li(p("one"))}${li(p("two"))}${li(p("three"))}</ul>`],
+    ["items of several paragraphs, first and last", `<ul>${li(p("a"), p("a2"))}${li(p("b"))}${li(p("c"), p("c2"), p("c3"))}</ul>`],
+    [
+      "lists nested four deep, ordered among bullets",
+      `<ul>${li(p("a"), `<ul>${li(p("b"), `<ol start="3">${li(p("c"), `<ul>${li(p("d"))}${li(p("d2"), p("d3"))}</ul>`)}${li(p("c2"))}</ol>`)}</ul>`)}${li(p("e"))}</ul>`,
+    ],
+    ["ordered from a start, across a wider number", `<ol start="7">${["g", "h", "i", "j", "k"].map((text) => li(p(text))).join("")}</ol>`],
+    ["ordered from zero", `<ol start="0">${li(p("zero"))}${li(p("one"), p("one more"))}</ol>`],
+    [
+      "task items checked and not, nested",
+      `<ul data-type="taskList">${task(false, p("todo"))}${task(true, p("done"), `<ul data-type="taskList">${task(true, p("inner"))}</ul>`)}${task(false, p(""))}</ul>`,
+    ],
+    [
+      "code blocks, quotes, rules and images in items",
+      `<ul>${li(p("code:"), '<pre><code class="language-js">let x = 1;\n\n\nlet y;</code></pre>')}${li(p("q"), "<blockquote><p>quoted</p><p>twice</p></blockquote>")}${li(p("rule"), "<hr>")}${li(p("pic"), '<img src="https://example.com/a.png">')}</ul>`,
+    ],
+    ["hard breaks and marks", `<ol>${li(p("line<br>break<br>"))}${li(p('<strong>bold</strong>, <em>it</em>, <code>c`d</code>, <a href="https://example.com">link</a>, <s>gone</s>'))}</ol>`],
+    ["empty items first, between and last", `<ul>${li(p(""))}${li(p("a"))}${li(p(""))}${li(p(""))}${li(p("b"), p("b2"))}${li(p(""))}</ul>`],
+    ["only empty items", `<ul>${li(p(""))}${li(p(""))}</ul>`],
+    ["ordered empty items keep their places", `<ol start="9">${li(p(""))}${li(p("x"))}${li(p(""))}${li(p("y"))}</ol>`],
+    ["text that reads as markup, and spaces at the edges", `<ul>${li(p("1. not ordered"))}${li(p("- [x] not a box *star* _u_ # h"))}${li(p("  spaced  "))}</ul>`],
+    ["an item holding the converter's own mark", `<ol>${li(p("a \u0001 mark"))}${li(p("b"))}</ol>`],
+  ])("%s: as converting the list whole", (_name, html) => {
+    const doc = parse(`${html}<p>after</p>`);
+    const [list] = lists(doc);
+    expect(list, "a list at the top").toBeDefined();
+    expect(new ListMarkdown(element).markdown(list)).toBe(wholeBlock(list));
+    expect(new ContentCodec("markdown").write(doc)).toBe(wholeText(doc));
+  });
+
+  // A small seeded generator, so a failing list can be made again.
+  function random(seed: number) {
+    return () => {
+      seed = (seed + 0x6d2b79f5) | 0;
+      let t = Math.imul(seed ^ (seed >>> 15), 1 | seed);
+      t = (t + Math.imul(t ^ (t >>> 7), 61 | t)) ^ t;
+      return ((t ^ (t >>> 14)) >>> 0) / 4294967296;
+    };
+  }
+
+  it("of random shapes, as converting it whole", () => {
+    const next = random(20240611);
+    const pick = <T,>(choices: readonly T[]) => choices[Math.floor(next() * choices.length)];
+    const INLINE = ["word", "", " spaced ", "<strong>bold</strong> and <em>it</em>", "line<br>break", "<code>x`y</code>", "1. looks ordered", "- looks bulleted", "# hash"];
+    const block = (depth: number): string =>
+      pick([
+        () => p(pick(INLINE)),
+        () => "<pre><code>a\n\nb</code></pre>",
+        () => `<blockquote>${p(pick(INLINE))}</blockquote>`,
+        () => (depth < 2 ? listHtml(depth + 1) : p("deep")),
+      ])();
+    const item = (depth: number, checked: boolean | null) => {
+      const blocks = [p(pick(INLINE)), ...Array.from({ length: Math.floor(next() * 2) }, () => block(depth))];
+      return checked === null ? li(...blocks) : task(checked, ...blocks);
+    };
+    const listHtml = (depth: number): string => {
+      const count = 1 + Math.floor(next() * (depth === 0 ? 20 : 3));
+      const items = (checked: () => boolean | null) => Array.from({ length: count }, () => item(depth, checked())).join("");
+      return pick([
+        () => `<ul>${items(() => null)}</ul>`,
+        () => `<ol start="${pick([1, 0, 3, 9, 98])}">${items(() => null)}</ol>`,
+        () => `<ul data-type="taskList">${items(() => next() < 0.5)}</ul>`,
+      ])();
+    };
+    // One writer for every list: items it knows from one list must not leak into another.
+    const writer = new ListMarkdown(element);
+    for (let round = 0; round < 200; round++) {
+      for (const list of lists(parse(`${listHtml(0)}${listHtml(0)}`))) expect(writer.markdown(list), `round ${round}`).toBe(wholeBlock(list));
+    }
+  });
+});
+
+describe("a long list after edits", () => {
+  const ITEMS = 40;
+  const items = (item: (index: number) => string) => Array.from({ length: ITEMS }, (_, index) => item(index)).join("");
+
+  // The texts of the items converted since the last call: each is serialised alone, in a list of
+  // its own.
+  function convertedItems() {
+    const serialize = vi.spyOn(DOMSerializer.prototype, "serializeNode");
+    return () => {
+      const converted = serialize.mock.calls
+        .map(([node]) => node as PMNode)
+        .filter((node) => node.type.isInGroup("list") && node.childCount === 1)
+        .map((node) => node.firstChild!.textContent);
+      serialize.mockClear();
+      return converted;
+    };
+  }
+
+  // Where the item at `index` of the first list starts.
+  const itemAt = (doc: PMNode, index: number) => {
+    let pos = 1;
+    for (let before = 0; before < index; before++) pos += doc.firstChild!.child(before).nodeSize;
+    return pos;
+  };
+
+  it.each([
+    [
+      "typing in one item",
+      `<ul>${items((index) => li(p(`item ${index}`)))}</ul>`,
+      (editor: Editor) => editor.commands.insertContentAt(itemAt(editor.state.doc, 20) + 2, "new "),
+      ["new item 20"],
+    ],
+    [
+      // The new item is 9: the one that was 9 becomes 10, wider, and those after keep their width.
+      "an item put in early in an ordered list, the rest renumbered",
+      `<ol start="8">${items((index) => li(p(`item ${index}`)))}</ol>`,
+      (editor: Editor) =>
+        editor.chain().setTextSelection(itemAt(editor.state.doc, 0) + 2 + "item 0".length).splitListItem("listItem").insertContent("put in").run(),
+      ["item 0", "put in", "item 1"],
+    ],
+    [
+      // 100 becomes 99, narrower; 101 becomes 100.
+      "an item removed from an ordered list",
+      `<ol start="95">${items((index) => li(p(`item ${index}`)))}</ol>`,
+      (editor: Editor) => {
+        const from = itemAt(editor.state.doc, 2);
+        editor.commands.deleteRange({ from, to: itemAt(editor.state.doc, 3) });
+      },
+      ["item 5"],
+    ],
+    [
+      "a task checked",
+      `<ul data-type="taskList">${items((index) => task(false, p(`task ${index}`)))}</ul>`,
+      (editor: Editor) => editor.view.dispatch(editor.state.tr.setNodeAttribute(itemAt(editor.state.doc, 7), "checked", true)),
+      ["task 7"],
+    ],
+  ])("%s converts only the items it changed", (_name, html, edit, changed) => {
+    const editor = editorWith(html);
+    const codec = new ContentCodec("markdown");
+    codec.write(editor.state.doc);
+    const converted = convertedItems();
+    edit(editor);
+    const text = codec.write(editor.state.doc);
+    expect(converted()).toEqual(changed);
+    expect(text).toBe(wholeText(editor.state.doc));
+  });
+
+  it("is converted a run of items at a time when time is short, and an edit between runs is not lost", () => {
+    const editor = editorWith(`<ol start="3">${items((index) => li(p(`item ${index}`), index % 3 ? "" : p("more")))}</ol>`);
+    const writer = new ListMarkdown(element);
+    expect(writer.markdown(editor.state.doc.firstChild!, -Infinity)).toBeNull();
+    editor.commands.insertContentAt(itemAt(editor.state.doc, 0) + 2, "new ");
+    const list = editor.state.doc.firstChild!;
+    let runs = 1;
+    let text: string | null;
+    while ((text = writer.markdown(list, -Infinity)) === null) runs++;
+    expect(runs).toBeGreaterThan(1);
+    expect(text).toBe(wholeBlock(list));
+    const converted = convertedItems();
+    writer.markdown(list);
+    expect(converted()).toEqual([]);
+  });
+});

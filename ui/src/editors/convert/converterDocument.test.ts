@@ -39,6 +39,14 @@ describe("the converter's markup read without a page", () => {
     ["rules", "a\n\n---\n\nb\n\n***"],
     ["a break at a mark's edge", "**bold  \nnext**\n\n*a*  \n*b*"],
     ["unicode text", "naïve café — “quotes” … 😀"],
+    ["a table's aligned columns", "| left | centre | right | none |\n| :--- | :---: | ---: | --- |\n| a | b | c | d |"],
+    ["empty cells and marks in cells", "| a | b |\n| - | - |\n|  | **bold** *em* `code` ~~del~~ |\n| [link](https://x.y \"T\") and www.a.bc |  |\n| short |\n| x | y | dropped |"],
+    ["a table of a header alone", "| only | head |\n| --- | :-: |"],
+    ["escaped pipes in cells", "| a \\| b | `c \\| d` |\n| --- | --- |\n| \\| | x\\|y |"],
+    ["spaces and breaks in cells", "| a  b | c<br>d | e <br> f |\n|-|-|-|\n| *x* y | \\ | **b** `c` |"],
+    ["a table between paragraphs", "before\n\n| a |\n| - |\n| b |\nlazy row\n\nafter"],
+    ["tables in a quote and list items", "> | a |\n> | - |\n> | b |\n\n- item\n\n  | a |\n  | - |\n  | b |\n\n1. tight\n   | a |\n   | - |\n2. next"],
+    ["a long table", `| n | text | sum |\n| --: | :-- | :-: |\n${Array.from({ length: 400 }, (_, i) => `| ${i} | row *${i}* | ${i * 7} |`).join("\n")}`],
   ])("reads %s as the page's parser does", (_name, markdown) => {
     const nodes = read(markdown);
     expect(nodes).not.toBeNull();
@@ -48,7 +56,7 @@ describe("the converter's markup read without a page", () => {
   // Markup the reader leaves to the page: its answer is null, and the page reads the HTML.
   it.each([
     ["an image", "![alt](https://x.y/i.png)"],
-    ["a table", "| a |\n| - |\n| b |"],
+    ["an image in a table", "| ![alt](https://x.y/i.png) |\n| - |"],
     ["a fenced block", "```js\nlet a;\n```"],
     ["a task list", "- [ ] todo\n- [x] done"],
     ["a named character", "a &copy; b"],
@@ -66,27 +74,51 @@ describe("the converter's markup read without a page", () => {
     expect(read(markdown)).toBeNull();
   });
 
+  // The converter's table, and the same with one thing it never writes.
+  const TABLE = chunkHtml("| a | b |\n| :- | - |\n| c | d |");
+  it.each([
+    ["a cell spanning columns", '<th align="left">', '<th align="left" colspan="2">'],
+    ["a paragraph in a cell", "<td>d</td>", "<td><p>d</p></td>"],
+    ["another attribute on a cell", "<td>d</td>", '<td class="x">d</td>'],
+    ["an attribute on the table", "<table>", '<table class="wide">'],
+    ["an alignment the converter does not write", '<td align="left">', '<td align="justify">'],
+    ["a caption", "<thead>", "<caption>t</caption><thead>"],
+    ["a foot", "</tbody>", "</tbody><tfoot><tr><td>f</td></tr></tfoot>"],
+    ["text beside a row", "</tr>\n</thead>", "</tr>x</thead>"],
+  ])("leaves a table with %s to the page", (_name, written, other) => {
+    expect(TABLE).toContain(written);
+    expect(converterDocument(TABLE)).not.toBeNull();
+    expect(converterDocument(TABLE.replace(written, other))).toBeNull();
+  });
+
   // Texts pieced together at random from the markup a writer types, the same every run.
-  it("reads any prose it takes as the page's parser does", () => {
+  it("reads any prose and tables it takes as the page's parser does", () => {
     const FRAGMENTS = ["word", " ", "  ", "\n", "\n\n", "  \n", "\n  ", "*", "**", "_", "`", "~~", "[link](https://x.y/a)", "[rel](b.md \"T\")", "- ", "1. ", "> ", "# ", "\t", "&", "<", "\\", "www.a.bc", "---", "\n- ", "\n  - "];
+    // A table needs a header row with as many cells as the delimiter row after it.
+    const TABLE_FRAGMENTS = ["\n| a | b |\n| :- | --: |\n", "\nh | i\n-|:-:\n", "| ", " |", "|", "\\|", "\n| c |"];
     let seed = 7;
     const random = (n: number) => ((seed = (seed * 1103515245 + 12345) % 2147483648), seed % n);
+    // Every other text may hold tables: the rows of one take in the lines after it.
+    const fragment = (withTables: boolean) => (withTables && random(8) === 0 ? TABLE_FRAGMENTS[random(TABLE_FRAGMENTS.length)] : FRAGMENTS[random(FRAGMENTS.length)]);
     let taken = 0;
+    let tables = 0;
     for (let round = 0; round < 400; round++) {
-      const markdown = Array.from({ length: 4 + random(30) }, () => FRAGMENTS[random(FRAGMENTS.length)]).join("");
+      const markdown = Array.from({ length: 4 + random(30) }, () => fragment(round % 2 === 1)).join("");
       const nodes = read(markdown);
       if (nodes === null) continue;
       taken++;
+      if (JSON.stringify(nodes).includes('"table"')) tables++;
       expect(nodes, JSON.stringify(markdown)).toEqual(parsed(markdown));
     }
     expect(taken).toBeGreaterThan(150);
+    expect(tables).toBeGreaterThan(50);
   });
 
   it("reads a long mixed text chunk by chunk as the page reads it whole", () => {
     const parts: string[] = [];
     for (let i = 0; i < 300; i++) {
       parts.push(
-        i % 20 === 0 ? `## Section ${i}` : i % 7 === 0 ? `- item ${i} with **bold** text\n- another _item_ ${i}` : i % 11 === 0 ? `> quoted ${i}\n> more` : `Paragraph ${i}: the quick brown fox, and [a link](https://example.com/${i}) follows.`,
+        i % 20 === 0 ? `## Section ${i}` : i % 7 === 0 ? `- item ${i} with **bold** text\n- another _item_ ${i}` : i % 11 === 0 ? `> quoted ${i}\n> more` : i % 13 === 0 ? `| ${i} | *x* |\n| :-: | - |\n| y | ${i} |` : `Paragraph ${i}: the quick brown fox, and [a link](https://example.com/${i}) follows.`,
       );
     }
     const markdown = parts.join("\n\n");

@@ -2,8 +2,9 @@
 // long text reads it too, and the page takes the document ready instead of parsing the HTML and
 // then the elements, which took most of the page's time while a long file opened. It reads only
 // the converter's own markup of prose (paragraphs, headings, quotes, lists, rules, emphasis,
-// code, links, line breaks) the way the editor's parser reads it, with its handling of white
-// space; anything else answers null, and that HTML goes to the page's parser as before.
+// code, links, line breaks) and of pipe tables the way the editor's parser reads it, with its
+// handling of white space; anything else answers null, and that HTML goes to the page's parser
+// as before.
 
 export interface MarkJson {
   type: string;
@@ -12,7 +13,7 @@ export interface MarkJson {
 
 export interface NodeJson {
   type: string;
-  attrs?: Record<string, number>;
+  attrs?: Record<string, number | string>;
   content?: NodeJson[];
   text?: string;
   marks?: MarkJson[];
@@ -96,8 +97,15 @@ const BLANK = /^[ \t\r\n\f]*$/;
 
 const MARKS: Record<string, string> = { em: "italic", strong: "bold", del: "strike", code: "code", a: "link" };
 const HEADING = /^h([1-6])$/;
-const BLOCKS = new Set(["p", "h1", "h2", "h3", "h4", "h5", "h6", "blockquote", "ul", "ol", "hr"]);
+const BLOCKS = new Set(["p", "h1", "h2", "h3", "h4", "h5", "h6", "blockquote", "ul", "ol", "hr", "table"]);
 const START = /^\d{1,9}$/;
+// A pipe table's header row in its head, any other rows in its body, in that order.
+const TABLE_SECTIONS = [
+  { section: "thead", cell: "th", type: "tableHeader" },
+  { section: "tbody", cell: "td", type: "tableCell" },
+];
+// The column alignments the converter writes, which the page's sanitising hands the editor's cells.
+const CELL_ALIGNMENTS = new Set(["left", "center", "right"]);
 // Attribute values the editor's generic reading turns into numbers or booleans.
 const NOT_A_STRING = /^[+-]?(?:\d*\.)?\d+$|^(?:true|false)$/;
 // Links that both the sanitiser and the editor keep as written: web and mail addresses, and
@@ -121,21 +129,27 @@ class Reader {
     return this.found[this.at++];
   }
 
+  // Each element up to the closing tag of `parent`, or to the end at the top, to `each`. Text
+  // between them is dropped when blank, and would be wrapped in a paragraph otherwise.
+  private elements(parent: string | null, each: (tag: Tag) => void): void {
+    for (;;) {
+      const token = this.next();
+      if (token === undefined) return parent === null ? undefined : unread();
+      if (typeof token === "string") {
+        if (!BLANK.test(token)) unread();
+      } else if (token.closing) {
+        return token.name === parent ? undefined : unread();
+      } else {
+        each(token);
+      }
+    }
+  }
+
   // Block elements up to the closing tag of `parent`, or to the end at the top.
   blocks(parent: string | null): NodeJson[] {
     const blocks: NodeJson[] = [];
-    for (;;) {
-      const token = this.next();
-      if (token === undefined) return parent === null ? blocks : unread();
-      if (typeof token === "string") {
-        // Text between blocks is dropped when blank, and wrapped in a paragraph otherwise.
-        if (!BLANK.test(token)) unread();
-      } else if (token.closing) {
-        return token.name === parent ? blocks : unread();
-      } else {
-        blocks.push(this.block(token));
-      }
-    }
+    this.elements(parent, (tag) => blocks.push(this.block(tag)));
+    return blocks;
   }
 
   private block({ name, attrs }: Tag): NodeJson {
@@ -150,6 +164,7 @@ class Reader {
     if (level !== undefined) return withContent({ type: "heading", attrs: { level: Number(level) } }, this.textblock(name));
     if (name === "ul") return { type: "bulletList", content: this.items(name) };
     if (name === "hr") return { type: "horizontalRule" };
+    if (name === "table") return this.table();
     if (name === "blockquote") {
       const content = this.blocks(name);
       return content.length > 0 ? { type: "blockquote", content } : unread();
@@ -159,19 +174,34 @@ class Reader {
 
   private items(list: string): NodeJson[] {
     const items: NodeJson[] = [];
-    for (;;) {
-      const token = this.next();
-      if (token === undefined) return unread();
-      if (typeof token === "string") {
-        if (!BLANK.test(token)) unread();
-      } else if (token.closing) {
-        return token.name === list && items.length > 0 ? items : unread();
-      } else if (token.name === "li" && Object.keys(token.attrs).length === 0) {
-        items.push(this.item());
-      } else {
-        unread();
-      }
-    }
+    this.elements(list, (tag) => items.push(tag.name === "li" && !hasAttrs(tag) ? this.item() : unread()));
+    return items.length > 0 ? items : unread();
+  }
+
+  // The editor's parser takes the rows wherever they stand; this reads them only where the
+  // converter puts them, each cell's inline text in one paragraph.
+  private table(): NodeJson {
+    const rows: NodeJson[] = [];
+    let sections = 0;
+    this.elements("table", (tag) => {
+      const { section, cell, type } = TABLE_SECTIONS[sections++] ?? unread();
+      if (tag.name !== section || hasAttrs(tag)) unread();
+      this.elements(section, (row) => {
+        if (row.name !== "tr" || hasAttrs(row)) unread();
+        const cells: NodeJson[] = [];
+        this.elements("tr", ({ name, attrs }) => cells.push(name === cell ? this.cell(name, type, attrs) : unread()));
+        rows.push(cells.length > 0 ? { type: "tableRow", content: cells } : unread());
+      });
+    });
+    return rows.length > 0 ? { type: "table", content: rows } : unread();
+  }
+
+  // The sanitised cell's alignment is the editor's text alignment; its text, even none, is
+  // wrapped in a paragraph.
+  private cell(name: string, type: string, { align, ...others }: Record<string, string>): NodeJson {
+    if (Object.keys(others).length > 0 || (align !== undefined && !CELL_ALIGNMENTS.has(align))) unread();
+    const content = [withContent({ type: "paragraph" }, this.textblock(name))];
+    return align === undefined ? { type, content } : { type, attrs: { textAlign: align }, content };
   }
 
   // A list item's text before its first block element is its first paragraph; a tight item
@@ -235,6 +265,8 @@ class Reader {
     }
   }
 }
+
+const hasAttrs = (tag: Tag) => Object.keys(tag.attrs).length > 0;
 
 function withContent(node: NodeJson, content: NodeJson[]): NodeJson {
   if (content.length > 0) node.content = content;

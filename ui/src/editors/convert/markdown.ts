@@ -2,10 +2,9 @@ import DOMPurify from "dompurify";
 import TurndownService from "turndown";
 import { gfm } from "turndown-plugin-gfm";
 import { keepOwnNodeAttributes, keptHtml, ownNodeMarkdownRule, replaceOwnNodesForMarkdown } from "../blocks/ownNodeForms";
-import { markdownChunks } from "./markdownChunks";
 import { converterMarkupBody } from "./converterMarkup";
 import type { NodeJson } from "./converterDocument";
-import { chunkHtml, convertedPieces, type ConvertedPiece } from "./markdownHtml";
+import { convertedPieces, htmlRuns, type ConvertedPiece } from "./markdownHtml";
 
 // Conversions between a tab's file text and the editor's HTML. Everything is built in inert
 // documents: no script runs and no image loads while converting.
@@ -85,8 +84,8 @@ function sanitisedBody(raw: string, withoutRawMarkup = false): HTMLElement {
   return body;
 }
 
-// Markdown as the sanitised body of an inert document.
-export const markdownToBody = (markdown: string): HTMLElement => sanitisedBody(Array.from(markdownChunks(markdown), chunkHtml).join(""));
+// Markdown as the sanitised body of an inert document, converted in chunks of about `size`.
+export const markdownToBody = (markdown: string, size?: number): HTMLElement => sanitisedBody(Array.from(htmlRuns(markdown, size)).join(""));
 
 // Text that could open a tag of the writer's own: its HTML may leave elements open that reach
 // into the blocks after it, so it can only be sanitised whole.

@@ -1,12 +1,19 @@
 import { marked } from "marked";
 import { describe, expect, it } from "vitest";
 import { markdownChunks } from "./markdownChunks";
+import { chunkHtml, htmlRuns } from "./markdownHtml";
 
 const html = (markdown: string) => marked.parse(markdown, { gfm: true, breaks: true, async: false }) as string;
 // Line feeds between blocks may differ at a cut; the editor reads no text there.
 const blocks = (text: string) => text.replace(/>\s+</g, "><").trim();
-const whole = (markdown: string) => blocks(html(markdown));
-const pieced = (markdown: string, size: number) => blocks(Array.from(markdownChunks(markdown, size), html).join(""));
+
+// Converted at every cut the chunker finds in pieces of `sizes`, and whole.
+function expectConvertedAsWhole(markdown: string, sizes = [1]) {
+  const whole = blocks(html(markdown));
+  for (const size of sizes) expect(blocks(Array.from(htmlRuns(markdown, size)).join("")), JSON.stringify(markdown)).toBe(whole);
+}
+
+const chunksOf = (markdown: string) => [...markdownChunks(markdown, 1)];
 
 const SAMPLES: [string, string][] = [
   ["paragraphs and headings", "# One\n\nfirst\nline\n\nsecond\n\n## Two\n\nthird\n"],
@@ -22,10 +29,76 @@ const SAMPLES: [string, string][] = [
   ["a raw block", "<div>\n\nx\n\n</div>\n\nafter\n"],
 ];
 
+// Lists in the shapes a long one can take, each cut somewhere when converted in small chunks.
+const LISTS: [string, string][] = [
+  ["a tight list", "- one **bold**\n- two [link](https://example.com/x)\n- three `code`\n"],
+  ["each bullet", "* a\n* b\n\n+ c\n+ d\n"],
+  ["an ordered list", "3. a\n4. b\n5. c\n\n1) d\n2) e\n"],
+  ["a loose list", "- a\n\n- b\n- c\n\n- d\n"],
+  ["a list loose within an item", "- a\n- b\n\n  more of b\n- c\n- d\n"],
+  ["items over several lines", "- a\n  more of a\n- b\nlazy b\n- c\n- d\n"],
+  ["nested items", "- a\n  - a1\n  - a2\n- b\n- c\n    1. deep\n- d\n"],
+  ["a list after a paragraph line", "para\n- a\n- b\n- c\n\npara\n1. a\n2. b\n3. c\n"],
+  ["task items among others", "- [ ] a\n- b\n- c\n- [x] d\n- e\n"],
+  ["items beside thematic breaks", "- a\n- b\n- - -\n- c\n- d\n* * *\n* e\n* f\n"],
+  ["items with breaks and trailing spaces", "- a  \n- b\\\n- c  \n- d\n"],
+  ["items holding other blocks", "- ```\n- > q\n- # h\n- <b>x</b>\n- c\n"],
+  ["items after raw markup", "<div>\n- a\n- b\n\n- c\n- d\n"],
+  ["items after a fence", "```\n- a\n- b\n```\n- c\n- d\n"],
+];
+
 describe("markdownChunks", () => {
-  it.each(SAMPLES)("converts %s exactly as the whole text", (_name, sample) => {
-    const text = sample.repeat(5);
-    for (const size of [1, 16, 64]) expect(pieced(text, size)).toBe(whole(text));
+  it.each([...SAMPLES, ...LISTS])("converts %s exactly as the whole text", (_name, sample) => {
+    expectConvertedAsWhole(sample.repeat(5), [1, 16, 64]);
+  });
+
+  it.each(LISTS)("cuts %s", (_name, sample) => {
+    expect(chunksOf(sample.repeat(5)).some((chunk) => chunk.continuesList)).toBe(true);
+  });
+
+  // Texts pieced together at random from lists and what can stand beside them, the same every run.
+  it("converts any list text exactly as the whole text", () => {
+    const LINES = [
+      ...["- a", "- b **c**", "* d", "+ e", "1. f", "2. g", "10. h", "1) i", "3) j", "- [ ] k", "- [x] l", "1. [ ] m", "- n  ", "- o\\"],
+      ...["", "", "", "  more", "lazy", "  - nested", "    1. deep", "para", "# h", "> q", "> - q", "- - -", "* * *", "***", "---", "===", "-", "1."],
+      ...["```", "~~~", "  ```", "```js", "```a`b", "````", "```\t", "<div>", "</div>", "<span>x</span>", "| a | b |", "| --- | --- |", "    code", "- ```", "-\tp", "1. &copy;", "- ![i](https://x.y/i.png)"],
+    ];
+    let seed = 11;
+    const random = (n: number) => ((seed = (seed * 1103515245 + 12345) % 2147483648), seed % n);
+    for (let round = 0; round < 300; round++) {
+      const lines = Array.from({ length: 10 + random(40) }, () => LINES[random(3) === 0 ? random(LINES.length) : random(14)]);
+      expectConvertedAsWhole(lines.join("\n"));
+    }
+  });
+
+  it("cuts a long list into pieces that together are the text", () => {
+    const text = Array.from({ length: 9000 }, (_, index) => `- item ${index}: the quick brown fox`).join("\n");
+    const chunks = [...markdownChunks(text)];
+    expect(chunks.length).toBeGreaterThan(200);
+    expect(chunks.slice(1).every((chunk) => chunk.continuesList && chunk.text.startsWith("- item"))).toBe(true);
+    expect(chunks.map((chunk) => chunk.text).join("\n")).toBe(text);
+    expect(Array.from(htmlRuns(text))).toEqual([chunkHtml(text)]);
+  });
+
+  it.each([
+    ["nested items", "- a\n  - b\n  - c\n  - d\n"],
+    ["items of other bullets", "- a\n* b\n+ c\n"],
+    ["items of other delimiters", "1. a\n2) b\n3. c\n"],
+    ["thematic breaks", "- a\n- - -\n* * *\n- b\n\n"],
+    ["items after one ending in white space", "- a  \n- b\t\n- c \n\n"],
+    ["numbers after a paragraph line", "para\n2. a\n3. b\n4. c\n\n"],
+    ["numbers in a quote's last paragraph", "> q\n2. a\n3. b\n\n"],
+    ["task items", "- [ ] a\n- [x] b\n- [ ] c\n"],
+    ["items in a fence", "```\n- a\n- b\n- c\n```\n"],
+    ["items in raw markup", "<div>\n- a\n- b\n- c\n</div>\n\n"],
+    ["items after a fence in an item", "- a\n  ```\n```\n- b\n- c\n```\n"],
+    ["items after a fence whose info has a backtick", "```a`b\n```\n- a\n- b\n```\n"],
+    ["items after a carriage return alone", "para\r```\n- a\n- b\n- c\n```\n"],
+    ["items in a text with reference definitions", "[r]: https://example.com\n\n- a\n- b\n- c\n"],
+  ])("does not cut %s", (_name, sample) => {
+    const text = `para\n\n${sample}`.repeat(5);
+    expect(chunksOf(text).some((chunk) => chunk.continuesList)).toBe(false);
+    expectConvertedAsWhole(text);
   });
 
   it.each([
@@ -33,13 +106,13 @@ describe("markdownChunks", () => {
     ["a comment", "<!--\n\nhidden\n\n-->\n\ntext\n\n"],
     ["a pre block", "<pre>\n\nkept\n\n</pre>\n\ntext\n\n"],
   ])("keeps a text with %s whole", (_name, sample) => {
-    expect([...markdownChunks(sample.repeat(5), 1)]).toHaveLength(1);
+    expect(chunksOf(sample.repeat(5))).toHaveLength(1);
   });
 
   it("cuts a long text into pieces that together are the text", () => {
     const text = "A paragraph of text.\n\n".repeat(2000);
     const chunks = [...markdownChunks(text)];
     expect(chunks.length).toBeGreaterThan(4);
-    expect(chunks.join("\n")).toBe(text);
+    expect(chunks.map((chunk) => chunk.text).join("\n")).toBe(text);
   });
 });

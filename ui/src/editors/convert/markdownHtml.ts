@@ -1,4 +1,4 @@
-import { Marked } from "marked";
+import { Marked, type Token, type Tokens } from "marked";
 import { converterDocument, type NodeJson } from "./converterDocument";
 import { markdownChunks } from "./markdownChunks";
 import { compiledMaskLexer } from "./markdownLexer";
@@ -39,16 +39,85 @@ const converter = new Marked({
   hooks: { provideLexer: compiledMaskLexer },
 });
 
-export const chunkHtml = (chunk: string) => converter.parse(chunk, { async: false });
+// The converter's reading of a text into tokens and its writing of them, as `converter.parse`
+// does both.
+const readTokens = compiledMaskLexer.call({ block: true });
+const tokensOf = (chunk: string) => readTokens(chunk, converter.defaults);
+
+export const chunkHtml = (chunk: string) => converter.parser(tokensOf(chunk));
+
+// A chunk that continues a list starts with the list, and the chunk before ends with it.
+const LIST_OPENING = /^<[uo]l(?: start="\d+")?>\n/;
+const ENDS_BLANK = /\n\s*$/;
+
+// A chunk's tokens; of one that continues a list, whether a blank line ends the chunk before.
+interface Part {
+  tokens: Token[];
+  afterBlank: boolean;
+}
+
+const lastList = (tokens: Token[]) => tokens.filter((token) => token.type === "list").pop() as Tokens.List;
+
+// A run of chunks written as the whole text's HTML. The parts of a list cut between them make one
+// list, loose (its items' text in paragraphs) where any part is, or where a blank line comes
+// before a cut, as the whole list would be.
+function writtenRun(parts: Part[]): string {
+  let listParts: Tokens.List[] = [];
+  let loose = false;
+  const listEnds = () => {
+    if (loose || listParts.some((list) => list.loose)) {
+      for (const list of listParts) {
+        list.loose = true;
+        for (const item of list.items) item.loose = true;
+      }
+    }
+    listParts = [];
+    loose = false;
+  };
+  parts.forEach(({ tokens, afterBlank }, index) => {
+    if (index > 0) {
+      listParts.push(tokens[0] as Tokens.List);
+      loose ||= afterBlank;
+    }
+    if (index === parts.length - 1) return;
+    const last = lastList(tokens);
+    if (last !== listParts[listParts.length - 1]) {
+      listEnds();
+      listParts.push(last);
+    }
+  });
+  listEnds();
+  return parts
+    .map(({ tokens }, index) => {
+      let html = converter.parser(tokens);
+      if (index > 0) html = html.replace(LIST_OPENING, "");
+      return index < parts.length - 1 ? html.slice(0, html.lastIndexOf("</")) : html;
+    })
+    .join("");
+}
+
+// The text's HTML in runs of whole blocks: one for each chunk, or for chunks that make one list
+// (`markdownChunks`), written as the whole text's. A run is held until the next chunk shows
+// that it does not go on.
+export function* htmlRuns(markdown: string, size?: number): Generator<string> {
+  const parts: Part[] = [];
+  let before = "";
+  for (const { text, continuesList } of markdownChunks(markdown, size)) {
+    if (!continuesList && parts.length > 0) yield writtenRun(parts.splice(0));
+    parts.push({ tokens: tokensOf(text), afterBlank: continuesList && ENDS_BLANK.test(before) });
+    before = text;
+  }
+  if (parts.length > 0) yield writtenRun(parts);
+}
 
 // A piece of a converted text: its HTML, or the editor's document of it where that could be
 // read here (`converterDocument`).
 export type ConvertedPiece = { html: string } | { nodes: NodeJson[] };
 
-// A long text converted in pieces of whole chunks, a piece once about `sliceMs` of converting has
-// run. With `read` (text without raw markup, whose chunks are whole blocks) each chunk comes as
-// the editor's document where it can, so a piece ends where chunks read and chunks left as HTML
-// meet.
+// A long text converted in pieces of whole runs (`htmlRuns`), a piece once about `sliceMs` of
+// converting has run. With `read` (text without raw markup, whose runs are whole blocks) each run
+// comes as the editor's document where it can, so a piece ends where runs read and runs left as
+// HTML meet.
 export function* markdownPieces(markdown: string, sliceMs: number, read: boolean): Generator<ConvertedPiece> {
   const html: string[] = [];
   const nodes: NodeJson[] = [];
@@ -57,15 +126,14 @@ export function* markdownPieces(markdown: string, sliceMs: number, read: boolean
     if (nodes.length > 0) yield { nodes: nodes.splice(0) };
   }
   let sliceEnd = performance.now() + sliceMs;
-  for (const chunk of markdownChunks(markdown)) {
-    const chunkMarkup = chunkHtml(chunk);
-    const chunkNodes = read ? converterDocument(chunkMarkup) : null;
-    if (chunkNodes ? html.length > 0 : nodes.length > 0) yield* pending();
-    if (chunkNodes === null) {
-      html.push(chunkMarkup);
+  for (const runMarkup of htmlRuns(markdown)) {
+    const runNodes = read ? converterDocument(runMarkup) : null;
+    if (runNodes ? html.length > 0 : nodes.length > 0) yield* pending();
+    if (runNodes === null) {
+      html.push(runMarkup);
     } else {
-      // One chunk can be a whole long text (one that defines link references): not spread.
-      for (const node of chunkNodes) nodes.push(node);
+      // One run can be a whole long text (one that defines link references) or list: not spread.
+      for (const node of runNodes) nodes.push(node);
     }
     if (performance.now() < sliceEnd) continue;
     yield* pending();

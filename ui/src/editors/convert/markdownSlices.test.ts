@@ -2,6 +2,7 @@ import { Editor } from "@tiptap/core";
 import { afterEach, describe, expect, it } from "vitest";
 import { NOTE_PLACEHOLDER, richExtensions } from "../rich/richExtensions";
 import { ContentCodec } from "./contentFormat";
+import { documentParser } from "./documentParser";
 import { markdownBodyParts, markdownToBody, startMarkdownConversion } from "./markdown";
 import { CHUNK_SIZE } from "./markdownChunks";
 
@@ -34,9 +35,10 @@ const editors: Editor[] = [];
 afterEach(() => editors.splice(0).forEach((editor) => editor.destroy()));
 
 describe("Markdown converted in slices", () => {
-  // Prose comes as the editor's document piece by piece; the rest as HTML, the same as converted whole.
+  // Prose comes as the editor's document piece by piece; the rest as HTML, the same as converted
+  // whole. The chunks of a list cut between them come in one piece.
   it.each(SAMPLES)("gives the same body as the whole conversion: %s", async (name, sample) => {
-    const text = long(sample);
+    const text = long(sample, 12);
     const { html, pauses, documents } = await sliced(text);
     expect(pauses).toBeGreaterThan(4);
     if (name === PROSE) {
@@ -62,5 +64,22 @@ describe("Markdown converted in slices", () => {
     expect((await ahead.readInSlices(text, editor.schema, {}, async () => undefined, 0)).eq(doc)).toBe(true);
     expect(inSlices.write(doc)).toBe(whole.write(doc));
     expect(inSlices.write(doc).startsWith("---\ntitle: x\n---\n\n")).toBe(true);
+  });
+
+  // Long lists are cut into chunks too: read as the text converted in one piece.
+  it.each([
+    ["a tight list", "- item with **bold** and [a link](https://example.com/x)\n"],
+    ["an ordered list from 3", "3. three\n4. four\n"],
+    ["a loose list", "- a\n\n- b\n- c\n"],
+    ["task items among others", "- [ ] todo\n- plain\n- [x] done\n"],
+    ["a list read in the worker beside one left to the page", `${"- a\n".repeat(300)}\npara\n\n${"- a &copy; b\n".repeat(300)}\n`],
+  ])("reads %s as its whole text", async (_name, sample) => {
+    const text = long(sample);
+    const editor = new Editor({ extensions: richExtensions(NOTE_PLACEHOLDER) });
+    editors.push(editor);
+    const whole = documentParser(editor.schema).parse(markdownToBody(text, Infinity));
+    const doc = await new ContentCodec("markdown").readInSlices(text, editor.schema, {}, async () => undefined, 0);
+    expect(doc.toJSON()).toEqual(whole.toJSON());
+    expect(new ContentCodec("markdown").read(text, editor.schema).toJSON()).toEqual(whole.toJSON());
   });
 });

@@ -8,11 +8,12 @@ import { CHUNK_SIZE } from "./markdownChunks";
 
 // Texts long enough to be cut into many chunks; the sliced conversion pauses after every one.
 const PROSE = "paragraphs, headings and links";
+const TABLES = "aligned tables";
 const SAMPLES: [string, string][] = [
   [PROSE, "# One\n\nfirst [a link](https://example.com/x) and **bold**\nline\n\n## Two\n\nthird\n\n"],
   ["lists, task lists and quotes", "- a\n- b\n  - nested\n\n- [ ] todo\n- [x] done\n\n> quoted\n\nafter\n\n"],
   ["fences with blank lines", "text\n\n```js\nlet a;\n\nword\n```\n\nafter\n\n"],
-  ["aligned tables", "| a | b |\n| :-: | --: |\n| 1 | 2 |\n\nafter\n\n"],
+  [TABLES, "| a | b |\n| :-: | --: |\n| 1 | 2 |\n\nafter\n\n"],
   ["raw markup left open across blocks", "para <b>bold\n\nnext para\n\n<span>x\n\nmore\n\n"],
   ["raw inline markup between blocks", "<kbd>\nkey\n</kbd>\n<kbd>\nboard\n</kbd>\n\nafter\n\n"],
   ["active content", "<img src=x onerror=alert(1)> and [bad](javascript:alert(1))\n\nafter\n\n"],
@@ -35,13 +36,13 @@ const editors: Editor[] = [];
 afterEach(() => editors.splice(0).forEach((editor) => editor.destroy()));
 
 describe("Markdown converted in slices", () => {
-  // Prose comes as the editor's document piece by piece; the rest as HTML, the same as converted
+  // Prose and tables come as the editor's document piece by piece; the rest as HTML, the same as converted
   // whole. The chunks of a list cut between them come in one piece.
   it.each(SAMPLES)("gives the same body as the whole conversion: %s", async (name, sample) => {
     const text = long(sample, 12);
     const { html, pauses, documents } = await sliced(text);
     expect(pauses).toBeGreaterThan(4);
-    if (name === PROSE) {
+    if (name === PROSE || name === TABLES) {
       expect(html).toBe("");
       expect(documents).toBe(pauses);
     } else {

@@ -8,6 +8,7 @@ import { parseInSlices } from "./documentInSlices";
 import { documentParser } from "./documentParser";
 import { blockToMarkdown, joinBlocks, markdownBodyParts, markdownToBody, startMarkdownConversion, type MarkdownConversion } from "./markdown";
 import { ListMarkdown } from "./listMarkdown";
+import { TableMarkdown } from "./tableMarkdown";
 import { plainTextDocument, plainTextOf } from "./plainTextDocument";
 
 export type ContentFormat = "markdown" | "json" | "text";
@@ -53,8 +54,9 @@ export class ContentCodec {
   // Each top-level block's Markdown: an edit leaves the blocks it did not touch the same nodes,
   // so writing a long document out converts only what changed.
   private blocks = new WeakMap<PMNode, string>();
-  // A list is one block however long: its items are converted one by one.
+  // A list or a table is one block however long: its items or rows are converted one by one.
   private lists = new ListMarkdown((node) => this.element(node));
+  private tables = new TableMarkdown((node) => this.element(node));
   private inert: Document | null = null;
   // The text of a document the editor cannot show whole: it is written back as it was read.
   private heldText: string | null = null;
@@ -132,11 +134,16 @@ export class ContentCodec {
     return joinBlocks(pieces);
   }
 
-  // A block's Markdown; null when the time `end` passed before a list's items were all converted.
+  // A block's Markdown; null when the time `end` passed before a list's items or a table's rows
+  // were all converted.
   private blockMarkdown(block: PMNode, end = Infinity): string | null {
     const known = this.blocks.get(block);
     if (known !== undefined) return known;
-    const piece = block.type.isInGroup("list") ? this.lists.markdown(block, end) : blockToMarkdown(this.element(block));
+    const piece = block.type.isInGroup("list")
+      ? this.lists.markdown(block, end)
+      : block.type.spec.tableRole === "table"
+        ? this.tables.markdown(block, end)
+        : blockToMarkdown(this.element(block));
     if (piece !== null) this.blocks.set(block, piece);
     return piece;
   }
@@ -148,7 +155,7 @@ export class ContentCodec {
   }
 
   // Converts blocks of a Markdown document ahead of its first write, for about `budgetMs`, a
-  // long list's items in more than one call; true once every block is converted.
+  // long list's items or table's rows in more than one call; true once every block is converted.
   prepare(doc: PMNode, budgetMs: number): boolean {
     if (this.format !== "markdown") return true;
     const end = performance.now() + budgetMs;

@@ -1,39 +1,14 @@
-import { Editor, getSchema } from "@tiptap/core";
-import { DOMParser as DocumentParser, DOMSerializer, type Node as PMNode } from "@tiptap/pm/model";
+import type { Editor } from "@tiptap/core";
+import { type Node as PMNode } from "@tiptap/pm/model";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { ContentCodec } from "./contentFormat";
 import { ListMarkdown } from "./listMarkdown";
-import { blockToMarkdown, joinBlocks } from "./markdown";
-import { NOTE_PLACEHOLDER, richExtensions } from "../rich/richExtensions";
+import { destroyEditors, editorWith, element, expectConvertedInRuns, parse, random, serializedNodes, wholeBlock, wholeText } from "./longBlockTesting";
 
-const editors: Editor[] = [];
 afterEach(() => {
-  editors.splice(0).forEach((editor) => editor.destroy());
+  destroyEditors();
   vi.restoreAllMocks();
 });
-
-function editorWith(html: string) {
-  const editor = new Editor({ extensions: richExtensions(NOTE_PLACEHOLDER) });
-  editor.commands.setContent(html);
-  editors.push(editor);
-  return editor;
-}
-
-const inert = document.implementation.createHTMLDocument("");
-const schema = getSchema(richExtensions(NOTE_PLACEHOLDER));
-
-// The editor's document for HTML, as the editor reads it.
-function parse(html: string) {
-  const body = inert.createElement("body");
-  body.innerHTML = html;
-  return DocumentParser.fromSchema(schema).parse(body);
-}
-
-const element = (node: PMNode) => DOMSerializer.fromSchema(node.type.schema).serializeNode(node, { document: inert }) as Element;
-
-// The reference: each block converted whole, as the writer did before it split lists.
-const wholeBlock = (block: PMNode) => blockToMarkdown(element(block));
-const wholeText = (doc: PMNode) => joinBlocks(doc.content.content.map(wholeBlock));
 
 const lists = (doc: PMNode) => doc.content.content.filter((block) => block.type.isInGroup("list"));
 
@@ -73,19 +48,8 @@ describe("a list written item by item", () => {
     expect(new ContentCodec("markdown").write(doc)).toBe(wholeText(doc));
   });
 
-  // A small seeded generator, so a failing list can be made again.
-  function random(seed: number) {
-    return () => {
-      seed = (seed + 0x6d2b79f5) | 0;
-      let t = Math.imul(seed ^ (seed >>> 15), 1 | seed);
-      t = (t + Math.imul(t ^ (t >>> 7), 61 | t)) ^ t;
-      return ((t ^ (t >>> 14)) >>> 0) / 4294967296;
-    };
-  }
-
   it("of random shapes, as converting it whole", () => {
-    const next = random(20240611);
-    const pick = <T,>(choices: readonly T[]) => choices[Math.floor(next() * choices.length)];
+    const { next, pick } = random(20240611);
     const INLINE = ["word", "", " spaced ", "<strong>bold</strong> and <em>it</em>", "line<br>break", "<code>x`y</code>", "1. looks ordered", "- looks bulleted", "# hash"];
     const block = (depth: number): string =>
       pick([
@@ -122,15 +86,11 @@ describe("a long list after edits", () => {
   // The texts of the items converted since the last call: each is serialised alone, in a list of
   // its own.
   function convertedItems() {
-    const serialize = vi.spyOn(DOMSerializer.prototype, "serializeNode");
-    return () => {
-      const converted = serialize.mock.calls
-        .map(([node]) => node as PMNode)
+    const serialized = serializedNodes();
+    return () =>
+      serialized()
         .filter((node) => node.type.isInGroup("list") && node.childCount === 1)
         .map((node) => node.firstChild!.textContent);
-      serialize.mockClear();
-      return converted;
-    };
   }
 
   // Where the item at `index` of the first list starts.
@@ -185,16 +145,7 @@ describe("a long list after edits", () => {
   it("is converted a run of items at a time when time is short, and an edit between runs is not lost", () => {
     const editor = editorWith(`<ol start="3">${items((index) => li(p(`item ${index}`), index % 3 ? "" : p("more")))}</ol>`);
     const writer = new ListMarkdown(element);
-    expect(writer.markdown(editor.state.doc.firstChild!, -Infinity)).toBeNull();
-    editor.commands.insertContentAt(itemAt(editor.state.doc, 0) + 2, "new ");
-    const list = editor.state.doc.firstChild!;
-    let runs = 1;
-    let text: string | null;
-    while ((text = writer.markdown(list, -Infinity)) === null) runs++;
-    expect(runs).toBeGreaterThan(1);
-    expect(text).toBe(wholeBlock(list));
-    const converted = convertedItems();
-    writer.markdown(list);
-    expect(converted()).toEqual([]);
+    const edit = () => editor.commands.insertContentAt(itemAt(editor.state.doc, 0) + 2, "new ");
+    expectConvertedInRuns(editor, (block, end) => writer.markdown(block, end), edit, convertedItems());
   });
 });

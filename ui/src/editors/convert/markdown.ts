@@ -205,22 +205,32 @@ export const markdownTurndown = () => (turndown ??= makeTurndown());
 // A block's Markdown with its edge line feeds is read between two marks that keep them.
 const EDGE_MARK = "\u0001";
 
-// Blocks converted in one run, with a mark before, between and after them.
-function markedMarkdown(blocks: readonly Node[]): string {
+// Where a table's rows are converted apart from their table: a row in a head is a heading row,
+// one in a body behind a mark is not.
+type RowSection = "thead" | "tbody";
+
+// Blocks converted in one run, with a mark before, between and after them: at the top, or table
+// rows in a `section`.
+function markedMarkdown(blocks: readonly Node[], section?: RowSection): string {
   const root = blocks[0].ownerDocument!.createElement("body");
-  root.append(EDGE_MARK);
-  for (const block of blocks) root.append(block, EDGE_MARK);
+  const parent = section ? root.appendChild(root.ownerDocument.createElement(section)) : root;
+  parent.append(EDGE_MARK);
+  for (const block of blocks) parent.append(block, EDGE_MARK);
   return markdownTurndown().turndown(prepareEditorBody(root));
 }
 
-export const blockToMarkdown = (block: Node): string => markedMarkdown([block]).slice(EDGE_MARK.length, -EDGE_MARK.length);
+export const blockToMarkdown = (block: Node, section?: RowSection): string =>
+  markedMarkdown([block], section).slice(EDGE_MARK.length, -EDGE_MARK.length);
 
-// Blocks' Markdown as `blockToMarkdown` gives each, from one run of the converter, which costs
-// far less than a run for each. Only for blocks the converter writes on lines of their own
-// (lists): nothing of one reaches the next. Null when a block's own text holds the mark.
-export function blocksToMarkdown(blocks: readonly Node[]): string[] | null {
-  const pieces = markedMarkdown(blocks).split(EDGE_MARK).slice(1, -1);
-  return pieces.length === blocks.length ? pieces : null;
+// The Markdown of `count` blocks, each as `blockToMarkdown` gives it, from one run of the
+// converter, which costs far less than a run for each. Only for blocks the converter writes on
+// lines of their own (list items, table rows): nothing of one reaches the next. `element` makes a
+// block's element anew, as converting changes it: blocks one of which holds the mark in its own
+// text are converted again one by one.
+export function blocksToMarkdown(count: number, element: (at: number) => Node, section?: RowSection): string[] {
+  if (count === 0) return [];
+  const pieces = markedMarkdown(Array.from({ length: count }, (_, at) => element(at)), section).split(EDGE_MARK).slice(1, -1);
+  return pieces.length === count ? pieces : Array.from({ length: count }, (_, at) => blockToMarkdown(element(at), section));
 }
 
 // Pieces joined as the converter joins neighbours: by the larger of the two edges' line feeds, at

@@ -112,6 +112,10 @@ The sample's end.
 `;
 // Long enough to be opened in slices.
 const REPEATS = 60;
+// Files that are one long block, written as the editor writes them: a list, cut into pieces to be
+// converted and put in a run of items at a time, and a table, put in a run of rows at a time.
+const LONG_LIST = Array.from({ length: 2000 }, (_, i) => `-   item ${i}: the quick _brown_ fox`).join("\n");
+const LONG_TABLE = `| name | value |\n| --- | --: |\n${Array.from({ length: 1500 }, (_, i) => `| row ${i} | ${i * 7} |`).join("\n")}`;
 
 const editorJson = () => app.exec(`return document.querySelector(".rich-editor-content").editor.getJSON().content`);
 
@@ -123,6 +127,8 @@ before(async () => {
     "mixed.md": MIXED,
     "samples.md": `${PROSE.repeat(REPEATS)}${MIXED}${PROSE.repeat(REPEATS)}${LAST}\n`,
     "pages.md": longMarkdown(1200, "A paragraph of a long document laid out in pages, numbered"),
+    "list.md": LONG_LIST,
+    "table.md": LONG_TABLE,
   });
   app = await startIn(ws);
 });
@@ -236,6 +242,32 @@ test("a long file reads as the same document as its parts read alone", async () 
   const whole = await editorJson();
   const proses = Array.from({ length: REPEATS }, () => prose).flat();
   assert.deepEqual(whole, [...proses, ...mixed, ...proses, whole.at(-1)]);
+});
+
+test("a file that is one long list or table saves as it was but for what was typed in it", async () => {
+  const cases = [
+    ["list.md", LONG_LIST, "ul > li", 1000, "-   item 1000:", "-   EDITED item 1000:"],
+    ["table.md", LONG_TABLE, "tr", 1000, "| row 999 |", "| EDITED row 999 |"],
+  ];
+  for (const [name, text, items, index, line, edited] of cases) {
+    await openFile(app, name);
+    await app.waitFor(
+      () => app.exec(`return document.querySelector(".rich-editor-content:not([aria-busy])")?.querySelectorAll(arguments[0]).length`, [items]),
+      WAIT_LIMIT_MS,
+      `all of ${name}`,
+    );
+    await app.exec(
+      `const editor = document.querySelector(".rich-editor-content");
+       editor.focus();
+       document.getSelection().collapse(editor.querySelectorAll(arguments[0])[arguments[1]].querySelector("p").firstChild, 0);
+       document.execCommand("insertText", false, "EDITED ");`,
+      [items, index],
+    );
+    await click("Save");
+    const saved = () => readFileSync(join(ws, name), "utf8");
+    await app.waitFor(() => saved().includes("EDITED"), WAIT_LIMIT_MS, `${name} saved`);
+    assert.equal(saved(), text.replace(line, edited));
+  }
 });
 
 // The number of pages drawn and of blocks pushed to a new page.

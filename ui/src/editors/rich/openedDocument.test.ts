@@ -47,8 +47,8 @@ describe("a long document put in a piece at a time", () => {
   });
 });
 
-// Lists of many items and a table of many rows, first, between paragraphs and last, each going in
-// over several runs.
+// Lists of many items, a table of many rows and a quote of many paragraphs, first, between
+// paragraphs and last, each going in over several runs.
 const items = (count: number, item: (index: number) => string) => Array.from({ length: count }, (_, index) => item(index)).join("\n");
 const LONG_BLOCKS = [
   items(150, (index) => `- item ${index}${index % 40 === 0 ? "\n  - nested\n  - again" : ""}`),
@@ -57,10 +57,11 @@ const LONG_BLOCKS = [
   "Another paragraph.",
   items(100, (index) => `- [${index % 3 ? " " : "x"}] task ${index}`),
   `| name | value |\n| --- | ---: |\n${items(100, (index) => `| row ${index} | ${index * 7} |`)}`,
+  items(100, (index) => `> quoted ${index}\n>`),
 ].join("\n\n");
 
-describe("a document of long lists and tables put in a piece at a time", () => {
-  it("is the document put in whole, each list and table the opened node itself", async () => {
+describe("a document of long lists, tables and quotes put in a piece at a time", () => {
+  it("is the document put in whole, each long block the opened node itself", async () => {
     const whole = newEditor();
     showOpenedDocument(whole, read(whole, LONG_BLOCKS));
     const pieces = newEditor();
@@ -77,7 +78,7 @@ describe("a document of long lists and tables put in a piece at a time", () => {
     let updates = 0;
     pieces.on("update", () => updates++);
     await showOpenedInPieces(pieces, opened, pause, 0, true);
-    expect([...partly].sort()).toEqual(["bulletList", "orderedList", "table", "taskList"]);
+    expect([...partly].sort()).toEqual(["blockquote", "bulletList", "orderedList", "table", "taskList"]);
     expect(pieces.getJSON()).toEqual(whole.getJSON());
     expect(updates).toBe(1);
     opened.forEach((block, _offset, index) => expect(pieces.state.doc.child(index)).toBe(block));

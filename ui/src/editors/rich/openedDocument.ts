@@ -22,16 +22,17 @@ export function showOpenedDocument(editor: Editor, opened: PMNode) {
 
 const FIRST_PIECE_BLOCKS = 64;
 
-// One list or table can be most of a file (an outline, a table of data): one longer than a first
-// run goes in a run of its items or rows at a time, as blocks do.
+// One list, table or quote can be most of a file (an outline, a table of data, a quoted thread):
+// one longer than a first run goes in a run of its items, rows or blocks at a time, as blocks do.
 const isLongBlock = (block: PMNode) =>
-  (block.type.isInGroup("list") || block.type.spec.tableRole === "table") && block.childCount > FIRST_PIECE_BLOCKS;
+  (block.type.isInGroup("list") || block.type.spec.tableRole === "table" || block.type.name === "blockquote") &&
+  block.childCount > FIRST_PIECE_BLOCKS;
 
 // The same for a long document, a run of its blocks at a time with `pause` awaited between them,
 // each run sized to go in within about `sliceMs`; the engine lays each out in the pause. Building
 // the view of a long document in one go held the window for half a second. Each run replaces what
-// the engine appended after the last one (a paragraph after a closing list or table); a long list
-// or table is put in again with more of its items or rows each run, those in kept by the view. With
+// the engine appended after the last one (a paragraph after a closing list or table); a long list,
+// table or quote is put in again with more of its children each run, those in kept by the view. With
 // `updateAtEnd` the last piece tells the editor's owner of the new text, as an edit does.
 export async function showOpenedInPieces(editor: Editor, opened: PMNode, pause: () => Promise<void>, sliceMs: number, updateAtEnd = false) {
   const blocks = opened.content.content;

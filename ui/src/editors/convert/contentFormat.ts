@@ -8,6 +8,7 @@ import { parseInSlices } from "./documentInSlices";
 import { documentParser } from "./documentParser";
 import { blockToMarkdown, joinBlocks, markdownBodyParts, markdownToBody, startMarkdownConversion, type MarkdownConversion } from "./markdown";
 import { ListMarkdown } from "./listMarkdown";
+import { isList, isTable } from "./nodeKinds";
 import { TableMarkdown } from "./tableMarkdown";
 import { plainTextDocument, plainTextOf } from "./plainTextDocument";
 
@@ -139,9 +140,9 @@ export class ContentCodec {
   private blockMarkdown(block: PMNode, end = Infinity): string | null {
     const known = this.blocks.get(block);
     if (known !== undefined) return known;
-    const piece = block.type.isInGroup("list")
+    const piece = isList(block)
       ? this.lists.markdown(block, end)
-      : block.type.spec.tableRole === "table"
+      : isTable(block)
         ? this.tables.markdown(block, end)
         : blockToMarkdown(this.element(block));
     if (piece !== null) this.blocks.set(block, piece);

@@ -3,6 +3,7 @@ import { type Node as PMNode } from "@tiptap/pm/model";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { ContentCodec } from "./contentFormat";
 import { ListMarkdown } from "./listMarkdown";
+import { isList } from "./nodeKinds";
 import { destroyEditors, editorWith, element, expectConvertedInRuns, parse, random, serializedNodes, wholeBlock, wholeText } from "./longBlockTesting";
 
 afterEach(() => {
@@ -10,7 +11,7 @@ afterEach(() => {
   vi.restoreAllMocks();
 });
 
-const lists = (doc: PMNode) => doc.content.content.filter((block) => block.type.isInGroup("list"));
+const lists = (doc: PMNode) => doc.content.content.filter(isList);
 
 const li = (...blocks: string[]) => `<li>${blocks.join("")}</li>`;
 const task = (checked: boolean, ...blocks: string[]) => `<li data-type="taskItem" data-checked="${checked}">${blocks.join("")}</li>`;
@@ -89,7 +90,7 @@ describe("a long list after edits", () => {
     const serialized = serializedNodes();
     return () =>
       serialized()
-        .filter((node) => node.type.isInGroup("list") && node.childCount === 1)
+        .filter((node) => isList(node) && node.childCount === 1)
         .map((node) => node.firstChild!.textContent);
   }
 

@@ -3,6 +3,7 @@ import type { Node as PMNode } from "@tiptap/pm/model";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { ContentCodec } from "./contentFormat";
 import { destroyEditors, editorWith, element, expectConvertedInRuns, parse, random, serializedNodes, wholeBlock, wholeText } from "./longBlockTesting";
+import { isTable } from "./nodeKinds";
 import { TableMarkdown } from "./tableMarkdown";
 
 afterEach(() => {
@@ -10,7 +11,6 @@ afterEach(() => {
   vi.restoreAllMocks();
 });
 
-const isTable = (node: PMNode) => node.type.spec.tableRole === "table";
 const tables = (doc: PMNode) => doc.content.content.filter(isTable);
 
 const table = (...rows: string[]) => `<table>${rows.join("")}</table>`;

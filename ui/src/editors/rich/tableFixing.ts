@@ -2,8 +2,9 @@ import { Table } from "@tiptap/extension-table";
 import type { Node as PMNode } from "@tiptap/pm/model";
 import { Plugin } from "@tiptap/pm/state";
 import { TableMap, tableEditingKey } from "@tiptap/pm/tables";
+import { isTable } from "../convert/nodeKinds";
 
-const needsFix = (node: PMNode) => node.type.spec.tableRole === "table" && TableMap.get(node).problems !== null;
+const needsFix = (node: PMNode) => isTable(node) && TableMap.get(node).problems !== null;
 
 function anyTableNeedsFix(node: PMNode): boolean {
   let found = false;

@@ -27,6 +27,12 @@ const SAMPLES: [string, string][] = [
   ["a setext heading", "Title\n=====\n\nbody\n\n___\n\nend\n"],
   ["a task list", "- [ ] a\n\n- [x] b\n\nend\n"],
   ["a raw block", "<div>\n\nx\n\n</div>\n\nafter\n"],
+  // Fences the chunker takes for other than the converter's: a cut it makes inside one is undone.
+  ["a fence after a line that does not open one", "```a`b\n\n```\ncode\n\npara\n```\n\nafter\n"],
+  ["a fence after one closed in a list item", "- x\n\n  ```\n  code\n\npara\n  ```\n  inside\n\nnot para\n  ```\n\nend\n"],
+  ["a fence closed by marks of both kinds", "```\ncode\n```~\n\npara\n```\n\nx\n"],
+  ["a fence not closed by marks and a tab", "```\ncode\n```\t\n\npara\n```\n\nx\n"],
+  ["a fence after fence marks in raw markup", "<div>\n```\n</div>\n\npara\n```\n\nin code\n```\n\nend\n"],
 ];
 
 // Lists in the shapes a long one can take, each cut somewhere when converted in small chunks.

@@ -1,6 +1,6 @@
 import { Marked, type Token, type Tokens } from "marked";
 import { converterDocument, type NodeJson } from "./converterDocument";
-import { markdownChunks } from "./markdownChunks";
+import { markdownChunks, type Chunk } from "./markdownChunks";
 import { compiledMaskLexer } from "./markdownLexer";
 
 // Markdown to the converter's HTML, unsanitised. Nothing here touches a document, so it runs on
@@ -96,15 +96,45 @@ function writtenRun(parts: Part[]): string {
     .join("");
 }
 
+const FENCE_MARK = /^ {0,3}(`{3,}|~{3,})/;
+
+// Whether a text's last block is a fenced code block that the text ends before closing: the
+// converter closes a fence with a line of its marks and more of either, then spaces only.
+function endsInOpenFence(tokens: Token[]): boolean {
+  const last = tokens[tokens.length - 1];
+  if (last?.type !== "code" || (last as Tokens.Code).codeBlockStyle === "indented") return false;
+  const lines = last.raw.replace(/\n$/, "").split("\n");
+  const mark = FENCE_MARK.exec(lines[0])?.[1] ?? "";
+  return lines.length < 2 || !new RegExp(`^ {0,3}${mark}[~\`]* *$`).test(lines[lines.length - 1]);
+}
+
+// The chunks with their tokens. The chunker follows fences more loosely than the converter, so
+// a cut can land inside a fenced code block (after a line such as "```a`b", or one in raw
+// markup); the chunk before it then ends in that block still open, and is read again joined to
+// the next.
+type ReadChunk = Chunk & { tokens: Token[] };
+
+function* readChunks(markdown: string, size?: number): Generator<ReadChunk> {
+  let held: ReadChunk | null = null;
+  for (const chunk of markdownChunks(markdown, size)) {
+    const text: string = held ? `${held.text}\n${chunk.text}` : chunk.text;
+    const read: ReadChunk = { text, continuesList: held?.continuesList ?? chunk.continuesList, tokens: tokensOf(text) };
+    held = null;
+    if (endsInOpenFence(read.tokens)) held = read;
+    else yield read;
+  }
+  if (held) yield held;
+}
+
 // The text's HTML in runs of whole blocks: one for each chunk, or for chunks that make one list
 // (`markdownChunks`), written as the whole text's. A run is held until the next chunk shows
 // that it does not go on.
 export function* htmlRuns(markdown: string, size?: number): Generator<string> {
   const parts: Part[] = [];
   let before = "";
-  for (const { text, continuesList } of markdownChunks(markdown, size)) {
+  for (const { text, continuesList, tokens } of readChunks(markdown, size)) {
     if (!continuesList && parts.length > 0) yield writtenRun(parts.splice(0));
-    parts.push({ tokens: tokensOf(text), afterBlank: continuesList && ENDS_BLANK.test(before) });
+    parts.push({ tokens, afterBlank: continuesList && ENDS_BLANK.test(before) });
     before = text;
   }
   if (parts.length > 0) yield writtenRun(parts);

@@ -113,9 +113,11 @@ The sample's end.
 // Long enough to be opened in slices.
 const REPEATS = 60;
 // Files that are one long block, written as the editor writes them: a list, cut into pieces to be
-// converted and put in a run of items at a time, and a table, put in a run of rows at a time.
+// converted and put in a run of items at a time, a table, put in a run of rows at a time, and a
+// quote, put in a run of its paragraphs at a time.
 const LONG_LIST = Array.from({ length: 2000 }, (_, i) => `-   item ${i}: the quick _brown_ fox`).join("\n");
 const LONG_TABLE = `| name | value |\n| --- | --: |\n${Array.from({ length: 1500 }, (_, i) => `| row ${i} | ${i * 7} |`).join("\n")}`;
+const LONG_QUOTE = Array.from({ length: 2000 }, (_, i) => `> line ${i}: the quick _brown_ fox`).join("\n> \n");
 
 const editorJson = () => app.exec(`return document.querySelector(".rich-editor-content").editor.getJSON().content`);
 
@@ -129,6 +131,7 @@ before(async () => {
     "pages.md": longMarkdown(1200, "A paragraph of a long document laid out in pages, numbered"),
     "list.md": LONG_LIST,
     "table.md": LONG_TABLE,
+    "quote.md": LONG_QUOTE,
   });
   app = await startIn(ws);
 });
@@ -244,24 +247,26 @@ test("a long file reads as the same document as its parts read alone", async () 
   assert.deepEqual(whole, [...proses, ...mixed, ...proses, whole.at(-1)]);
 });
 
-test("a file that is one long list or table saves as it was but for what was typed in it", async () => {
+test("a file that is one long list, table or quote saves as it was but for what was typed in it", async () => {
+  // Each file's paragraphs to type in: an item's, a row's first cell's, the quote's.
   const cases = [
-    ["list.md", LONG_LIST, "ul > li", 1000, "-   item 1000:", "-   EDITED item 1000:"],
-    ["table.md", LONG_TABLE, "tr", 1000, "| row 999 |", "| EDITED row 999 |"],
+    ["list.md", LONG_LIST, "ul > li > p", 1000, "-   item 1000:", "-   EDITED item 1000:"],
+    ["table.md", LONG_TABLE, "tr > :first-child > p", 1000, "| row 999 |", "| EDITED row 999 |"],
+    ["quote.md", LONG_QUOTE, "blockquote > p", 1000, "> line 1000:", "> EDITED line 1000:"],
   ];
-  for (const [name, text, items, index, line, edited] of cases) {
+  for (const [name, text, paragraphs, index, line, edited] of cases) {
     await openFile(app, name);
     await app.waitFor(
-      () => app.exec(`return document.querySelector(".rich-editor-content:not([aria-busy])")?.querySelectorAll(arguments[0]).length`, [items]),
+      () => app.exec(`return document.querySelector(".rich-editor-content:not([aria-busy])")?.querySelectorAll(arguments[0]).length`, [paragraphs]),
       WAIT_LIMIT_MS,
       `all of ${name}`,
     );
     await app.exec(
       `const editor = document.querySelector(".rich-editor-content");
        editor.focus();
-       document.getSelection().collapse(editor.querySelectorAll(arguments[0])[arguments[1]].querySelector("p").firstChild, 0);
+       document.getSelection().collapse(editor.querySelectorAll(arguments[0])[arguments[1]].firstChild, 0);
        document.execCommand("insertText", false, "EDITED ");`,
-      [items, index],
+      [paragraphs, index],
     );
     await click("Save");
     const saved = () => readFileSync(join(ws, name), "utf8");

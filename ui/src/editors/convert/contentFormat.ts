@@ -8,7 +8,8 @@ import { parseInSlices } from "./documentInSlices";
 import { documentParser } from "./documentParser";
 import { blockToMarkdown, joinBlocks, markdownBodyParts, markdownToBody, startMarkdownConversion, type MarkdownConversion } from "./markdown";
 import { ListMarkdown } from "./listMarkdown";
-import { isList, isTable } from "./nodeKinds";
+import { isList, isQuote, isTable } from "./nodeKinds";
+import { QuoteMarkdown } from "./quoteMarkdown";
 import { TableMarkdown } from "./tableMarkdown";
 import { plainTextDocument, plainTextOf } from "./plainTextDocument";
 
@@ -55,9 +56,11 @@ export class ContentCodec {
   // Each top-level block's Markdown: an edit leaves the blocks it did not touch the same nodes,
   // so writing a long document out converts only what changed.
   private blocks = new WeakMap<PMNode, string>();
-  // A list or a table is one block however long: its items or rows are converted one by one.
+  // A list, a table or a quote is one block however long: its items, rows or blocks are
+  // converted one by one.
   private lists = new ListMarkdown((node) => this.element(node));
   private tables = new TableMarkdown((node) => this.element(node));
+  private quotes = new QuoteMarkdown((node) => this.element(node));
   private inert: Document | null = null;
   // The text of a document the editor cannot show whole: it is written back as it was read.
   private heldText: string | null = null;
@@ -135,16 +138,13 @@ export class ContentCodec {
     return joinBlocks(pieces);
   }
 
-  // A block's Markdown; null when the time `end` passed before a list's items or a table's rows
-  // were all converted.
+  // A block's Markdown; null when the time `end` passed before a list's items, a table's rows or
+  // a quote's blocks were all converted.
   private blockMarkdown(block: PMNode, end = Infinity): string | null {
     const known = this.blocks.get(block);
     if (known !== undefined) return known;
-    const piece = isList(block)
-      ? this.lists.markdown(block, end)
-      : isTable(block)
-        ? this.tables.markdown(block, end)
-        : blockToMarkdown(this.element(block));
+    const writer = isList(block) ? this.lists : isTable(block) ? this.tables : isQuote(block) ? this.quotes : null;
+    const piece = writer ? writer.markdown(block, end) : blockToMarkdown(this.element(block));
     if (piece !== null) this.blocks.set(block, piece);
     return piece;
   }
@@ -156,7 +156,8 @@ export class ContentCodec {
   }
 
   // Converts blocks of a Markdown document ahead of its first write, for about `budgetMs`, a
-  // long list's items or table's rows in more than one call; true once every block is converted.
+  // long list's items, table's rows or quote's blocks in more than one call; true once every block
+  // is converted.
   prepare(doc: PMNode, budgetMs: number): boolean {
     if (this.format !== "markdown") return true;
     const end = performance.now() + budgetMs;

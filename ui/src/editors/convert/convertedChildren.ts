@@ -5,8 +5,8 @@ import type { Node as PMNode } from "@tiptap/pm/model";
 const CHILDREN_A_RUN = 16;
 
 // What the children of a block that is long however it is written (a list's items, a table's
-// rows) were converted to, each kept by its node: an edit leaves the children it did not touch the
-// same nodes, so only those it changed are converted again, a run at a time.
+// rows, a quote's blocks) were converted to, each kept by its node: an edit leaves the children it
+// did not touch the same nodes, so only those it changed are converted again, a run at a time.
 export class ConvertedChildren<Form> {
   private known = new WeakMap<PMNode, Form>();
   // The block whose converting ran out of time, with its children's forms so far, to go on with.

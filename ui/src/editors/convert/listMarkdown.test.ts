@@ -4,7 +4,7 @@ import { afterEach, describe, expect, it, vi } from "vitest";
 import { ContentCodec } from "./contentFormat";
 import { ListMarkdown } from "./listMarkdown";
 import { isList } from "./nodeKinds";
-import { destroyEditors, editorWith, element, expectConvertedInRuns, parse, random, serializedNodes, wholeBlock, wholeText } from "./longBlockTesting";
+import { convertedByEdit, destroyEditors, editorWith, element, expectConvertedInRuns, parse, random, serializedNodes, wholeBlock, wholeText } from "./longBlockTesting";
 
 afterEach(() => {
   destroyEditors();
@@ -133,14 +133,7 @@ describe("a long list after edits", () => {
       ["task 7"],
     ],
   ])("%s converts only the items it changed", (_name, html, edit, changed) => {
-    const editor = editorWith(html);
-    const codec = new ContentCodec("markdown");
-    codec.write(editor.state.doc);
-    const converted = convertedItems();
-    edit(editor);
-    const text = codec.write(editor.state.doc);
-    expect(converted()).toEqual(changed);
-    expect(text).toBe(wholeText(editor.state.doc));
+    expect(convertedByEdit(editorWith(html), edit, convertedItems())).toEqual(changed);
   });
 
   it("is converted a run of items at a time when time is short, and an edit between runs is not lost", () => {

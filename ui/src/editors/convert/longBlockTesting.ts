@@ -1,11 +1,13 @@
 import { Editor, getSchema } from "@tiptap/core";
 import { DOMParser as DocumentParser, DOMSerializer, type Node as PMNode } from "@tiptap/pm/model";
 import { expect, vi } from "vitest";
+import { ContentCodec } from "./contentFormat";
 import { blockToMarkdown, joinBlocks } from "./markdown";
 import { NOTE_PLACEHOLDER, richExtensions } from "../rich/richExtensions";
 
-// What the tests of writing a long block's children one by one (a list's items, a table's rows)
-// measure them against: each block converted whole, as the writer did before it split them.
+// What the tests of writing a long block's children one by one (a list's items, a table's rows,
+// a quote's blocks) measure them against: each block converted whole, as the writer did before it
+// split them.
 
 const editors: Editor[] = [];
 
@@ -53,6 +55,35 @@ export function serializedNodes() {
     serialize.mockClear();
     return nodes;
   };
+}
+
+// Writes the first block that `isKind` in a document of `html` between two paragraphs with
+// `writer`: the text is as converting the block whole gives it, and the block itself is converted
+// (the shape cannot be split) only where `whole`.
+export function expectWrittenAsWhole(html: string, isKind: (node: PMNode) => boolean, writer: { markdown(block: PMNode): string | null }, whole: boolean) {
+  const doc = parse(`<p>before</p>${html}<p>after</p>`);
+  const found = doc.content.content.find(isKind);
+  if (found === undefined) throw new Error("no such block at the top");
+  const serialized = serializedNodes();
+  const text = writer.markdown(found);
+  expect(serialized().includes(found), "converted whole").toBe(whole);
+  expect(text).toBe(wholeBlock(found));
+  expect(new ContentCodec("markdown").write(doc)).toBe(wholeText(doc));
+}
+
+// What writing the editor's document out again after `edit` converted, as `converted` tells (it
+// gives what was converted since it was last called). The text is changed, and as converting each
+// block whole gives it.
+export function convertedByEdit(editor: Editor, edit: (editor: Editor) => void, converted: () => unknown[]) {
+  const codec = new ContentCodec("markdown");
+  const before = codec.write(editor.state.doc);
+  converted();
+  edit(editor);
+  const text = codec.write(editor.state.doc);
+  const changed = converted();
+  expect(text).not.toBe(before);
+  expect(text).toBe(wholeText(editor.state.doc));
+  return changed;
 }
 
 // Converts the editor's first block with `markdown` a run at a time, as when time is short, with

@@ -224,9 +224,9 @@ export const blockToMarkdown = (block: Node, section?: RowSection): string =>
 
 // The Markdown of `count` blocks, each as `blockToMarkdown` gives it, from one run of the
 // converter, which costs far less than a run for each. Only for blocks the converter writes on
-// lines of their own (list items, table rows): nothing of one reaches the next. `element` makes a
-// block's element anew, as converting changes it: blocks one of which holds the mark in its own
-// text are converted again one by one.
+// lines of their own (list items, table rows, a quote's blocks): nothing of one reaches the next.
+// `element` makes a block's element anew, as converting changes it: blocks one of which holds the
+// mark in its own text are converted again one by one.
 export function blocksToMarkdown(count: number, element: (at: number) => Node, section?: RowSection): string[] {
   if (count === 0) return [];
   const pieces = markedMarkdown(Array.from({ length: count }, (_, at) => element(at)), section).split(EDGE_MARK).slice(1, -1);

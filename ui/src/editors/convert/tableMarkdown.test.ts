@@ -2,7 +2,7 @@ import type { Editor } from "@tiptap/core";
 import type { Node as PMNode } from "@tiptap/pm/model";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { ContentCodec } from "./contentFormat";
-import { destroyEditors, editorWith, element, expectConvertedInRuns, parse, random, serializedNodes, wholeBlock, wholeText } from "./longBlockTesting";
+import { convertedByEdit, destroyEditors, editorWith, element, expectConvertedInRuns, expectWrittenAsWhole, parse, random, serializedNodes, wholeBlock, wholeText } from "./longBlockTesting";
 import { isTable } from "./nodeKinds";
 import { TableMarkdown } from "./tableMarkdown";
 
@@ -54,14 +54,7 @@ describe("a table written row by row", () => {
     ["a heading row with a body cell in it: kept as HTML", table(tr(th("a"), td("b")), tr(td("c"), td("d"))), true],
     ["a row without cells", table(tr(th("a")), tr(), tr(td("b"))), true],
   ])("%s: as converting the table whole", (_name, html, whole) => {
-    const doc = parse(`<p>before</p>${html}<p>after</p>`);
-    const [found] = tables(doc);
-    expect(found, "a table at the top").toBeDefined();
-    const serialized = serializedNodes();
-    const text = new TableMarkdown(element).markdown(found);
-    expect(serialized().includes(found), "converted whole").toBe(whole);
-    expect(text).toBe(wholeBlock(found));
-    expect(new ContentCodec("markdown").write(doc)).toBe(wholeText(doc));
+    expectWrittenAsWhole(html, isTable, new TableMarkdown(element), whole);
   });
 
   it("in a list item or a quote is left to its block", () => {
@@ -133,15 +126,7 @@ describe("a long table after edits", () => {
     ["the heading row removed: the next is the heading row now", (editor: Editor) => editor.chain().setTextSelection(cellAt(editor.state.doc, 0, 0)).deleteRow().run(), ["row 0"]],
     ["the heading row made body cells: the table is kept as HTML", (editor: Editor) => editor.chain().setTextSelection(cellAt(editor.state.doc, 0, 0)).toggleHeaderRow().run(), ["(whole)"]],
   ])("%s converts only the rows it changed", (_name, edit, changed) => {
-    const editor = editorWith(html);
-    const codec = new ContentCodec("markdown");
-    const before = codec.write(editor.state.doc);
-    const converted = convertedRows();
-    edit(editor);
-    const text = codec.write(editor.state.doc);
-    expect(converted()).toEqual(changed);
-    expect(text).not.toBe(before);
-    expect(text).toBe(wholeText(editor.state.doc));
+    expect(convertedByEdit(editorWith(html), edit, convertedRows())).toEqual(changed);
   });
 
   it("is converted a run of rows at a time when time is short, and an edit between runs is not lost", () => {

@@ -2,7 +2,7 @@ import type { Editor } from "@tiptap/core";
 import { Fragment, type Node as PMNode } from "@tiptap/pm/model";
 import { Selection, type Transaction } from "@tiptap/pm/state";
 import { nextSliceSize } from "../../support/sliceSize";
-import { isList, isTable } from "../convert/nodeKinds";
+import { isList, isQuote, isTable } from "../convert/nodeKinds";
 import { markOpened } from "./openingGuard";
 import { withoutScrollKeeping } from "./scrollKeeping";
 
@@ -26,7 +26,7 @@ const FIRST_PIECE_BLOCKS = 64;
 // One list, table or quote can be most of a file (an outline, a table of data, a quoted thread):
 // one longer than a first run goes in a run of its items, rows or blocks at a time, as blocks do.
 const isLongBlock = (block: PMNode) =>
-  (isList(block) || isTable(block) || block.type.name === "blockquote") && block.childCount > FIRST_PIECE_BLOCKS;
+  (isList(block) || isTable(block) || isQuote(block)) && block.childCount > FIRST_PIECE_BLOCKS;
 
 // The same for a long document, a run of its blocks at a time with `pause` awaited between them,
 // each run sized to go in within about `sliceMs`; the engine lays each out in the pause. Building

@@ -26,9 +26,8 @@ export interface Chunk {
 // blank certainly started, where both parts read as in the whole text.
 //
 // A line that starts an item with text, at the margin: its kind, the bullet or the ordered
-// list's delimiter (an item of another kind starts another list). Not a task item: a list of them
-// only is a task list, which its parts need not be.
-const ITEM = /^(?:([-+*])|\d{1,9}([.)])) +(?!\[[ xX]\](?:\s|$))\S/;
+// list's delimiter (an item of another kind starts another list).
+const ITEM = /^(?:([-+*])|\d{1,9}([.)])) +\S/;
 const THEMATIC_BREAK = /^(?:(?:-[ \t]*){3,}|(?:_[ \t]*){3,}|(?:\*[ \t]*){3,})\s*$/;
 // Items that start a list even right after a paragraph line ("2." runs on as its text).
 const INTERRUPTS = /^(?:[-+*]|1[.)]) /;

@@ -112,12 +112,13 @@ The sample's end.
 `;
 // Long enough to be opened in slices.
 const REPEATS = 60;
-// Files that are one long block, written as the editor writes them: a list, cut into pieces to be
-// converted and put in a run of items at a time, a table, put in a run of rows at a time, and a
-// quote, put in a run of its paragraphs at a time.
+// Files that are one long block, written as the editor writes them: a list and a task list, cut
+// into pieces to be converted and put in a run of items at a time, a table, put in a run of rows
+// at a time, and a quote, put in a run of its paragraphs at a time.
 const LONG_LIST = Array.from({ length: 2000 }, (_, i) => `-   item ${i}: the quick _brown_ fox`).join("\n");
 const LONG_TABLE = `| name | value |\n| --- | --: |\n${Array.from({ length: 1500 }, (_, i) => `| row ${i} | ${i * 7} |`).join("\n")}`;
 const LONG_QUOTE = Array.from({ length: 2000 }, (_, i) => `> line ${i}: the quick _brown_ fox`).join("\n> \n");
+const LONG_TASKS = Array.from({ length: 2000 }, (_, i) => `-   [${i % 3 ? " " : "x"}] task ${i}: the quick _brown_ fox`).join("\n");
 
 const editorJson = () => app.exec(`return document.querySelector(".rich-editor-content").editor.getJSON().content`);
 
@@ -132,6 +133,7 @@ before(async () => {
     "list.md": LONG_LIST,
     "table.md": LONG_TABLE,
     "quote.md": LONG_QUOTE,
+    "tasks.md": LONG_TASKS,
   });
   app = await startIn(ws);
 });
@@ -247,10 +249,11 @@ test("a long file reads as the same document as its parts read alone", async () 
   assert.deepEqual(whole, [...proses, ...mixed, ...proses, whole.at(-1)]);
 });
 
-test("a file that is one long list, table or quote saves as it was but for what was typed in it", async () => {
-  // Each file's paragraphs to type in: an item's, a row's first cell's, the quote's.
+test("a file that is one long list, task list, table or quote saves as it was but for what was typed in it", async () => {
+  // Each file's paragraphs to type in: an item's, a task's, a row's first cell's, the quote's.
   const cases = [
     ["list.md", LONG_LIST, "ul > li > p", 1000, "-   item 1000:", "-   EDITED item 1000:"],
+    ["tasks.md", LONG_TASKS, "ul > li > div > p", 1000, "-   [ ] task 1000:", "-   [ ] EDITED task 1000:"],
     ["table.md", LONG_TABLE, "tr > :first-child > p", 1000, "| row 999 |", "| EDITED row 999 |"],
     ["quote.md", LONG_QUOTE, "blockquote > p", 1000, "> line 1000:", "> EDITED line 1000:"],
   ];

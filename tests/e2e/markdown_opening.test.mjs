@@ -6,9 +6,9 @@ import { connectApi } from "./apiClient.mjs";
 import { WAIT_LIMIT_MS } from "./harness.mjs";
 import { clickButton, closeAndRemove, folderWith, longMarkdown, openFile, startIn, withWorkspaceStore } from "./workspacePage.mjs";
 
-// A long Markdown file is converted in slices while the window stays live; until the whole
-// document is in, its tab must not be edited, marked changed or written, and a tab closed or left
-// meanwhile must not receive the late result.
+// A long Markdown file is converted in slices while the window stays live, and any long file goes
+// in a piece at a time; until the whole document is in, its tab must not be edited, marked changed
+// or written, and a tab closed or left meanwhile must not receive the late result.
 
 let app;
 let ws;
@@ -120,6 +120,12 @@ const LONG_TABLE = `| name | value |\n| --- | --: |\n${Array.from({ length: 1500
 const LONG_QUOTE = Array.from({ length: 2000 }, (_, i) => `> line ${i}: the quick _brown_ fox`).join("\n> \n");
 const LONG_TASKS = Array.from({ length: 2000 }, (_, i) => `-   [${i % 3 ? " " : "x"}] task ${i}: the quick _brown_ fox`).join("\n");
 
+// A long plain text, and a long document of the editor's own kept as JSON, go in a piece at a time
+// as a long Markdown file does.
+const PLAIN = Array.from({ length: 3000 }, (_, i) => `Paragraph ${i}: the quick\nbrown fox.`).join("\n\n");
+const OWN_TEXTS = Array.from({ length: 3000 }, (_, i) => `Paragraph ${i}: the quick brown fox.`);
+const OWN = JSON.stringify({ type: "doc", content: OWN_TEXTS.map((text) => ({ type: "paragraph", content: [{ type: "text", text }] })) });
+
 const editorJson = () => app.exec(`return document.querySelector(".rich-editor-content").editor.getJSON().content`);
 
 before(async () => {
@@ -134,6 +140,8 @@ before(async () => {
     "table.md": LONG_TABLE,
     "quote.md": LONG_QUOTE,
     "tasks.md": LONG_TASKS,
+    "plain.txt": PLAIN,
+    "own.txt": OWN,
   });
   app = await startIn(ws);
 });
@@ -275,6 +283,25 @@ test("a file that is one long list, task list, table or quote saves as it was bu
     const saved = () => readFileSync(join(ws, name), "utf8");
     await app.waitFor(() => saved().includes("EDITED"), WAIT_LIMIT_MS, `${name} saved`);
     assert.equal(saved(), text.replace(line, edited));
+  }
+});
+
+test("typing in a long plain text or document file while it goes in changes nothing; it then saves as it was but for what was typed in it", async () => {
+  const texts = (saved) => JSON.parse(saved).content.map((block) => block.content.map((text) => text.text).join(""));
+  const cases = [
+    ["plain.txt", (saved) => assert.equal(saved, PLAIN.replace("Paragraph 1000:", "EDITED Paragraph 1000:"))],
+    ["own.txt", (saved) => assert.deepEqual(texts(saved), OWN_TEXTS.with(1000, `EDITED ${OWN_TEXTS[1000]}`))],
+  ];
+  for (const [name, check] of cases) {
+    const before = stamp(name);
+    assert.deepEqual(await typedWhileGoingIn(name), ["true", false, "Paragraph 0:"]);
+    await app.waitFor(async () => (await lastShown()).startsWith("Paragraph 2999:") && (await app.exec(`return document.querySelector(".rich-editor-content:not([aria-busy])") !== null`)), WAIT_LIMIT_MS, `all of ${name}`);
+    assert.equal(stamp(name), before);
+    await typeInParagraph(1000, "EDITED ");
+    await click("Save");
+    const saved = () => readFileSync(join(ws, name), "utf8");
+    await app.waitFor(() => saved().includes("EDITED"), WAIT_LIMIT_MS, `${name} saved`);
+    check(saved());
   }
 });
 

@@ -9,27 +9,29 @@ import { showOpenedDocument, showOpenedInPieces } from "./openedDocument";
 import { guardOpening } from "./openingGuard";
 import { withoutScrollKeeping } from "./scrollKeeping";
 
-// Converting a long Markdown text takes seconds: above this size it runs in slices of at most
-// about SLICE_MS, and the window draws and answers between them.
+// Converting a long Markdown text takes seconds, and showing any long document whole held the
+// window for as long: above this size a text is converted and shown in slices of at most about
+// SLICE_MS, and the window draws and answers between them.
 export const SLICED_ABOVE = 32 * 1024;
 const SLICE_MS = 40;
 
-const sliced = (codec: ContentCodec, text: string) => codec.format === "markdown" && text.length > SLICED_ABOVE;
+const sliced = (text: string) => text.length > SLICED_ABOVE;
 
 // A long Markdown text starts converting (off the page's thread where it can) while its editor
 // is still being made.
 export function beginOpening(codec: ContentCodec, text: string): ContentCodec {
-  if (sliced(codec, text)) codec.beginReading(text, SLICE_MS);
+  if (sliced(text)) codec.beginReading(text, SLICE_MS);
   return codec;
 }
 
-// Puts a file's text into the editor and calls `shown` once it is in. A long Markdown text goes
-// in once converted, a piece at a time; until it is all in the editor takes no edit and is marked
-// busy, so nothing can edit, mark changed or write out a document half in. Answers a cancel: a
-// cancelled opening, or one whose editor has gone, stops and leaves the editor as it is.
+// Puts a file's text into the editor and calls `shown` once it is in. A long text goes in once
+// read (a Markdown text once converted), a piece at a time; until it is all in the editor takes
+// no edit and is marked busy, so nothing can edit, mark changed or write out a document half in.
+// Answers a cancel: a cancelled opening, or one whose editor has gone, stops and leaves the editor
+// as it is.
 export function openDocument(editor: Editor, codec: ContentCodec, text: string, path: string, shown: (text: string) => void): () => void {
   const { schema, options: { parseOptions } } = editor;
-  if (!sliced(codec, text)) {
+  if (!sliced(text)) {
     const doc = codec.read(text, schema, parseOptions);
     // Made editable (or held) while the old document is still in: the view's update for it
     // measures the page, which with the new one in would lay it all out inside this task.

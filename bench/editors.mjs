@@ -393,14 +393,15 @@ async function newParagraphTimes(app, openTimed) {
   console.log(`Enter near the top of the ${Math.round(BIG_BYTES / 1024)} KiB Markdown document: ${watchedFigures(times.enter)}; its undo: ${watchedFigures(times.undo)}`);
 }
 
-// Files that are one long block: a list, a table and a quote. Each opened, to the frame that shows
-// its last paragraph; then Enter at the start of its tenth item, in its tenth row's first cell or
-// at the start of its tenth paragraph, to the frame that shows the new paragraph, and its undo,
-// each RUNS times, with the longest gap in the seconds after, as the text is written out.
+// Files that are one long block: a list, a task list, a table and a quote. Each opened, to the
+// frame that shows its last paragraph; then Enter at the start of its tenth item, in its tenth
+// row's first cell or at the start of its tenth paragraph, to the frame that shows the new
+// paragraph, and its undo, each RUNS times, with the longest gap in the seconds after, as the text
+// is written out.
 async function longBlockTimes(app) {
   const editor = `document.querySelector(".rich-editor-content")`;
   const paragraphs = `${editor}.firstElementChild.getElementsByTagName("p").length`;
-  for (const [name, what, depth] of [["list.md", "list", 2], ["table.md", "table", 3], ["quote.md", "quote", 1]]) {
+  for (const [name, what, depth] of [["list.md", "list", 2], ["tasks.md", "task list", 2], ["table.md", "table", 3], ["quote.md", "quote", 1]]) {
     const opens = [];
     const times = { enter: [], undo: [] };
     for (let run = 0; run < RUNS; run++) {
@@ -473,6 +474,7 @@ writeFileSync(join(ws, "small.md"), "small\n");
 const LONG_BLOCK_BYTES = Number(process.env.LONG_BLOCK_BYTES ?? 256 << 10);
 writeFileSync(join(ws, "list.md"), oneBlock(LONG_BLOCK_BYTES, (i) => `- item ${i}: the quick brown fox jumps over the lazy dog\n`));
 writeFileSync(join(ws, "table.md"), oneBlock(LONG_BLOCK_BYTES, (i) => (i === 0 ? "| name | value | note |\n| --- | ---: | --- |\n" : `| row ${i} | ${i * 7} | the quick brown fox |\n`)));
+writeFileSync(join(ws, "tasks.md"), oneBlock(LONG_BLOCK_BYTES, (i) => `- [${i % 3 ? " " : "x"}] task ${i}: the quick brown fox jumps over the lazy dog\n`));
 writeFileSync(join(ws, "quote.md"), oneBlock(LONG_BLOCK_BYTES, (i) => `> line ${i}: the quick brown fox jumps over the lazy dog\n>\n`));
 writeFileSync(join(ws, "pages20.md"), pagesOfText(440));
 // As many pages as the plain documents (198 and 20 of them), the blocks in the room of 710 and 75 lines.

@@ -4,8 +4,9 @@ import { markdownChunks } from "./markdownChunks";
 import { chunkHtml, htmlRuns } from "./markdownHtml";
 
 const html = (markdown: string) => marked.parse(markdown, { gfm: true, breaks: true, async: false }) as string;
-// Line feeds between blocks may differ at a cut; the editor reads no text there.
-const blocks = (text: string) => text.replace(/>\s+</g, "><").trim();
+// Line feeds between blocks may differ at a cut; the editor reads no text there. The text of raw
+// markup runs on to the next block.
+const blocks = (text: string) => text.replace(/>\s+</g, "><").replace(/\s+(?=<(?:p|h\d|ul|ol|pre|blockquote|hr|table)\b)/g, "").trim();
 
 // Converted at every cut the chunker finds in pieces of `sizes`, and whole.
 function expectConvertedAsWhole(markdown: string, sizes = [1]) {
@@ -33,6 +34,8 @@ const SAMPLES: [string, string][] = [
   ["a fence closed by marks of both kinds", "```\ncode\n```~\n\npara\n```\n\nx\n"],
   ["a fence not closed by marks and a tab", "```\ncode\n```\t\n\npara\n```\n\nx\n"],
   ["a fence after fence marks in raw markup", "<div>\n```\n</div>\n\npara\n```\n\nin code\n```\n\nend\n"],
+  // A paragraph runs on over a line of tabs or other white space, and a last line of spaces.
+  ["lines of white space", "para\n\t\nmore\n\u00a0\nmore\n \t \nmore\n  \nnext\n\nafter\n"],
 ];
 
 // Lists in the shapes a long one can take, each cut somewhere when converted in small chunks.
@@ -53,6 +56,20 @@ const LISTS: [string, string][] = [
   ["items holding other blocks", "- ```\n- > q\n- # h\n- <b>x</b>\n- c\n"],
   ["items after raw markup", "<div>\n- a\n- b\n\n- c\n- d\n"],
   ["items after a fence", "```\n- a\n- b\n```\n- c\n- d\n"],
+  // Cut only after items that hold more lines.
+  ["an outline", "- one\n  - a\n  - b\n    1. deep\n- two\n  - c\n"],
+  ["an ordered outline", "1. one\n   - a\n2. two\n   1) b\n"],
+  ["an outline of wide numbers", "9. one\n   - a\n10. two\n    - b\n"],
+  ["a loose outline", "- one\n  - a\n\n- two\n  - b\n  \n"],
+  ["an outline loose within its items", "- one\n\n  - a\n- two\n  - b\n\n  - c\n"],
+  ["items running on", "- a\n  more of a\n- b\nlazy b\n"],
+  ["items running on after a break", "- a  \n  b\\\n  c\n- d\ne  \nf\n"],
+  ["items running on in a quote or a heading", "- > a\nlazy a\n- b\n  ===\n"],
+  ["items holding code", "- a\n\n      code\n- b\n      more\n"],
+  ["items holding fences and raw markup deep in", "10. a\n    ```\n    code\n11. b\n    <div>\n\n    x\n"],
+  ["items holding code after five spaces", "-     code\n      more\n-     code\n\n"],
+  ["items indented with tabs", "- a\n\tmore\n- b\n\t- c\n"],
+  ["items in lines ended by carriage returns", "- a\r\n  more\r\n\r\n- b\r\n  - c\r\n"],
 ];
 
 describe("markdownChunks", () => {
@@ -64,18 +81,27 @@ describe("markdownChunks", () => {
     expect(chunksOf(sample.repeat(5)).some((chunk) => chunk.continuesList)).toBe(true);
   });
 
-  // Texts pieced together at random from lists and what can stand beside them, the same every run.
+  // Texts pieced together at random from lists, lines that their items may hold, and what can stand
+  // beside them, the same every run.
   it("converts any list text exactly as the whole text", () => {
-    const LINES = [
-      ...["- a", "- b **c**", "* d", "+ e", "1. f", "2. g", "10. h", "1) i", "3) j", "- [ ] k", "- [x] l", "1. [ ] m", "- n  ", "- o\\"],
-      ...["", "", "", "  more", "lazy", "  - nested", "    1. deep", "para", "# h", "> q", "> - q", "- - -", "* * *", "***", "---", "===", "-", "1."],
+    const ITEMS = ["- a", "- b **c**", "* d", "+ e", "1. f", "2. g", "10. h", "1) i", "3) j", "- [ ] k", "- [x] l", "1. [ ] m", "- n  ", "- o\\", "-     p", "- # q"];
+    const IN_ITEMS = [
+      ...["", "", "  more", "   more", "    more", "lazy", "  - nested", "    1. deep", "   - less", " 2. less", "\tmore", "      code", "  > q", "  ==="],
+      ...["  ", "      ", "\t", "\u00a0", "  more  ", "  more\\", "ab```", "#tag", "  <b>x</b>", "    <div>", "    ```", "  ~~~"],
+    ];
+    const OTHERS = [
+      ...["", "", "", "para", "# h", "> q", "> - q", "- - -", "* * *", "***", "---", "===", "-", "1."],
       ...["```", "~~~", "  ```", "```js", "```a`b", "````", "```\t", "<div>", "</div>", "<span>x</span>", "| a | b |", "| --- | --- |", "    code", "- ```", "-\tp", "1. &copy;", "- ![i](https://x.y/i.png)"],
     ];
+    const LINES = [...ITEMS, ...IN_ITEMS, ...OTHERS];
+    // A multiplier that keeps the product exact: a larger one loses bits and repeats within some
+    // hundred texts.
     let seed = 11;
-    const random = (n: number) => ((seed = (seed * 1103515245 + 12345) % 2147483648), seed % n);
+    const random = (n: number) => ((seed = (seed * 48271) % 2147483647), seed % n);
+    const pick = (lines: string[]) => lines[random(lines.length)];
     for (let round = 0; round < 300; round++) {
-      const lines = Array.from({ length: 10 + random(40) }, () => LINES[random(3) === 0 ? random(LINES.length) : random(14)]);
-      expectConvertedAsWhole(lines.join("\n"));
+      const lines = Array.from({ length: 10 + random(40) }, () => pick([LINES, ITEMS, IN_ITEMS][random(3)]));
+      expectConvertedAsWhole(lines.join(random(4) === 0 ? "\r\n" : "\n"));
     }
   });
 
@@ -89,7 +115,22 @@ describe("markdownChunks", () => {
   });
 
   it.each([
-    ["nested items", "- a\n  - b\n  - c\n  - d\n"],
+    ["a line at the margin after code in an item", "- a\n      code\nlazy\n- b\n\npara\n\n-     code\nlazy\n- c\n\n"],
+    ["a line at the margin after a heading or a rule in an item", "- # a\nlazy\n- b\n\npara\n\n- a\n  ***\nlazy\n- b\n\n"],
+    ["a line at the margin that may start a heading", "- a\n#tag\n- b\n\n"],
+    // The converter reads a line at the margin past the item's indent: "a```" opens a fence there.
+    ["a line at the margin after one that opens a fence past the indent", "- a\nab```\nlazy\n- b\n\n"],
+    ["a line at the margin after a blank line", "- a\n  - b\n\nlazy\n- c\n\n"],
+    ["a line at the margin after a line of other white space", "- a\n  \u00a0\nlazy\n- b\n\n"],
+    ["items nested less than their item's text", "1. a\n - b\n2. c\n\n"],
+    ["items nested less than a wide number's text", "10. a\n   - b\n11. c\n\n"],
+    ["items after a line of other white space", "- a\n\u00a0\n- b\n\n"],
+    ["items after more lines, ending in white space", "- a\n  more  \n- b\n\n"],
+    // The blank lines that end an item stay in a fence or raw markup at its end, or past the
+    // indent of a code block.
+    ["items after a fence and blank lines", "- [ ] ```\n  code\n\n\n\n- b\n\n"],
+    ["items after raw markup and blank lines", "10. a\n\n    <div>\n    x\n\n11. b\n\n"],
+    ["items after code and a blank line wide of the indent", "-      code\n       \n- b\n\n"],
     ["items of other bullets", "- a\n* b\n+ c\n"],
     ["items of other delimiters", "1. a\n2) b\n3. c\n"],
     ["thematic breaks", "- a\n- - -\n* * *\n- b\n\n"],

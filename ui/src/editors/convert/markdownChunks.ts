@@ -1,7 +1,7 @@
 // The Markdown converter cuts what it has read off the front of the text at every block, and
 // the page's script engine copies the rest of the text each time: a long document takes
 // quadratic time. A document is therefore converted in pieces of about a kilobyte, cut only
-// where no block can run on: at blank lines followed by a line that starts a new paragraph or
+// where no block can run on: at empty lines followed by a line that starts a new paragraph or
 // heading, and between the items of a long list, never inside a fenced code block. Documents
 // whose blocks can reach across blank lines in other ways (reference link definitions, raw HTML
 // blocks that end at a marker) are converted whole.
@@ -22,12 +22,15 @@ export interface Chunk {
 }
 
 // The converter reads a list item by item, cutting each off the front as it does blocks, so a long
-// list is cut too: before an item of the list whose one-line item the last line that is not
-// blank certainly started, where both parts read as in the whole text.
+// list is cut too: before an item of the list whose item, begun at the margin, certainly holds
+// every line since, where both parts read as in the whole text. The converter reads the lines of
+// an item as far as the next line at the margin that does not run on in its text, whatever
+// blocks the item holds, so it reads the part before the cut as the whole text but for white
+// space after the item's last line, which it drops from a list's last item.
 //
 // A line that starts an item with text, at the margin: its kind, the bullet or the ordered
-// list's delimiter (an item of another kind starts another list).
-const ITEM = /^(?:([-+*])|\d{1,9}([.)])) +\S/;
+// list's delimiter (an item of another kind starts another list), and the spaces after its marker.
+const ITEM = /^(?:([-+*])|\d{1,9}([.)]))( +)(?=\S)/;
 const THEMATIC_BREAK = /^(?:(?:-[ \t]*){3,}|(?:_[ \t]*){3,}|(?:\*[ \t]*){3,})\s*$/;
 // Items that start a list even right after a paragraph line ("2." runs on as its text).
 const INTERRUPTS = /^(?:[-+*]|1[.)]) /;
@@ -40,12 +43,31 @@ const OPENS_FENCE = /^(?:`{3,}[^`]*|~{3,}.*)$/;
 const CLOSING = /^ {0,3}([`~]+) *\r?$/;
 const LONE_RETURN = /\r(?!\n)/;
 const ENDS_BARE = /\S\r?$/;
+// A line that ends a paragraph: spaces only (one with a tab or other white space runs on in it).
+const BLANK = /^( *)\r?$/;
+// A chunk ends without its last line feed, where a line of spaces would run on in the paragraph
+// before it: a paragraph is cut from the one before after an empty line only.
+const EMPTY = /^\r?$/;
+const TABS = /\t/g;
+// An item's text (past its indent, tabs as four spaces) after which no line at the margin runs on
+// in the item: code, a fence or a heading.
+const ENDS_RUN_ON = /^(?: {4}| {0,3}(?:`{3}|~{3}|#))/;
+// An item's text that may open a fenced code or raw HTML block (after a task's box, which the
+// converter takes off first): these keep the blank lines that end the item, which the converter
+// drops from a list's last item.
+const MAY_KEEP_BLANKS = /^\s*(?:\[[ xX]\] +)?(?:`{3}|~{3}|<)/;
 
 class ListCuts {
-  // The kind of list whose single-line item the last line that is not blank certainly started.
+  // The kind of list whose item, begun at the margin, certainly holds every line since.
   private list: string | null = null;
-  // Whether that line ends in other than white space, which the converter drops from a list's
-  // last item only.
+  // Where that item's text starts: a line indented as far is its own.
+  private indent = 0;
+  // Whether a line at the margin still runs on in the item's text.
+  private runsOn = false;
+  // Whether it may hold a block that keeps the blank lines after it (`MAY_KEEP_BLANKS`).
+  private keepsBlanks = false;
+  // Whether the item's last line that is not blank ends in other than white space, and no blank
+  // line after it leaves anything in its text.
   private bare = false;
   private afterBlank = true;
   private htmlMayBeOpen = false;
@@ -71,20 +93,52 @@ class ListCuts {
       this.afterBlank = false;
       return false;
     }
-    if (line.trim() === "") {
+    const blank = BLANK.exec(line);
+    if (blank) {
       this.afterBlank = true;
       this.htmlMayBeOpen = false;
+      this.runsOn = false;
+      // The item's text keeps what a blank line has past its indent: a code block at its end, too.
+      if (this.keepsBlanks || blank[1].length > this.indent) this.bare = false;
       return false;
     }
     const item = THEMATIC_BREAK.test(line) ? null : ITEM.exec(line);
     const kind = item ? (item[1] ?? item[2]) : null;
-    const certain = kind !== null && (this.afterBlank || this.list === kind || (!this.htmlMayBeOpen && INTERRUPTS.test(line)));
+    const certain = item !== null && (this.afterBlank || this.list === kind || (!this.htmlMayBeOpen && INTERRUPTS.test(line)));
     const cut = certain && this.list === kind && this.bare;
-    this.list = certain ? kind : null;
+    if (certain) {
+      const [start, , , spaces] = item;
+      this.list = kind;
+      // After five spaces or more the item's text is indented code, begun a space after the marker.
+      this.indent = start.length - (spaces.length > 4 ? spaces.length - 1 : 0);
+      this.runsOn = true;
+      this.keepsBlanks = false;
+      this.takes(line.slice(start.length - spaces.length));
+    } else if (this.list !== null && !this.holds(line)) {
+      this.list = null;
+    }
     this.bare = ENDS_BARE.test(line);
     this.afterBlank = false;
     if (MAY_OPEN_HTML.test(line)) this.htmlMayBeOpen = true;
     return cut;
+  }
+
+  // Whether the item takes in `line`, which starts none at the margin: indented as far as its
+  // text, or running on in its text where nothing at the margin could end the item.
+  private holds(line: string): boolean {
+    // A line of tabs or other white space is blank in an item, and runs on in a paragraph.
+    if (line.trim() === "") return false;
+    const columns = line.replace(TABS, "    ");
+    const indented = columns.search(/[^ ]/) >= this.indent;
+    if (!indented && !(this.runsOn && STARTS_PARAGRAPH.test(line) && !line.startsWith("#"))) return false;
+    this.takes(columns.slice(this.indent));
+    return true;
+  }
+
+  // Follows a line of the item as the converter cuts it: past the item's indent, even at the margin.
+  private takes(text: string) {
+    this.runsOn &&= !ENDS_RUN_ON.test(text) && !THEMATIC_BREAK.test(text.trimStart());
+    this.keepsBlanks ||= MAY_KEEP_BLANKS.test(text);
   }
 }
 
@@ -100,14 +154,14 @@ export function* markdownChunks(markdown: string, size = CHUNK_SIZE): Generator<
   let start = 0;
   let length = 0;
   let fence: string | null = null;
-  let blank = false;
+  let empty = false;
   let continuesList = false;
   for (let index = 0; index < lines.length; index++) {
     const line = lines[index];
     const mark = FENCE.exec(line)?.[1];
     const closes = mark !== undefined && fence !== null && mark[0] === fence[0] && mark.length >= fence.length && line.trim() === mark;
     const inList = listCuts.before(line, fence, closes);
-    if (index > start && fence === null && length >= size && (inList || (blank && STARTS_PARAGRAPH.test(line)))) {
+    if (index > start && fence === null && length >= size && (inList || (empty && STARTS_PARAGRAPH.test(line)))) {
       yield { text: lines.slice(start, index).join("\n"), continuesList };
       continuesList = inList;
       start = index;
@@ -116,7 +170,7 @@ export function* markdownChunks(markdown: string, size = CHUNK_SIZE): Generator<
     length += line.length + 1;
     if (mark && fence === null) fence = mark;
     else if (closes) fence = null;
-    blank = line.trim() === "";
+    empty = EMPTY.test(line);
   }
   yield { text: lines.slice(start).join("\n"), continuesList };
 }

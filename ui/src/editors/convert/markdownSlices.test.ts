@@ -39,7 +39,7 @@ describe("Markdown converted in slices", () => {
   // Prose and tables come as the editor's document piece by piece; the rest as HTML, the same as converted
   // whole. The chunks of a list cut between them come in one piece.
   it.each(SAMPLES)("gives the same body as the whole conversion: %s", async (name, sample) => {
-    const text = long(sample, 16);
+    const text = long(sample, 24);
     const { html, pauses, documents } = await sliced(text);
     expect(pauses).toBeGreaterThan(4);
     if (name === PROSE || name === TABLES) {

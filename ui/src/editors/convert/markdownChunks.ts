@@ -9,7 +9,8 @@
 export const CHUNK_SIZE = 1024;
 
 const REACHES_ACROSS = /^ {0,3}(\[[^\]\n]+\]:|<(!|\?|pre|script|style|textarea))/im;
-const FENCE = /^ {0,3}(`{3,}|~{3,})/;
+// A line that may open or close a fence, with its marks.
+export const FENCE = /^ {0,3}(`{3,}|~{3,})/;
 // A line that can only start a paragraph or a heading: no indent, list marker, quote, table,
 // fence, raw HTML or other block opener.
 const STARTS_PARAGRAPH = /^[^\s\-+*>|`~<\d=_]/;

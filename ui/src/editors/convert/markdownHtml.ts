@@ -1,6 +1,6 @@
 import { Marked, type Token, type Tokens } from "marked";
 import { converterDocument, type NodeJson } from "./converterDocument";
-import { markdownChunks, type Chunk } from "./markdownChunks";
+import { FENCE, markdownChunks, type Chunk } from "./markdownChunks";
 import { compiledMaskLexer } from "./markdownLexer";
 
 // Markdown to the converter's HTML, unsanitised. Nothing here touches a document, so it runs on
@@ -96,15 +96,13 @@ function writtenRun(parts: Part[]): string {
     .join("");
 }
 
-const FENCE_MARK = /^ {0,3}(`{3,}|~{3,})/;
-
 // Whether a text's last block is a fenced code block that the text ends before closing: the
 // converter closes a fence with a line of its marks and more of either, then spaces only.
 function endsInOpenFence(tokens: Token[]): boolean {
   const last = tokens[tokens.length - 1];
   if (last?.type !== "code" || (last as Tokens.Code).codeBlockStyle === "indented") return false;
   const lines = last.raw.replace(/\n$/, "").split("\n");
-  const mark = FENCE_MARK.exec(lines[0])?.[1] ?? "";
+  const mark = FENCE.exec(lines[0])?.[1] ?? "";
   return lines.length < 2 || !new RegExp(`^ {0,3}${mark}[~\`]* *$`).test(lines[lines.length - 1]);
 }
 

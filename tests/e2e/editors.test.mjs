@@ -30,6 +30,7 @@ const LONG = Array.from({ length: 160 }, (_, i) => `Sentence number ${i} runs on
 before(async () => {
   ws = folderWith("tv-editors-", {
     "note.md": "two\nwords",
+    "lists.md": "-   one\n-   two\n\nBetween.\n\n-   [ ] first\n-   [ ] second\n",
     "tool.py": Buffer.concat([Buffer.from([0xef, 0xbb, 0xbf]), Buffer.from("x = 1\r\ny = 2\r\n")]),
     "long.md": `# Long\n\nIntro line.\n\n${LONG}\n\n${"Short paragraph.\n\n".repeat(30)}End.\n`,
     "chapter.md": longMarkdown(120, "A paragraph of the chapter that is renamed while it is open, numbered"),
@@ -50,6 +51,20 @@ test("a Markdown file is edited in the rich editor and saved", async () => {
   await app.waitFor(() => text("note.md") === "Hi two  \nwords", 5000, "the saved file");
   // The tab is marked saved just after the write.
   await app.waitFor(async () => (await dirtyMarks()) === 0, 5000, "the saved mark");
+});
+
+test("a click on a bullet puts the caret at its item's start, and a click on a task's box ticks it", async () => {
+  await openFile(app, "lists.md", ".rich-editor-content li p");
+  const clickLeftOf = async (selector, dx) => {
+    const [x, y] = await app.exec(`const r = document.querySelector(arguments[0]).getBoundingClientRect(); return [r.x, r.y + r.height / 2];`, [selector]);
+    await app.clickAt(x - dx, y);
+  };
+  // The disc sits about 0.8 em left of the item's text.
+  await clickLeftOf('.rich-editor-content ul:not([data-type]) > li:nth-child(2) > p', 12);
+  await app.pressKeys([..."and "]);
+  await clickLeftOf('.rich-editor-content ul[data-type="taskList"] > li:nth-child(2) p', 18);
+  await save();
+  await app.waitFor(() => text("lists.md") === "-   one\n-   and two\n\nBetween.\n\n-   [ ] first\n-   [x] second", 5000, "the saved lists");
 });
 
 test("a code file keeps its byte-order mark and CR LF line ends", async () => {

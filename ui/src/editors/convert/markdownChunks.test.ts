@@ -70,6 +70,10 @@ const LISTS: [string, string][] = [
   ["items holding code after five spaces", "-     code\n      more\n-     code\n\n"],
   ["items indented with tabs", "- a\n\tmore\n- b\n\t- c\n"],
   ["items in lines ended by carriage returns", "- a\r\n  more\r\n\r\n- b\r\n  - c\r\n"],
+  // Items that the converter reads as other than the chunker does, after a quote: cut, then read
+  // joined.
+  ["an item read as a quote's text", "> - q\n\t\n> - q\n  more\n- a\n- b\n\npara\n"],
+  ["an item read as one of another list", "> - q\n\t\n> - q\n  more\n- * a\n- b\n"],
 ];
 
 describe("markdownChunks", () => {

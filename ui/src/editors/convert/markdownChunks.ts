@@ -31,7 +31,9 @@ export interface Chunk {
 //
 // A line that starts an item with text, at the margin: its kind, the bullet or the ordered
 // list's delimiter (an item of another kind starts another list), and the spaces after its marker.
-const ITEM = /^(?:([-+*])|\d{1,9}([.)]))( +)(?=\S)/;
+export const ITEM = /^(?:([-+*])|\d{1,9}([.)]))( +)(?=\S)/;
+// A matched item's kind of list.
+export const itemKind = (item: RegExpExecArray | null) => (item ? (item[1] ?? item[2]) : null);
 const THEMATIC_BREAK = /^(?:(?:-[ \t]*){3,}|(?:_[ \t]*){3,}|(?:\*[ \t]*){3,})\s*$/;
 // Items that start a list even right after a paragraph line ("2." runs on as its text).
 const INTERRUPTS = /^(?:[-+*]|1[.)]) /;
@@ -104,7 +106,7 @@ class ListCuts {
       return false;
     }
     const item = THEMATIC_BREAK.test(line) ? null : ITEM.exec(line);
-    const kind = item ? (item[1] ?? item[2]) : null;
+    const kind = itemKind(item);
     const certain = item !== null && (this.afterBlank || this.list === kind || (!this.htmlMayBeOpen && INTERRUPTS.test(line)));
     const cut = certain && this.list === kind && this.bare;
     if (certain) {

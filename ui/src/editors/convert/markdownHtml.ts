@@ -1,6 +1,6 @@
 import { Marked, type Token, type Tokens } from "marked";
 import { converterDocument, type NodeJson } from "./converterDocument";
-import { FENCE, markdownChunks, type Chunk } from "./markdownChunks";
+import { FENCE, ITEM, itemKind, markdownChunks, type Chunk } from "./markdownChunks";
 import { compiledMaskLexer } from "./markdownLexer";
 
 // Markdown to the converter's HTML, unsanitised. Nothing here touches a document, so it runs on
@@ -106,20 +106,36 @@ function endsInOpenFence(tokens: Token[]): boolean {
   return lines.length < 2 || !new RegExp(`^ {0,3}${mark}[~\`]* *$`).test(lines[lines.length - 1]);
 }
 
-// The chunks with their tokens. The chunker follows fences more loosely than the converter, so
-// a cut can land inside a fenced code block (after a line such as "```a`b", or one in raw
-// markup); the chunk before it then ends in that block still open, and is read again joined to
-// the next.
+// Whether the converter reads a chunk (its `tokens`) as ending in an item at the margin of the
+// list whose item begins `next`, as the chunker took it to (`continuesList`). It can read that
+// item's line otherwise: it takes the marker off a lazy line of a quote, leaving a paragraph, or an
+// item of another list if one follows the marker. `next` itself it always reads as beginning with
+// the item: the chunker cuts before no thematic break.
+function endsInListOf(tokens: Token[], next: string): boolean {
+  // Blank lines after the item come as a token of their own.
+  const last = tokens[tokens.length - (tokens[tokens.length - 1]?.type === "space" ? 2 : 1)];
+  if (last?.type !== "list") return false;
+  const { items } = last as Tokens.List;
+  return itemKind(ITEM.exec(items[items.length - 1].raw)) === itemKind(ITEM.exec(next));
+}
+
+// The chunks with their tokens. The chunker follows fences and lists more loosely than the
+// converter, so a cut can land inside a fenced code block (after a line such as "```a`b", or one
+// in raw markup), or inside a list where the converter reads none; the chunk before it is then
+// read again joined to the next. A chunk is held until the next shows which.
 type ReadChunk = Chunk & { tokens: Token[] };
 
+const read = (chunk: Chunk): ReadChunk => ({ ...chunk, tokens: tokensOf(chunk.text) });
+
 function* readChunks(markdown: string, size?: number): Generator<ReadChunk> {
-  let held: ReadChunk | null = null;
+  let held: ReadChunk | undefined;
   for (const chunk of markdownChunks(markdown, size)) {
-    const text: string = held ? `${held.text}\n${chunk.text}` : chunk.text;
-    const read: ReadChunk = { text, continuesList: held?.continuesList ?? chunk.continuesList, tokens: tokensOf(text) };
-    held = null;
-    if (endsInOpenFence(read.tokens)) held = read;
-    else yield read;
+    if (held && (endsInOpenFence(held.tokens) || (chunk.continuesList && !endsInListOf(held.tokens, chunk.text)))) {
+      held = read({ text: `${held.text}\n${chunk.text}`, continuesList: held.continuesList });
+    } else {
+      if (held) yield held;
+      held = read(chunk);
+    }
   }
   if (held) yield held;
 }

@@ -25,11 +25,15 @@ const save = () => clickButton(app, "Save");
 
 const dirtyMarks = () => app.exec(`return document.querySelectorAll('[aria-label="Unsaved changes"]').length`);
 
+// A plain text of lines with no blank line between them: one paragraph of hard breaks.
+const LOG = Array.from({ length: 1500 }, (_, i) => `${i}\tentry ${i}`).join("\n");
+
 const LONG = Array.from({ length: 160 }, (_, i) => `Sentence number ${i} runs on for a while to fill the page.`).join(" ");
 
 before(async () => {
   ws = folderWith("tv-editors-", {
     "note.md": "two\nwords",
+    "log.txt": LOG,
     "lists.md": "-   one\n-   two\n\nBetween.\n\n-   [ ] first\n-   [ ] second\n",
     "tool.py": Buffer.concat([Buffer.from([0xef, 0xbb, 0xbf]), Buffer.from("x = 1\r\ny = 2\r\n")]),
     "long.md": `# Long\n\nIntro line.\n\n${LONG}\n\n${"Short paragraph.\n\n".repeat(30)}End.\n`,
@@ -44,13 +48,43 @@ after(() => closeAndRemove(app, ws));
 
 test("a Markdown file is edited in the rich editor and saved", async () => {
   await openFile(app, "note.md", ".rich-editor-content");
-  assert.equal(await app.exec(`return document.querySelector(".rich-editor-content p").innerHTML`), "two<br>words");
+  // The paragraph's own markup, without what the editor draws beside it.
+  const shown = await app.exec(`const p = document.querySelector(".rich-editor-content p").cloneNode(true); p.querySelectorAll(".ProseMirror-widget").forEach((w) => w.remove()); return p.innerHTML`);
+  assert.equal(shown, "two<br>words");
   await typeInto(".rich-editor-content", "start", "Hi ");
   await app.waitFor(async () => (await dirtyMarks()) > 0, 5000, "the unsaved mark");
   await save();
   await app.waitFor(() => text("note.md") === "Hi two  \nwords", 5000, "the saved file");
   // The tab is marked saved just after the write.
   await app.waitFor(async () => (await dirtyMarks()) === 0, 5000, "the saved mark");
+});
+
+test("in a plain text of lines, a click and the keys put typing and new lines where the caret shows, and saving writes them", async () => {
+  await openFile(app, "log.txt", ".rich-editor-content p");
+  await app.waitFor(() => app.exec(`return document.querySelector(".rich-editor-content:not([aria-busy])")?.textContent.includes("entry 1499")`), 30000, "the whole log");
+  // A click at the start of line 700, as the writer would: on the characters drawn there.
+  const [x, y] = await app.exec(`
+    const walker = document.createTreeWalker(document.querySelector(".rich-editor-content"), NodeFilter.SHOW_TEXT);
+    let node = walker.nextNode();
+    while (!node.data.startsWith("700\t")) node = walker.nextNode();
+    const range = document.createRange();
+    range.setStart(node, 0);
+    range.setEnd(node, 1);
+    let scroller = node.parentElement;
+    while (!(scroller.scrollHeight > scroller.clientHeight + 1 && /auto|scroll/.test(getComputedStyle(scroller).overflowY))) scroller = scroller.parentElement;
+    scroller.scrollTop += range.getBoundingClientRect().y - scroller.getBoundingClientRect().y - scroller.clientHeight / 2;
+    const box = range.getBoundingClientRect();
+    return [box.x + 1, box.y + box.height / 2];`);
+  await app.clickAt(x, y);
+  await app.pressKeys(["\uE011", ..."A"]); // Home, then at the line's start
+  await app.pressKeys(["\uE015", "\uE010", ..."B"]); // down to line 701, at its end
+  await app.pressChord(["\uE008", "\uE007"]); // Shift+Enter: a new line after it
+  await app.pressKeys([..."C", "\uE013", "\uE013", "\uE010", "\uE003", ..."D"]); // up to line 700's end, its last letter replaced
+  await save();
+  const lines = LOG.split("\n");
+  lines[700] = `A${lines[700].slice(0, -1)}D`;
+  lines[701] = `${lines[701]}B\nC`;
+  await app.waitFor(() => text("log.txt") === lines.join("\n"), 5000, "the saved log");
 });
 
 test("a click on a bullet puts the caret at its item's start, and a click on a task's box ticks it", async () => {

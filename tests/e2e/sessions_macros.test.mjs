@@ -104,7 +104,7 @@ test("a recorded macro is saved, replays Enter as a hard break and is kept after
   await caretAtEnd();
   await click("[data-testid=macro-replay]");
   await waitUntil("the replayed text", () =>
-    app.exec("return [...document.querySelectorAll('.rich-editor-content p')].pop().innerHTML === 'dabc<br>d'"),
+    app.exec("const p = [...document.querySelectorAll('.rich-editor-content p')].pop().cloneNode(true); p.querySelectorAll('.ProseMirror-widget').forEach((w) => w.remove()); return p.innerHTML === 'dabc<br>d'"),
   );
 
   await app.exec("location.reload()");

@@ -15,6 +15,7 @@ import { Citation } from "../references/citationNode";
 import { reviewMarks } from "../review/marks";
 import { Suggesting } from "../review/suggesting";
 import { CheckedColor, CheckedFontFamily, CheckedFontSize, CheckedHighlight, CheckedTextAlign } from "./checkedStyles";
+import { LineEnds } from "./lineEnds";
 import { LinkMark } from "./linkMark";
 import { AlignedTableCell, AlignedTableHeader } from "./tableCells";
 import { CheckedTable } from "./tableFixing";
@@ -57,5 +58,6 @@ export function richExtensions(placeholder: string): AnyExtension[] {
     CommentKey,
     AttributesOnce,
     OpeningGuard,
+    LineEnds,
   ];
 }

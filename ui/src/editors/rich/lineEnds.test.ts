@@ -1,0 +1,81 @@
+import { Editor } from "@tiptap/core";
+import type { Node as PMNode } from "@tiptap/pm/model";
+import type { DecorationSet } from "@tiptap/pm/view";
+import { afterEach, describe, expect, it } from "vitest";
+import { ContentCodec } from "../convert/contentFormat";
+import { lineEndsBetween, lineEndsKey } from "./lineEnds";
+import { showOpenedDocument } from "./openedDocument";
+import { NOTE_PLACEHOLDER, richExtensions } from "./richExtensions";
+
+const editors: Editor[] = [];
+afterEach(() => editors.splice(0).forEach((editor) => editor.destroy()));
+
+const TEXT = "first\nsecond\nthird\n\nnext paragraph\nits second line\n\n\nafter three breaks\n";
+
+function editorWith(text: string) {
+  const editor = new Editor({ extensions: richExtensions(NOTE_PLACEHOLDER) });
+  editors.push(editor);
+  showOpenedDocument(editor, new ContentCodec("text").read(text, editor.schema));
+  return editor;
+}
+
+// Where the editor shows line ends, and where a hard break ends.
+const shown = (editor: Editor) => {
+  const ends: DecorationSet = editor.state.plugins.find((plugin) => plugin.spec.key === lineEndsKey)!.getState(editor.state);
+  return ends.find().map((end) => end.from).sort((a, b) => a - b);
+};
+const breakEnds = (doc: PMNode) => {
+  const ends: number[] = [];
+  doc.descendants((node, pos) => void (node.type.name === "hardBreak" && ends.push(pos + 1)));
+  return ends;
+};
+
+const at = (editor: Editor, text: string) => {
+  let found = -1;
+  editor.state.doc.descendants((node, pos) => void (found < 0 && node.isText && node.text!.includes(text) && (found = pos + node.text!.indexOf(text))));
+  return found;
+};
+
+describe("line ends", () => {
+  it("follow every hard break of an opened text", () => {
+    const editor = editorWith(TEXT);
+    expect(breakEnds(editor.state.doc)).toHaveLength(5);
+    expect(shown(editor)).toEqual(breakEnds(editor.state.doc));
+    expect(lineEndsBetween(editor.state.doc, 0, editor.state.doc.content.size)).toHaveLength(5);
+  });
+
+  it.each([
+    ["typing in a line", (editor: Editor) => editor.chain().setTextSelection(at(editor, "second") + 2).insertContent("xy").run()],
+    ["typing at a line's start", (editor: Editor) => editor.chain().setTextSelection(at(editor, "second")).insertContent("xy").run()],
+    ["typing at a line's end", (editor: Editor) => editor.chain().setTextSelection(at(editor, "third")).insertContent("xy").run()],
+    ["a new line", (editor: Editor) => editor.chain().setTextSelection(at(editor, "second") + 2).setHardBreak().run()],
+    ["a break deleted", (editor: Editor) => editor.commands.deleteRange({ from: at(editor, "second") - 1, to: at(editor, "second") })],
+    ["a line deleted with both its breaks", (editor: Editor) => editor.commands.deleteRange({ from: at(editor, "second") - 1, to: at(editor, "third") })],
+    ["a paragraph split inside a line", (editor: Editor) => editor.chain().setTextSelection(at(editor, "its second") + 3).splitBlock().run()],
+    ["two paragraphs joined", (editor: Editor) => editor.commands.deleteRange({ from: at(editor, "third") + 5, to: at(editor, "next paragraph") })],
+    ["lines pasted", (editor: Editor) => editor.chain().setTextSelection(at(editor, "first") + 1).insertContent("a<br>b<br><br>c").run()],
+    ["everything replaced", (editor: Editor) => editor.commands.setContent("<p>one<br>two</p><p>three<br>four<br>five</p>")],
+    ["the document emptied", (editor: Editor) => editor.commands.clearContent()],
+    [
+      "a break put in, then text before it, in one transaction",
+      (editor: Editor) => {
+        const { hardBreak } = editor.schema.nodes;
+        editor.view.dispatch(editor.state.tr.insert(at(editor, "after three"), hardBreak.create()).insertText("before ", 1));
+      },
+    ],
+    [
+      "many breaks changed in one transaction",
+      (editor: Editor) => {
+        const tr = editor.state.tr;
+        breakEnds(editor.state.doc).reverse().forEach((end) => tr.insertText("-", end).delete(end - 1, end));
+        editor.view.dispatch(tr);
+      },
+    ],
+  ])("follow the breaks after %s, and its undo", (_name, edit) => {
+    const editor = editorWith(TEXT);
+    edit(editor);
+    expect(shown(editor)).toEqual(breakEnds(editor.state.doc));
+    editor.commands.undo();
+    expect(shown(editor)).toEqual(breakEnds(editor.state.doc));
+  });
+});

@@ -22,6 +22,8 @@ export function showOpenedDocument(editor: Editor, opened: PMNode) {
 }
 
 const FIRST_PIECE_BLOCKS = 64;
+// A run into a long block brings at least this part of the children already in.
+const LONG_BLOCK_GROWTH = 16;
 
 // One list, table or quote can be most of a file (an outline, a table of data, a quoted thread):
 // one longer than a first run goes in a run of its items, rows or blocks at a time, as blocks do.
@@ -64,6 +66,10 @@ export async function showOpenedInPieces(editor: Editor, opened: PMNode, pause: 
     items = nextItems;
     if (index >= blocks.length) return;
     count = nextSliceSize(count, started, sliceMs);
+    // A run into a long block also costs the view's pass over the children already in, which
+    // sizing by time alone took for the new children's: runs shrank to one child, each as dear,
+    // and a table of a few thousand rows took minutes to go in.
+    count = Math.max(count, Math.ceil(items / LONG_BLOCK_GROWTH));
     await pause();
   }
 }

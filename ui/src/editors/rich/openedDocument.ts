@@ -23,7 +23,7 @@ export function showOpenedDocument(editor: Editor, opened: PMNode) {
 
 const FIRST_PIECE_BLOCKS = 64;
 // A run into a long block brings at least this part of the children already in.
-const LONG_BLOCK_GROWTH = 16;
+const LONG_BLOCK_GROWTH = 32;
 
 // One list, table or quote can be most of a file (an outline, a table of data, a quoted thread):
 // one longer than a first run goes in a run of its items, rows or blocks at a time, as blocks do.

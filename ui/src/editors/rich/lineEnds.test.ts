@@ -3,14 +3,15 @@ import type { Node as PMNode } from "@tiptap/pm/model";
 import type { DecorationSet } from "@tiptap/pm/view";
 import { afterEach, describe, expect, it } from "vitest";
 import { ContentCodec } from "../convert/contentFormat";
-import { lineEndsBetween, lineEndsKey } from "./lineEnds";
+import { LINES_PER_BLOCK, lineEndsKey } from "./lineEnds";
 import { showOpenedDocument } from "./openedDocument";
 import { NOTE_PLACEHOLDER, richExtensions } from "./richExtensions";
 
 const editors: Editor[] = [];
 afterEach(() => editors.splice(0).forEach((editor) => editor.destroy()));
 
-const TEXT = "first\nsecond\nthird\n\nnext paragraph\nits second line\n\n\nafter three breaks\n";
+const LINES = Array.from({ length: 30 }, (_, index) => `line ${index}`).join("\n");
+const TEXT = `${LINES}\nfirst\nsecond\nthird\n\nnext paragraph\nits second line\n\n\nafter three breaks\n`;
 
 function editorWith(text: string) {
   const editor = new Editor({ extensions: richExtensions(NOTE_PLACEHOLDER) });
@@ -36,12 +37,32 @@ const at = (editor: Editor, text: string) => {
   return found;
 };
 
+// The most hard breaks in a row with no line end after them.
+const longestRun = (editor: Editor) => {
+  const ends = new Set(shown(editor));
+  let run = 0;
+  let longest = 0;
+  for (const end of breakEnds(editor.state.doc)) {
+    run = ends.has(end) ? 0 : run + 1;
+    longest = Math.max(longest, run);
+  }
+  return longest;
+};
+
+// Line ends stand only after hard breaks, one at a place, and never leave many lines without one.
+const expectSound = (editor: Editor) => {
+  const ends = shown(editor);
+  expect(new Set(ends).size).toBe(ends.length);
+  expect(ends.filter((end) => !breakEnds(editor.state.doc).includes(end))).toEqual([]);
+  expect(longestRun(editor)).toBeLessThan(3 * LINES_PER_BLOCK);
+};
+
 describe("line ends", () => {
-  it("follow every hard break of an opened text", () => {
+  it("follow every few hard breaks of an opened text", () => {
     const editor = editorWith(TEXT);
-    expect(breakEnds(editor.state.doc)).toHaveLength(5);
-    expect(shown(editor)).toEqual(breakEnds(editor.state.doc));
-    expect(lineEndsBetween(editor.state.doc, 0, editor.state.doc.content.size)).toHaveLength(5);
+    const breaks = breakEnds(editor.state.doc);
+    expect(breaks).toHaveLength(35);
+    expect(shown(editor)).toEqual(breaks.filter((_end, index) => index % LINES_PER_BLOCK === LINES_PER_BLOCK - 1));
   });
 
   it.each([
@@ -71,11 +92,15 @@ describe("line ends", () => {
         editor.view.dispatch(tr);
       },
     ],
+    [
+      "many lines pasted",
+      (editor: Editor) => editor.chain().setTextSelection(at(editor, "first")).insertContent(`<p>${Array.from({ length: 40 }, (_, index) => `new ${index}`).join("<br>")}</p>`).run(),
+    ],
   ])("follow the breaks after %s, and its undo", (_name, edit) => {
     const editor = editorWith(TEXT);
     edit(editor);
-    expect(shown(editor)).toEqual(breakEnds(editor.state.doc));
+    expectSound(editor);
     editor.commands.undo();
-    expect(shown(editor)).toEqual(breakEnds(editor.state.doc));
+    expectSound(editor);
   });
 });

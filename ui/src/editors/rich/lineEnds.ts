@@ -6,8 +6,10 @@ import { Decoration, DecorationSet } from "@tiptap/pm/view";
 // The engine lays out all the lines of a block again on every change to it. A plain text of
 // lines with no blank line between them (a log, a table of data) is one paragraph of hard breaks,
 // and each key in one of 256 KB held the window for a third of a second. So a block of no height
-// follows each hard break: the engine lays out the lines between two such blocks as a block of
-// their own. The break stays as it was, so the lines look, edit and are written as before.
+// follows every few hard breaks: the engine lays out the lines between two such blocks as a block
+// of their own. The breaks stay as they were, so the lines look, edit and are written as before.
+// One after every break made the engine's first layout of a long text half again as long.
+export const LINES_PER_BLOCK = 8;
 
 const lineEnd = () => {
   const end = document.createElement("span");
@@ -15,14 +17,21 @@ const lineEnd = () => {
   return end;
 };
 
-// The line ends of the hard breaks that end between `from` and `to`.
-export function lineEndsBetween(doc: PMNode, from: number, to: number): Decoration[] {
-  const ends: Decoration[] = [];
+// Line ends for the hard breaks that end between `from` and `to`, one after every
+// LINES_PER_BLOCK of them counted from the last that has one in `ends`.
+export function lineEndsBetween(doc: PMNode, from: number, to: number, ends = DecorationSet.empty): Decoration[] {
+  const added: Decoration[] = [];
+  let lines = 0;
   doc.nodesBetween(Math.max(0, from - 1), to, (node, pos) => {
     const end = pos + node.nodeSize;
-    if (node.type.name === "hardBreak" && end >= from && end <= to) ends.push(Decoration.widget(end, lineEnd, { side: -1, key: "line-end" }));
+    if (node.type.name !== "hardBreak" || end < from || end > to) return;
+    if (ends.find(end, end).length > 0) lines = 0;
+    else if (++lines === LINES_PER_BLOCK) {
+      added.push(Decoration.widget(end, lineEnd, { side: -1, key: "line-end" }));
+      lines = 0;
+    }
   });
-  return ends;
+  return added;
 }
 
 // What a transaction changed, as one range of its document.
@@ -47,14 +56,13 @@ export const LineEnds = Extension.create({
         key: lineEndsKey,
         state: {
           init: (_config, { doc }) => DecorationSet.create(doc, lineEndsBetween(doc, 0, doc.content.size)),
-          // Kept as the text changes: a deleted break takes its line end with it, and only the
-          // changed stretch is looked at again.
+          // Kept as the text changes: a line end stays after its break and goes with it, and
+          // only the changed stretch is looked at for new ones.
           apply(tr, ends) {
             const range = tr.docChanged ? changedRange(tr) : null;
             if (range === null) return ends;
-            const [from, to] = range;
             const mapped = ends.map(tr.mapping, tr.doc);
-            return mapped.remove(mapped.find(from, to)).add(tr.doc, lineEndsBetween(tr.doc, from, to));
+            return mapped.add(tr.doc, lineEndsBetween(tr.doc, range[0], range[1], mapped));
           },
         },
         props: { decorations: (state) => lineEndsKey.getState(state) },

@@ -1,6 +1,5 @@
 import { Editor } from "@tiptap/core";
 import type { Node as PMNode } from "@tiptap/pm/model";
-import type { DecorationSet } from "@tiptap/pm/view";
 import { afterEach, describe, expect, it } from "vitest";
 import { ContentCodec } from "../convert/contentFormat";
 import { LINES_PER_BLOCK, lineEndsKey } from "./lineEnds";
@@ -21,10 +20,12 @@ function editorWith(text: string) {
 }
 
 // Where the editor shows line ends, and where a hard break ends.
-const shown = (editor: Editor) => {
-  const ends: DecorationSet = editor.state.plugins.find((plugin) => plugin.spec.key === lineEndsKey)!.getState(editor.state);
-  return ends.find().map((end) => end.from).sort((a, b) => a - b);
-};
+const shown = (editor: Editor) =>
+  lineEndsKey
+    .getState(editor.state)!
+    .find()
+    .map((end) => end.from)
+    .sort((a, b) => a - b);
 const breakEnds = (doc: PMNode) => {
   const ends: number[] = [];
   doc.descendants((node, pos) => void (node.type.name === "hardBreak" && ends.push(pos + 1)));

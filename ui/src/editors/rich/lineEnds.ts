@@ -19,7 +19,7 @@ const lineEnd = () => {
 
 // Line ends for the hard breaks that end between `from` and `to`, one after every
 // LINES_PER_BLOCK of them counted from the last that has one in `ends`.
-export function lineEndsBetween(doc: PMNode, from: number, to: number, ends = DecorationSet.empty): Decoration[] {
+function lineEndsBetween(doc: PMNode, from: number, to: number, ends = DecorationSet.empty): Decoration[] {
   const added: Decoration[] = [];
   let lines = 0;
   doc.nodesBetween(Math.max(0, from - 1), to, (node, pos) => {

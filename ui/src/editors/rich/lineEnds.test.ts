@@ -3,7 +3,7 @@ import type { Node as PMNode } from "@tiptap/pm/model";
 import { afterEach, describe, expect, it } from "vitest";
 import { ContentCodec } from "../convert/contentFormat";
 import { LINES_PER_BLOCK, lineEndsKey } from "./lineEnds";
-import { showOpenedDocument } from "./openedDocument";
+import { showOpenedDocument, showOpenedInPieces } from "./openedDocument";
 import { NOTE_PLACEHOLDER, richExtensions } from "./richExtensions";
 
 const editors: Editor[] = [];
@@ -102,6 +102,15 @@ describe("line ends", () => {
     edit(editor);
     expectSound(editor);
     editor.commands.undo();
+    expectSound(editor);
+  });
+
+  it("follow the breaks of a long quote of lines put in a run at a time", async () => {
+    const editor = new Editor({ extensions: richExtensions(NOTE_PLACEHOLDER) });
+    editors.push(editor);
+    const quote = Array.from({ length: 300 }, (_, index) => `> verse ${index}  \n> its second line  \n> its third`).join("\n>\n");
+    await showOpenedInPieces(editor, new ContentCodec("markdown").read(quote, editor.schema), async () => {}, 0);
+    expect(breakEnds(editor.state.doc)).toHaveLength(600);
     expectSound(editor);
   });
 });

@@ -85,7 +85,19 @@ describe("a document of long lists, tables and quotes put in a piece at a time",
   });
 });
 
-describe("a long block put in while every run takes longer than a slice", () => {
+describe("a long block put in a run at a time", () => {
+  // What the editor's plugins look at after each run.
+  it("changes only the new children in each run, not the whole block again", async () => {
+    const editor = newEditor();
+    let changed = 0;
+    editor.on("transaction", ({ transaction }) =>
+      transaction.mapping.maps.forEach((map) => map.forEach((oldStart, oldEnd, start, end) => void (changed += oldEnd - oldStart + end - start))),
+    );
+    await showOpenedInPieces(editor, read(editor, items(2000, (index) => `- item ${index}`)), async () => {}, 0);
+    expect(editor.state.doc.firstChild!.childCount).toBe(2000);
+    expect(changed).toBeLessThan(4 * editor.state.doc.content.size);
+  });
+
   // As when the view's pass over the children already in takes the whole slice.
   it("goes in in runs that grow with what is in, not one child a run", async () => {
     const editor = newEditor();

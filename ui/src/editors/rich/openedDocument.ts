@@ -34,8 +34,8 @@ const isLongBlock = (block: PMNode) =>
 // each run sized to go in within about `sliceMs`; the engine lays each out in the pause. Building
 // the view of a long document in one go held the window for half a second. Each run replaces what
 // the engine appended after the last one (a paragraph after a closing list or table); a long list,
-// table or quote is put in again with more of its children each run, those in kept by the view. With
-// `updateAtEnd` the last piece tells the editor's owner of the new text, as an edit does.
+// table or quote grows by a run of its children at a time, and is the opened node itself once
+// whole. With `updateAtEnd` the last piece tells the editor's owner of the new text, as an edit does.
 export async function showOpenedInPieces(editor: Editor, opened: PMNode, pause: () => Promise<void>, sliceMs: number, updateAtEnd = false) {
   const blocks = opened.content.content;
   // Where the first block not wholly in starts, its index, and how many of its items are in.
@@ -45,19 +45,27 @@ export async function showOpenedInPieces(editor: Editor, opened: PMNode, pause: 
   let count = FIRST_PIECE_BLOCKS;
   for (;;) {
     const started = performance.now();
-    const run: PMNode[] = [];
+    const tr = editor.state.tr;
+    const size = tr.doc.content.size;
     let next = index;
     let nextItems = 0;
     const long = blocks[index];
-    if (isLongBlock(long)) {
-      nextItems = Math.min(items + count, long.childCount);
-      // Whole, the opened node itself.
-      run.push(nextItems < long.childCount ? long.copy(Fragment.fromArray(long.content.content.slice(0, nextItems))) : long);
-      if (nextItems === long.childCount) [next, nextItems] = [index + 1, 0];
-    } else {
+    if (!isLongBlock(long)) {
+      const run: PMNode[] = [];
       while (next < blocks.length && run.length < count && !isLongBlock(blocks[next])) run.push(blocks[next++]);
+      tr.replaceWith(end, size, Fragment.fromArray(run));
+    } else if ((nextItems = Math.min(items + count, long.childCount)) === long.childCount) {
+      // Whole, the opened node itself.
+      tr.replaceWith(end, size, long);
+      [next, nextItems] = [index + 1, 0];
+    } else if (items === 0) {
+      tr.replaceWith(end, size, long.copy(Fragment.fromArray(long.content.content.slice(0, nextItems))));
+    } else {
+      // Only the new children go in, so what looks at the change looks at them alone, not at the
+      // whole block again on every run.
+      const blockEnd = end + tr.doc.child(index).nodeSize;
+      tr.delete(blockEnd, size).insert(blockEnd - 1, Fragment.fromArray(long.content.content.slice(items, nextItems)));
     }
-    const tr = editor.state.tr.replaceWith(end, editor.state.doc.content.size, Fragment.fromArray(run));
     const first = index === 0 && items === 0;
     putIn(editor, first ? tr.setSelection(Selection.atStart(tr.doc)) : tr, updateAtEnd && next >= blocks.length);
     // Measured as it now stands: the engine may have mended a block of it (a table's short row).

@@ -28,12 +28,17 @@ const dirtyMarks = () => app.exec(`return document.querySelectorAll('[aria-label
 // A plain text of lines with no blank line between them: one paragraph of hard breaks.
 const LOG = Array.from({ length: 1500 }, (_, i) => `${i}\tentry ${i}`).join("\n");
 
+// A Markdown file with a long fenced block of code, line 200 empty.
+const CODE_LINES = Array.from({ length: 400 }, (_, i) => (i === 200 ? "" : `${i}\tcall ${i}`));
+const CODE_MD = `Intro.\n\n\`\`\`\n${CODE_LINES.join("\n")}\n\`\`\`\n\nAfter.`;
+
 const LONG = Array.from({ length: 160 }, (_, i) => `Sentence number ${i} runs on for a while to fill the page.`).join(" ");
 
 before(async () => {
   ws = folderWith("tv-editors-", {
     "note.md": "two\nwords",
     "log.txt": LOG,
+    "code.md": CODE_MD,
     "lists.md": "-   one\n-   two\n\nBetween.\n\n-   [ ] first\n-   [ ] second\n",
     "tool.py": Buffer.concat([Buffer.from([0xef, 0xbb, 0xbf]), Buffer.from("x = 1\r\ny = 2\r\n")]),
     "long.md": `# Long\n\nIntro line.\n\n${LONG}\n\n${"Short paragraph.\n\n".repeat(30)}End.\n`,
@@ -59,23 +64,31 @@ test("a Markdown file is edited in the rich editor and saved", async () => {
   await app.waitFor(async () => (await dirtyMarks()) === 0, 5000, "the saved mark");
 });
 
-test("in a plain text of lines, a click and the keys put typing and new lines where the caret shows, and saving writes them", async () => {
-  await openFile(app, "log.txt", ".rich-editor-content p");
-  await app.waitFor(() => app.exec(`return document.querySelector(".rich-editor-content:not([aria-busy])")?.textContent.includes("entry 1499")`), 30000, "the whole log");
-  // A click at the start of line 700, as the writer would: on the characters drawn there.
-  const [x, y] = await app.exec(`
-    const walker = document.createTreeWalker(document.querySelector(".rich-editor-content"), NodeFilter.SHOW_TEXT);
+// A click at the start of the line that starts with `start`, scrolled into view first.
+async function clickLineStart(start) {
+  const [x, y] = await app.exec(
+    `const walker = document.createTreeWalker(document.querySelector(".rich-editor-content"), NodeFilter.SHOW_TEXT);
+    const start = arguments[0];
+    const lineAt = (data) => (data.startsWith(start) ? 0 : data.includes("\\n" + start) ? data.indexOf("\\n" + start) + 1 : -1);
     let node = walker.nextNode();
-    while (!node.data.startsWith("700\t")) node = walker.nextNode();
+    while (lineAt(node.data) < 0) node = walker.nextNode();
     const range = document.createRange();
-    range.setStart(node, 0);
-    range.setEnd(node, 1);
+    range.setStart(node, lineAt(node.data));
+    range.setEnd(node, lineAt(node.data) + 1);
     let scroller = node.parentElement;
     while (!(scroller.scrollHeight > scroller.clientHeight + 1 && /auto|scroll/.test(getComputedStyle(scroller).overflowY))) scroller = scroller.parentElement;
     scroller.scrollTop += range.getBoundingClientRect().y - scroller.getBoundingClientRect().y - scroller.clientHeight / 2;
     const box = range.getBoundingClientRect();
-    return [box.x + 1, box.y + box.height / 2];`);
+    return [box.x + 1, box.y + box.height / 2];`,
+    [start],
+  );
   await app.clickAt(x, y);
+}
+
+test("in a plain text of lines, a click and the keys put typing and new lines where the caret shows, and saving writes them", async () => {
+  await openFile(app, "log.txt", ".rich-editor-content p");
+  await app.waitFor(() => app.exec(`return document.querySelector(".rich-editor-content:not([aria-busy])")?.textContent.includes("entry 1499")`), 30000, "the whole log");
+  await clickLineStart("700\t"); // as the writer would: on the characters drawn there
   await app.pressKeys(["\uE011", ..."A"]); // Home, then at the line's start
   await app.pressKeys(["\uE015", "\uE010", ..."B"]); // down to line 701, at its end
   await app.pressChord(["\uE008", "\uE007"]); // Shift+Enter: a new line after it
@@ -85,6 +98,20 @@ test("in a plain text of lines, a click and the keys put typing and new lines wh
   lines[700] = `A${lines[700].slice(0, -1)}D`;
   lines[701] = `${lines[701]}B\nC`;
   await app.waitFor(() => text("log.txt") === lines.join("\n"), 5000, "the saved log");
+});
+
+test("in a long block of code, the keys move, type and join lines where the caret shows, and saving writes them", async () => {
+  await openFile(app, "code.md", ".rich-editor-content pre");
+  await clickLineStart("201\t");
+  await app.pressKeys(["\uE013", "\uE013", ..."U"]); // up through the empty line to line 199's start
+  await app.pressKeys(["\uE015", "\uE003", ..."B"]); // down to the empty line, joined to line 199
+  await clickLineStart("207\t");
+  await app.pressKeys(["\uE010", "\uE017", ..."E"]); // at line 207's end, joined to line 208
+  await save();
+  const lines = [...CODE_LINES];
+  lines.splice(207, 2, `${lines[207]}E${lines[208]}`);
+  lines.splice(199, 2, `U${lines[199]}B`);
+  await app.waitFor(() => text("code.md") === `Intro.\n\n\`\`\`\n${lines.join("\n")}\n\`\`\`\n\nAfter.`, 5000, "the saved code");
 });
 
 test("a click on a bullet puts the caret at its item's start, and a click on a task's box ticks it", async () => {

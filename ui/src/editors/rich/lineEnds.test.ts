@@ -12,24 +12,40 @@ afterEach(() => editors.splice(0).forEach((editor) => editor.destroy()));
 const LINES = Array.from({ length: 30 }, (_, index) => `line ${index}`).join("\n");
 const TEXT = `${LINES}\nfirst\nsecond\nthird\n\nnext paragraph\nits second line\n\n\nafter three breaks\n`;
 
-function editorWith(text: string) {
+const CODE = `Intro.\n\n\`\`\`\n${LINES}\nfirst\n\nsecond\n\n\nthird\n\`\`\`\n\nAfter.\n`;
+
+function editorWith(text: string, format: "text" | "markdown" = "text") {
   const editor = new Editor({ extensions: richExtensions(NOTE_PLACEHOLDER) });
   editors.push(editor);
-  showOpenedDocument(editor, new ContentCodec("text").read(text, editor.schema));
+  showOpenedDocument(editor, new ContentCodec(format).read(text, editor.schema));
   return editor;
 }
 
-// Where the editor shows line ends, and where a hard break ends.
+// Where the editor shows line ends, and the line feeds it does not draw.
+const decorations = (editor: Editor) => lineEndsKey.getState(editor.state)!.find();
 const shown = (editor: Editor) =>
-  lineEndsKey
-    .getState(editor.state)!
-    .find()
+  decorations(editor)
+    .filter((end) => end.from === end.to)
     .map((end) => end.from)
     .sort((a, b) => a - b);
-const breakEnds = (doc: PMNode) => {
+const hiddenFeeds = (editor: Editor) =>
+  decorations(editor)
+    .filter((feed) => feed.spec.feed)
+    .map((feed) => feed.to)
+    .sort((a, b) => a - b);
+
+// Where a line ends: after a hard break, or after a line feed in code.
+const feedEnds = (doc: PMNode) => {
   const ends: number[] = [];
-  doc.descendants((node, pos) => void (node.type.name === "hardBreak" && ends.push(pos + 1)));
+  doc.descendants((node, pos, parent) => {
+    if (node.isText && parent?.type.name === "codeBlock") [...node.text!.matchAll(/\n/g)].forEach((feed) => ends.push(pos + feed.index! + 1));
+  });
   return ends;
+};
+const breakEnds = (doc: PMNode) => {
+  const ends = feedEnds(doc);
+  doc.descendants((node, pos) => void (node.type.name === "hardBreak" && ends.push(pos + 1)));
+  return ends.sort((a, b) => a - b);
 };
 
 const at = (editor: Editor, text: string) => {
@@ -56,6 +72,7 @@ const expectSound = (editor: Editor) => {
   expect(new Set(ends).size).toBe(ends.length);
   expect(ends.filter((end) => !breakEnds(editor.state.doc).includes(end))).toEqual([]);
   expect(longestRun(editor)).toBeLessThan(3 * LINES_PER_BLOCK);
+  expect(hiddenFeeds(editor)).toEqual(feedEnds(editor.state.doc).filter((end) => ends.includes(end)));
 };
 
 describe("line ends", () => {
@@ -111,6 +128,34 @@ describe("line ends", () => {
     const quote = Array.from({ length: 300 }, (_, index) => `> verse ${index}  \n> its second line  \n> its third`).join("\n>\n");
     await showOpenedInPieces(editor, new ContentCodec("markdown").read(quote, editor.schema), async () => {}, 0);
     expect(breakEnds(editor.state.doc)).toHaveLength(600);
+    expectSound(editor);
+  });
+
+  it.each([
+    ["typing in a line", (editor: Editor) => editor.chain().setTextSelection(at(editor, "line 8") + 2).insertContent("xy").run()],
+    ["a new line", (editor: Editor) => editor.chain().setTextSelection(at(editor, "line 8")).command(({ tr }) => !!tr.insertText("\n")).run()],
+    ["a feed deleted", (editor: Editor) => editor.commands.deleteRange({ from: at(editor, "line 8") - 1, to: at(editor, "line 8") })],
+    ["lines deleted", (editor: Editor) => editor.commands.deleteRange({ from: at(editor, "line 3"), to: at(editor, "line 20") })],
+    ["lines pasted", (editor: Editor) => editor.chain().setTextSelection(at(editor, "line 2")).command(({ tr }) => !!tr.insertText("a\nb\n\nc\n".repeat(10))).run()],
+  ])("follow the line feeds of code after %s, and its undo", (_name, edit) => {
+    const editor = editorWith(CODE, "markdown");
+    expect(hiddenFeeds(editor)).toEqual(feedEnds(editor.state.doc).filter((_end, index) => index % LINES_PER_BLOCK === LINES_PER_BLOCK - 1));
+    edit(editor);
+    expectSound(editor);
+    editor.commands.undo();
+    expectSound(editor);
+  });
+
+  // The engine cannot delete a line feed it does not draw.
+  it.each([
+    ["Backspace after", "Backspace", 0],
+    ["Delete before", "Delete", -1],
+  ])("take out a line feed not drawn with %s it", (_name, key, offset) => {
+    const editor = editorWith(CODE, "markdown");
+    const [feed] = hiddenFeeds(editor);
+    editor.commands.setTextSelection(feed + offset);
+    editor.view.dom.dispatchEvent(new KeyboardEvent("keydown", { key, bubbles: true, cancelable: true }));
+    expect(editor.state.doc.textBetween(feed - 7, feed + 5)).toBe("line 7line 8");
     expectSound(editor);
   });
 });

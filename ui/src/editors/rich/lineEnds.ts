@@ -1,7 +1,7 @@
 import { Extension } from "@tiptap/core";
 import type { Node as PMNode } from "@tiptap/pm/model";
-import { Plugin, PluginKey, type Transaction } from "@tiptap/pm/state";
-import { Decoration, DecorationSet } from "@tiptap/pm/view";
+import { Plugin, PluginKey, type EditorState, type Transaction } from "@tiptap/pm/state";
+import { Decoration, DecorationSet, type EditorView } from "@tiptap/pm/view";
 
 // The engine lays out all the lines of a block again on every change to it. A plain text of
 // lines with no blank line between them (a log, a table of data) is one paragraph of hard breaks,
@@ -11,24 +11,36 @@ import { Decoration, DecorationSet } from "@tiptap/pm/view";
 // One after every break made the engine's first layout of a long text half again as long.
 export const LINES_PER_BLOCK = 8;
 
+// The lines of a code block are one block too, ended by line feeds. A feed at the end of a block
+// left the engine's caret no line to go up to (it left the code block), so there the feed is not
+// drawn, and the line end after it ends the line instead.
+const FEED = "line-feed";
+
 const lineEnd = () => {
   const end = document.createElement("span");
   end.className = "line-end";
   return end;
 };
 
-// Line ends for the hard breaks that end between `from` and `to`, one after every
-// LINES_PER_BLOCK of them counted from the last that has one in `ends`.
+// Line ends for the lines that end between `from` and `to` (after a hard break, or after a line
+// feed in code), one after every LINES_PER_BLOCK of them counted from the last that has one in `ends`.
 function lineEndsBetween(doc: PMNode, from: number, to: number, ends = DecorationSet.empty): Decoration[] {
   const added: Decoration[] = [];
   let lines = 0;
-  doc.nodesBetween(Math.max(0, from - 1), to, (node, pos) => {
-    const end = pos + node.nodeSize;
-    if (node.type.name !== "hardBreak" || end < from || end > to) return;
+  const lineEnded = (end: number, feed: boolean) => {
+    if (end < from || end > to) return;
     if (ends.find(end, end).length > 0) lines = 0;
     else if (++lines === LINES_PER_BLOCK) {
+      if (feed) added.push(Decoration.inline(end - 1, end, { class: FEED }, { feed: true }));
       added.push(Decoration.widget(end, lineEnd, { side: -1, key: "line-end" }));
       lines = 0;
+    }
+  };
+  doc.nodesBetween(Math.max(0, from - 1), to, (node, pos, parent) => {
+    if (node.type.name === "hardBreak") lineEnded(pos + node.nodeSize, false);
+    else if (node.isText && parent?.type.name === "codeBlock") {
+      const text = node.text!;
+      for (let at = text.indexOf("\n", Math.max(0, from - pos - 1)); at >= 0 && pos + at < to; at = text.indexOf("\n", at + 1)) lineEnded(pos + at + 1, true);
     }
   });
   return added;
@@ -48,6 +60,20 @@ function changedRange(tr: Transaction): [number, number] | null {
 
 export const lineEndsKey = new PluginKey<DecorationSet>("lineEnds");
 
+// Whether the line feed at `at` is one not drawn.
+const isHiddenFeed = (state: EditorState, at: number) =>
+  at >= 0 && lineEndsKey.getState(state)!.find(at, at + 1, (spec) => spec.feed === true).some((feed) => feed.from === at);
+
+// The engine cannot delete a feed it does not draw: Backspace after one and Delete before one
+// take it out here, with any modifier, as they would a drawn one at a line's edge.
+function deleteHiddenFeed(view: EditorView, event: KeyboardEvent): boolean {
+  const { empty, head } = view.state.selection;
+  const at = event.key === "Backspace" ? head - 1 : event.key === "Delete" ? head : -1;
+  if (!empty || !isHiddenFeed(view.state, at)) return false;
+  view.dispatch(view.state.tr.delete(at, at + 1).scrollIntoView());
+  return true;
+}
+
 export const LineEnds = Extension.create({
   name: "lineEnds",
   addProseMirrorPlugins() {
@@ -65,7 +91,7 @@ export const LineEnds = Extension.create({
             return mapped.add(tr.doc, lineEndsBetween(tr.doc, range[0], range[1], mapped));
           },
         },
-        props: { decorations: (state) => lineEndsKey.getState(state) },
+        props: { decorations: (state) => lineEndsKey.getState(state), handleKeyDown: deleteHiddenFeed },
       }),
     ];
   },

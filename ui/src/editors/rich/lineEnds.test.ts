@@ -30,7 +30,7 @@ const shown = (editor: Editor) =>
     .sort((a, b) => a - b);
 const hiddenFeeds = (editor: Editor) =>
   decorations(editor)
-    .filter((feed) => feed.spec.feed)
+    .filter((feed) => feed.from < feed.to)
     .map((feed) => feed.to)
     .sort((a, b) => a - b);
 

@@ -29,9 +29,9 @@ function lineEndsBetween(doc: PMNode, from: number, to: number, ends = Decoratio
   let lines = 0;
   const lineEnded = (end: number, feed: boolean) => {
     if (end < from || end > to) return;
-    if (ends.find(end, end).length > 0) lines = 0;
+    if (ends.find(end, end).some((known) => known.from === end && known.to === end)) lines = 0;
     else if (++lines === LINES_PER_BLOCK) {
-      if (feed) added.push(Decoration.inline(end - 1, end, { class: FEED }, { feed: true }));
+      if (feed) added.push(Decoration.inline(end - 1, end, { class: FEED }));
       added.push(Decoration.widget(end, lineEnd, { side: -1, key: "line-end" }));
       lines = 0;
     }
@@ -60,9 +60,9 @@ function changedRange(tr: Transaction): [number, number] | null {
 
 export const lineEndsKey = new PluginKey<DecorationSet>("lineEnds");
 
-// Whether the line feed at `at` is one not drawn.
+// Whether the line feed at `at` is one not drawn: the only inline decoration here.
 const isHiddenFeed = (state: EditorState, at: number) =>
-  at >= 0 && lineEndsKey.getState(state)!.find(at, at + 1, (spec) => spec.feed === true).some((feed) => feed.from === at);
+  at >= 0 && lineEndsKey.getState(state)!.find(at, at + 1).some((feed) => feed.from === at && feed.to === at + 1);
 
 // The engine cannot delete a feed it does not draw: Backspace after one and Delete before one
 // take it out here, with any modifier, as they would a drawn one at a line's edge.

@@ -54,17 +54,21 @@ export async function showOpenedInPieces(editor: Editor, opened: PMNode, pause: 
       const run: PMNode[] = [];
       while (next < blocks.length && run.length < count && !isLongBlock(blocks[next])) run.push(blocks[next++]);
       tr.replaceWith(end, size, Fragment.fromArray(run));
-    } else if ((nextItems = Math.min(items + count, long.childCount)) === long.childCount) {
-      // Whole, the opened node itself.
-      tr.replaceWith(end, size, long);
-      [next, nextItems] = [index + 1, 0];
-    } else if (items === 0) {
-      tr.replaceWith(end, size, long.copy(Fragment.fromArray(long.content.content.slice(0, nextItems))));
     } else {
-      // Only the new children go in, so what looks at the change looks at them alone, not at the
-      // whole block again on every run.
-      const blockEnd = end + tr.doc.child(index).nodeSize;
-      tr.delete(blockEnd, size).insert(blockEnd - 1, Fragment.fromArray(long.content.content.slice(items, nextItems)));
+      nextItems = Math.min(items + count, long.childCount);
+      const children = Fragment.fromArray(long.content.content.slice(items, nextItems));
+      if (nextItems === long.childCount) {
+        // Whole, the opened node itself.
+        tr.replaceWith(end, size, long);
+        [next, nextItems] = [index + 1, 0];
+      } else if (items === 0) {
+        tr.replaceWith(end, size, long.copy(children));
+      } else {
+        // Only the new children go in, so what looks at the change looks at them alone, not at
+        // the whole block again on every run.
+        const blockEnd = end + tr.doc.child(index).nodeSize;
+        tr.delete(blockEnd, size).insert(blockEnd - 1, children);
+      }
     }
     const first = index === 0 && items === 0;
     putIn(editor, first ? tr.setSelection(Selection.atStart(tr.doc)) : tr, updateAtEnd && next >= blocks.length);

@@ -64,11 +64,12 @@ test("a Markdown file is edited in the rich editor and saved", async () => {
   await app.waitFor(async () => (await dirtyMarks()) === 0, 5000, "the saved mark");
 });
 
-// A click at the start of the line that starts with `start`, scrolled into view first.
-async function clickLineStart(start) {
-  const [x, y] = await app.exec(
+// The box of the first letter of the line that starts with `start`, scrolled into the middle of
+// the view first when `scroll` is set.
+const lineBox = (start, scroll = false) =>
+  app.exec(
     `const walker = document.createTreeWalker(document.querySelector(".rich-editor-content"), NodeFilter.SHOW_TEXT);
-    const start = arguments[0];
+    const [start, scroll] = arguments;
     const lineAt = (data) => (data.startsWith(start) ? 0 : data.includes("\\n" + start) ? data.indexOf("\\n" + start) + 1 : -1);
     let node = walker.nextNode();
     while (lineAt(node.data) < 0) node = walker.nextNode();
@@ -77,12 +78,16 @@ async function clickLineStart(start) {
     range.setEnd(node, lineAt(node.data) + 1);
     let scroller = node.parentElement;
     while (!(scroller.scrollHeight > scroller.clientHeight + 1 && /auto|scroll/.test(getComputedStyle(scroller).overflowY))) scroller = scroller.parentElement;
-    scroller.scrollTop += range.getBoundingClientRect().y - scroller.getBoundingClientRect().y - scroller.clientHeight / 2;
+    if (scroll) scroller.scrollTop += range.getBoundingClientRect().y - scroller.getBoundingClientRect().y - scroller.clientHeight / 2;
     const box = range.getBoundingClientRect();
-    return [box.x + 1, box.y + box.height / 2];`,
-    [start],
+    return [box.x, box.y, box.height];`,
+    [start, scroll],
   );
-  await app.clickAt(x, y);
+
+// A click at the start of the line that starts with `start`, scrolled into view first.
+async function clickLineStart(start) {
+  const [x, y, height] = await lineBox(start, true);
+  await app.clickAt(x + 1, y + height / 2);
 }
 
 test("in a plain text of lines, a click and the keys put typing and new lines where the caret shows, and saving writes them", async () => {
@@ -97,6 +102,21 @@ test("in a plain text of lines, a click and the keys put typing and new lines wh
   const lines = LOG.split("\n");
   lines[700] = `A${lines[700].slice(0, -1)}D`;
   lines[701] = `${lines[701]}B\nC`;
+  await app.waitFor(() => text("log.txt") === lines.join("\n"), 5000, "the saved log");
+});
+
+test("in a plain text of lines, Enter near its start and Backspace after it split and join its lines in place, and saving writes them", async () => {
+  await openFile(app, "log.txt", ".rich-editor-content p");
+  await app.waitFor(() => app.exec(`return document.querySelector(".rich-editor-content:not([aria-busy])")?.textContent.includes("entry 1499")`), 30000, "the whole log");
+  const lines = text("log.txt").split("\n");
+  await clickLineStart("10\t");
+  const [, shown] = await lineBox("10\t");
+  await app.pressKeys(["\uE007", ..."N"]); // Enter: line 10 starts a paragraph of its own
+  const [, after] = await lineBox("N10\t");
+  assert.ok(Math.abs(after - shown) < 60, `the split line stays about where it showed (${shown}, then ${after})`);
+  await app.pressKeys(["\uE011", "\uE003", ..."J"]); // Home, Backspace: joined back, after line 9's break
+  await save();
+  lines[10] = `JN${lines[10]}`;
   await app.waitFor(() => text("log.txt") === lines.join("\n"), 5000, "the saved log");
 });
 

@@ -17,6 +17,7 @@ import { Suggesting } from "../review/suggesting";
 import { CheckedColor, CheckedFontFamily, CheckedFontSize, CheckedHighlight, CheckedTextAlign } from "./checkedStyles";
 import { LineEnds } from "./lineEnds";
 import { LinkMark } from "./linkMark";
+import { LongParagraphKeys } from "./longParagraphKeys";
 import { AlignedTableCell, AlignedTableHeader } from "./tableCells";
 import { CheckedTable } from "./tableFixing";
 import { AttributesOnce } from "./attributesOnce";
@@ -30,6 +31,7 @@ export const DOCUMENT_PLACEHOLDER = "Start writing your document...";
 export function richExtensions(placeholder: string): AnyExtension[] {
   return [
     Autocorrect,
+    LongParagraphKeys,
     StarterKit.configure({ link: false }),
     LinkMark,
     TextStyle,

@@ -1,0 +1,98 @@
+import { Editor } from "@tiptap/core";
+import { afterEach, describe, expect, it } from "vitest";
+import { ContentCodec } from "../convert/contentFormat";
+import { suggestingKey } from "../review/suggesting";
+import { giveRangesBoxes } from "../../test/rangeBoxes";
+import { LONG_PARAGRAPH } from "./longParagraphKeys";
+import { showOpenedDocument } from "./openedDocument";
+import { NOTE_PLACEHOLDER, richExtensions } from "./richExtensions";
+
+giveRangesBoxes();
+
+const editors: Editor[] = [];
+afterEach(() => editors.splice(0).forEach((editor) => editor.destroy()));
+
+// A plain text of lines long enough to be one long paragraph, between short ones.
+const LINES = Array.from({ length: 1200 }, (_, index) => `line ${index} of the log`).join("\n");
+const TEXT = `Before.\n\n${LINES}\n\nAfter.\n`;
+
+function editorWith(text = TEXT) {
+  const editor = new Editor({ extensions: richExtensions(NOTE_PLACEHOLDER) });
+  editors.push(editor);
+  showOpenedDocument(editor, new ContentCodec("text").read(text, editor.schema));
+  return editor;
+}
+
+const lineStart = (editor: Editor, line: number) => {
+  let found = -1;
+  editor.state.doc.descendants((node, pos) => void (found < 0 && node.isText && node.text!.startsWith(`line ${line} `) && (found = pos)));
+  return found;
+};
+const longStart = (editor: Editor) => editor.state.doc.child(0).nodeSize + 1;
+
+const press = (editor: Editor, key: string) => editor.view.dom.dispatchEvent(new KeyboardEvent("keydown", { key, bubbles: true, cancelable: true }));
+
+// The key pressed at `at`, and the editor's own command on a twin editor; the long paragraph's
+// drawn element before the key.
+function bothWays(key: string, command: (editor: Editor) => void, at: (editor: Editor) => number, prepare: (editor: Editor) => void) {
+  const [keyed, own] = [editorWith(), editorWith()];
+  for (const editor of [keyed, own]) {
+    prepare(editor);
+    editor.commands.setTextSelection(at(editor));
+  }
+  const long = keyed.view.nodeDOM(keyed.state.selection.$from.before());
+  const before = keyed.getJSON();
+  press(keyed, key);
+  command(own);
+  return { keyed, own, long, before };
+}
+
+const split = (editor: Editor) => void editor.commands.splitBlock();
+const join = (editor: Editor) => void editor.commands.joinBackward();
+const nothing = () => {};
+// A short paragraph put in before the long one.
+const shortBefore = (text: string) => (editor: Editor) => {
+  const { paragraph } = editor.schema.nodes;
+  editor.view.dispatch(editor.state.tr.insert(longStart(editor) - 1, paragraph.create(null, text ? editor.schema.text(text) : null)).setMeta("addToHistory", false));
+};
+
+describe("Enter and Backspace at a long paragraph", () => {
+  it.each([
+    ["Enter at its start", "Enter", split, longStart, nothing],
+    ["Enter in its first line", "Enter", split, (editor: Editor) => lineStart(editor, 0) + 3, nothing],
+    ["Enter at a line's start", "Enter", split, (editor: Editor) => lineStart(editor, 100), nothing],
+    ["Enter just before its middle", "Enter", split, (editor: Editor) => lineStart(editor, 590), nothing],
+    ["Backspace at its start after a short paragraph", "Backspace", join, (editor: Editor) => lineStart(editor, 0), shortBefore("A short one.")],
+    ["Backspace at its start after an empty paragraph", "Backspace", join, (editor: Editor) => lineStart(editor, 0), shortBefore("")],
+  ])("%s edits as the editor's own key, keeps the long paragraph drawn, and undoes in one step", (_name, key, command, at, prepare) => {
+    expect(LINES.length).toBeGreaterThan(LONG_PARAGRAPH);
+    const { keyed, own, long, before } = bothWays(key, command, at, prepare);
+    expect(keyed.getJSON()).toEqual(own.getJSON());
+    expect(keyed.getJSON()).not.toEqual(before);
+    expect(keyed.state.selection.toJSON()).toEqual(own.state.selection.toJSON());
+    expect(keyed.view.nodeDOM(keyed.state.selection.$from.before())).toBe(long);
+    keyed.commands.undo();
+    expect(keyed.getJSON()).toEqual(before);
+  });
+
+  it.each([
+    ["Enter past its middle", "Enter", split, (editor: Editor) => lineStart(editor, 700), nothing],
+    ["Enter in a centred one", "Enter", split, (editor: Editor) => lineStart(editor, 100), (editor: Editor) => void editor.chain().setTextSelection(lineStart(editor, 5)).setTextAlign("center").run()],
+    ["Enter while suggesting", "Enter", split, (editor: Editor) => lineStart(editor, 100), (editor: Editor) => void editor.view.dispatch(editor.state.tr.setMeta(suggestingKey, true))],
+    ["Backspace after a longer paragraph", "Backspace", join, (editor: Editor) => lineStart(editor, 0), shortBefore(`${"A longer one. ".repeat(2000)}`)],
+  ])("%s edits the editor's own way", (_name, key, command, at, prepare) => {
+    const { keyed, own, long } = bothWays(key, command, at, prepare);
+    expect(keyed.getJSON()).toEqual(own.getJSON());
+    expect(keyed.view.nodeDOM(keyed.state.selection.$from.before())).not.toBe(long);
+  });
+
+  it("keeps an empty paragraph's removal apart from the typing before it", () => {
+    const editor = editorWith();
+    shortBefore("")(editor);
+    editor.chain().setTextSelection(editor.state.doc.child(0).nodeSize - 1).insertContent("typed").run();
+    editor.commands.setTextSelection(lineStart(editor, 0));
+    press(editor, "Backspace");
+    editor.commands.undo();
+    expect(editor.state.doc.child(0).textContent).toBe("Before.typed");
+  });
+});

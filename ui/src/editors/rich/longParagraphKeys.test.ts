@@ -2,6 +2,7 @@ import { Editor } from "@tiptap/core";
 import { afterEach, describe, expect, it } from "vitest";
 import { ContentCodec } from "../convert/contentFormat";
 import { suggestingKey } from "../review/suggesting";
+import { pageBreakKey } from "../../layout/pageBreak";
 import { giveRangesBoxes } from "../../test/rangeBoxes";
 import { LONG_PARAGRAPH } from "./longParagraphKeys";
 import { showOpenedDocument } from "./openedDocument";
@@ -79,6 +80,8 @@ describe("Enter and Backspace at a long paragraph", () => {
     ["Enter past its middle", "Enter", split, (editor: Editor) => lineStart(editor, 700), nothing],
     ["Enter in a centred one", "Enter", split, (editor: Editor) => lineStart(editor, 100), (editor: Editor) => void editor.chain().setTextSelection(lineStart(editor, 5)).setTextAlign("center").run()],
     ["Enter while suggesting", "Enter", split, (editor: Editor) => lineStart(editor, 100), (editor: Editor) => void editor.view.dispatch(editor.state.tr.setMeta(suggestingKey, true))],
+    // Page layout's cut before it, as if it went on from the paragraph before.
+    ["Enter in a paragraph cut at a page end", "Enter", split, (editor: Editor) => lineStart(editor, 100), (editor: Editor) => void editor.view.dispatch(editor.state.tr.setMeta(pageBreakKey, { add: longStart(editor) - 1 }))],
     ["Backspace after a longer paragraph", "Backspace", join, (editor: Editor) => lineStart(editor, 0), shortBefore(`${"A longer one. ".repeat(2000)}`)],
   ])("%s edits the editor's own way", (_name, key, command, at, prepare) => {
     const { keyed, own, long } = bothWays(key, command, at, prepare);

@@ -2,6 +2,7 @@ import { Extension } from "@tiptap/core";
 import type { Node as PMNode } from "@tiptap/pm/model";
 import { TextSelection, type EditorState, type Transaction } from "@tiptap/pm/state";
 import type { EditorView } from "@tiptap/pm/view";
+import { pageCuts } from "../../layout/pageBreak";
 import { suggestingKey } from "../review/suggesting";
 import { withoutScrollKeeping } from "./scrollKeeping";
 
@@ -19,9 +20,11 @@ const plainParagraph = (node: PMNode | null | undefined): node is PMNode =>
   node?.type.name === "paragraph" && node.hasMarkup(node.type, node.type.create().attrs);
 
 // `put`, then what `take` makes of the state after it, as one edit: only when whatever answers
-// `put` leaves `node` at `pos`, where `take` expects it.
+// `put` leaves `node` at `pos`, where `take` expects it. Not while suggesting, nor with paragraphs
+// cut at page ends, whose cuts would not follow the moved part.
 function inTwoSteps(view: EditorView, put: Transaction, pos: number, node: PMNode, take: (state: EditorState) => Transaction): boolean {
-  if (suggestingKey.getState(view.state) || view.state.applyTransaction(put).state.doc.nodeAt(pos) !== node) return false;
+  const { state } = view;
+  if (suggestingKey.getState(state) || pageCuts(state).length > 0 || state.applyTransaction(put).state.doc.nodeAt(pos) !== node) return false;
   // The text after the caret stays drawn, and stays where it shows. The view's own keeping of the
   // scroll place would lay the page out between the two steps, where the moved part shows twice.
   const shown = view.coordsAtPos(view.state.selection.head).top;

@@ -65,14 +65,15 @@ test("a Markdown file is edited in the rich editor and saved", async () => {
 });
 
 // The box of the first letter of the line that starts with `start`, scrolled into the middle of
-// the view first when `scroll` is set.
+// the view first when `scroll` is set; null while no line starts so.
 const lineBox = (start, scroll = false) =>
   app.exec(
     `const walker = document.createTreeWalker(document.querySelector(".rich-editor-content"), NodeFilter.SHOW_TEXT);
     const [start, scroll] = arguments;
     const lineAt = (data) => (data.startsWith(start) ? 0 : data.includes("\\n" + start) ? data.indexOf("\\n" + start) + 1 : -1);
     let node = walker.nextNode();
-    while (lineAt(node.data) < 0) node = walker.nextNode();
+    while (node && lineAt(node.data) < 0) node = walker.nextNode();
+    if (!node) return null;
     const range = document.createRange();
     range.setStart(node, lineAt(node.data));
     range.setEnd(node, lineAt(node.data) + 1);
@@ -84,10 +85,12 @@ const lineBox = (start, scroll = false) =>
     [start, scroll],
   );
 
-// A click at the start of the line that starts with `start`, scrolled into view first.
+// A click at the start of the line that starts with `start`, scrolled into view first, then Home:
+// a click where the test before clicked can count as a double click and select a word.
 async function clickLineStart(start) {
-  const [x, y, height] = await lineBox(start, true);
+  const [x, y, height] = await app.waitFor(() => lineBox(start, true), 5000, `the line ${start}`);
   await app.clickAt(x + 1, y + height / 2);
+  await app.pressKeys(["\uE011"]);
 }
 
 test("in a plain text of lines, a click and the keys put typing and new lines where the caret shows, and saving writes them", async () => {
@@ -112,7 +115,8 @@ test("in a plain text of lines, Enter near its start and Backspace after it spli
   await clickLineStart("10\t");
   const [, shown] = await lineBox("10\t");
   await app.pressKeys(["\uE007", ..."N"]); // Enter: line 10 starts a paragraph of its own
-  const [, after] = await lineBox("N10\t");
+  // Typing shows in the page a moment before the editor has taken it in and drawn it again.
+  const [, after] = await app.waitFor(() => lineBox("N10\t"), 5000, "the typed line");
   assert.ok(Math.abs(after - shown) < 60, `the split line stays about where it showed (${shown}, then ${after})`);
   await app.pressKeys(["\uE011", "\uE003", ..."J"]); // Home, Backspace: joined back, after line 9's break
   await save();

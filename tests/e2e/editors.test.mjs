@@ -93,11 +93,16 @@ async function clickLineStart(start) {
   await app.pressKeys(["\uE011"]);
 }
 
-test("in a plain text of lines, a click and the keys put typing and new lines where the caret shows, and saving writes them", async () => {
+// The log, once the whole of it is in the editor.
+async function openLog() {
   await openFile(app, "log.txt", ".rich-editor-content p");
   await app.waitFor(() => app.exec(`return document.querySelector(".rich-editor-content:not([aria-busy])")?.textContent.includes("entry 1499")`), 30000, "the whole log");
+}
+
+test("in a plain text of lines, a click and the keys put typing and new lines where the caret shows, and saving writes them", async () => {
+  await openLog();
   await clickLineStart("700\t"); // as the writer would: on the characters drawn there
-  await app.pressKeys(["\uE011", ..."A"]); // Home, then at the line's start
+  await app.pressKeys([..."A"]); // at the line's start
   await app.pressKeys(["\uE015", "\uE010", ..."B"]); // down to line 701, at its end
   await app.pressChord(["\uE008", "\uE007"]); // Shift+Enter: a new line after it
   await app.pressKeys([..."C", "\uE013", "\uE013", "\uE010", "\uE003", ..."D"]); // up to line 700's end, its last letter replaced
@@ -109,8 +114,7 @@ test("in a plain text of lines, a click and the keys put typing and new lines wh
 });
 
 test("in a plain text of lines, Enter near its start and Backspace after it split and join its lines in place, and saving writes them", async () => {
-  await openFile(app, "log.txt", ".rich-editor-content p");
-  await app.waitFor(() => app.exec(`return document.querySelector(".rich-editor-content:not([aria-busy])")?.textContent.includes("entry 1499")`), 30000, "the whole log");
+  await openLog();
   const lines = text("log.txt").split("\n");
   await clickLineStart("10\t");
   const [, shown] = await lineBox("10\t");

@@ -128,6 +128,32 @@ test("in a plain text of lines, Enter near its start and Backspace after it spli
   await app.waitFor(() => text("log.txt") === lines.join("\n"), 5000, "the saved log");
 });
 
+test("in a plain text of lines, Enter near its start undoes and redoes in place, and the caret comes back where it was pressed", async () => {
+  await openLog();
+  const lines = text("log.txt").split("\n");
+  const paragraphs = () => app.exec(`return document.querySelectorAll(".rich-editor-content p").length`);
+  const count = await paragraphs();
+  // By keys: a click here, after the tests before clicked, counted as a third click and selected the whole log.
+  await app.pressChord(["\uE009", "\uE011"]);
+  await app.pressKeys(Array(20).fill("\uE015"));
+  const [, shown] = await lineBox("20\t");
+  for (const [keys, what, more] of [
+    [["\uE007"], "Enter", 1],
+    [["\uE009", "z"], "undo", 0],
+    [["\uE009", "y"], "redo", 1],
+    [["\uE009", "z"], "undo after the redo", 0],
+  ]) {
+    await app.pressChord(keys);
+    await app.waitFor(async () => (await paragraphs()) === count + more, 5000, what);
+    const [, now] = await lineBox("20\t");
+    assert.ok(Math.abs(now - shown) < 60, `after ${what} line 20 stays about where it showed (${shown}, then ${now})`);
+  }
+  await app.pressKeys([..."U"]);
+  await save();
+  lines[20] = `U${lines[20]}`;
+  await app.waitFor(() => text("log.txt") === lines.join("\n"), 5000, "the saved log");
+});
+
 test("in a long block of code, the keys move, type and join lines where the caret shows, and saving writes them", async () => {
   await openFile(app, "code.md", ".rich-editor-content pre");
   await clickLineStart("201\t");

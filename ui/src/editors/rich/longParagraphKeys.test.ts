@@ -17,8 +17,10 @@ afterEach(() => editors.splice(0).forEach((editor) => editor.destroy()));
 const LINES = Array.from({ length: 1200 }, (_, index) => `line ${index} of the log`).join("\n");
 const TEXT = `Before.\n\n${LINES}\n\nAfter.\n`;
 
-function editorWith(text = TEXT) {
-  const editor = new Editor({ extensions: richExtensions(NOTE_PLACEHOLDER) });
+// `own`: without the cheap way round, as the editor alone would edit.
+function editorWith(text = TEXT, own = false) {
+  const extensions = richExtensions(NOTE_PLACEHOLDER).filter((extension) => !own || extension.name !== "longParagraphKeys");
+  const editor = new Editor({ extensions });
   editors.push(editor);
   showOpenedDocument(editor, new ContentCodec("text").read(text, editor.schema));
   return editor;
@@ -36,7 +38,7 @@ const press = (editor: Editor, key: string) => editor.view.dom.dispatchEvent(new
 // The key pressed at `at`, and the editor's own command on a twin editor; the long paragraph's
 // drawn element before the key.
 function bothWays(key: string, command: (editor: Editor) => void, at: (editor: Editor) => number, prepare: (editor: Editor) => void) {
-  const [keyed, own] = [editorWith(), editorWith()];
+  const [keyed, own] = [editorWith(), editorWith(TEXT, true)];
   for (const editor of [keyed, own]) {
     prepare(editor);
     editor.commands.setTextSelection(at(editor));
@@ -65,14 +67,15 @@ describe("Enter and Backspace at a long paragraph", () => {
     ["Enter just before its middle", "Enter", split, (editor: Editor) => lineStart(editor, 590), nothing],
     ["Backspace at its start after a short paragraph", "Backspace", join, (editor: Editor) => lineStart(editor, 0), shortBefore("A short one.")],
     ["Backspace at its start after an empty paragraph", "Backspace", join, (editor: Editor) => lineStart(editor, 0), shortBefore("")],
-  ])("%s edits as the editor's own key, keeps the long paragraph drawn, and undoes in one step", (_name, key, command, at, prepare) => {
+  ])("%s edits as the editor's own key, and undoes and redoes as it, keeping the long paragraph drawn", (_name, key, command, at, prepare) => {
     expect(LINES.length).toBeGreaterThan(LONG_PARAGRAPH);
     const { keyed, own, long, before } = bothWays(key, command, at, prepare);
-    expect(keyed.getJSON()).toEqual(own.getJSON());
-    expect(keyed.getJSON()).not.toEqual(before);
-    expect(keyed.state.selection.toJSON()).toEqual(own.state.selection.toJSON());
-    expect(keyed.view.nodeDOM(keyed.state.selection.$from.before())).toBe(long);
-    keyed.commands.undo();
+    for (const step of ["key", "undo", "redo", "undo"] as const) {
+      if (step !== "key") [keyed, own].forEach((editor) => editor.commands[step]());
+      expect(keyed.getJSON(), step).toEqual(own.getJSON());
+      expect(keyed.state.selection.toJSON(), step).toEqual(own.state.selection.toJSON());
+      expect(keyed.view.nodeDOM(keyed.state.selection.$from.before()), step).toBe(long);
+    }
     expect(keyed.getJSON()).toEqual(before);
   });
 
@@ -84,9 +87,22 @@ describe("Enter and Backspace at a long paragraph", () => {
     ["Enter in a paragraph cut at a page end", "Enter", split, (editor: Editor) => lineStart(editor, 100), (editor: Editor) => void editor.view.dispatch(editor.state.tr.setMeta(pageBreakKey, { add: longStart(editor) - 1 }))],
     ["Backspace after a longer paragraph", "Backspace", join, (editor: Editor) => lineStart(editor, 0), shortBefore(`${"A longer one. ".repeat(2000)}`)],
   ])("%s edits the editor's own way", (_name, key, command, at, prepare) => {
-    const { keyed, own, long } = bothWays(key, command, at, prepare);
+    const { keyed, own, long, before } = bothWays(key, command, at, prepare);
     expect(keyed.getJSON()).toEqual(own.getJSON());
     expect(keyed.view.nodeDOM(keyed.state.selection.$from.before())).not.toBe(long);
+    keyed.commands.undo();
+    expect(keyed.getJSON()).toEqual(before);
+  });
+
+  it("undoes an edit that does more than split a long paragraph the editor's own way", () => {
+    const [edited, own] = [editorWith(), editorWith(TEXT, true)];
+    for (const editor of [edited, own]) {
+      const after = editor.state.doc.content.size - 1;
+      editor.view.dispatch(editor.state.tr.insertText(" More.", after).split(lineStart(editor, 100)));
+      editor.commands.undo();
+    }
+    expect(edited.getJSON()).toEqual(own.getJSON());
+    expect(edited.state.doc.lastChild!.textContent).toBe("After.");
   });
 
   it("keeps an empty paragraph's removal apart from the typing before it", () => {

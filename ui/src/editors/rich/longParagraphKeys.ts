@@ -1,6 +1,7 @@
 import { Extension } from "@tiptap/core";
 import type { Node as PMNode } from "@tiptap/pm/model";
-import { TextSelection, type EditorState, type Transaction } from "@tiptap/pm/state";
+import { isHistoryTransaction } from "@tiptap/pm/history";
+import { Selection, TextSelection, type EditorState, type Transaction } from "@tiptap/pm/state";
 import type { EditorView } from "@tiptap/pm/view";
 import { pageCuts } from "../../layout/pageBreak";
 import { suggestingKey } from "../review/suggesting";
@@ -14,52 +15,94 @@ export const LONG_PARAGRAPH = 20_000;
 // keeps the first one's lines and draws the second's anew. In a long paragraph of lines (a log kept
 // as plain text) Enter near its start, or Backspace at its start after a short paragraph, held the
 // window for seconds. There the short part moves in two steps instead, and the long paragraph's
-// lines stay drawn. The result, the caret and the one step to undo are the keys' own.
+// lines stay drawn; so do undo and redo of such a split or join. The result, the caret and the
+// history are the editor's own.
 
 const plainParagraph = (node: PMNode | null | undefined): node is PMNode =>
   node?.type.name === "paragraph" && node.hasMarkup(node.type, node.type.create().attrs);
 
-// `put`, then what `take` makes of the state after it, as one edit: only when whatever answers
-// `put` leaves `node` at `pos`, where `take` expects it. Not while suggesting, nor with paragraphs
-// cut at page ends, whose cuts would not follow the moved part.
-function inTwoSteps(view: EditorView, put: Transaction, pos: number, node: PMNode, take: (state: EditorState) => Transaction): boolean {
+// An edit in two steps: `put` leaves `node` at `pos`, and `take` makes the rest of the edit from the
+// state after it.
+interface Move {
+  put: Transaction;
+  pos: number;
+  node: PMNode;
+  take: (state: EditorState) => Transaction;
+}
+
+// The first `offset` of the long paragraph at `start` goes in before it as a paragraph of its own,
+// then leaves it.
+function moveHead(state: EditorState, start: number, offset: number): Move {
+  const long = state.doc.nodeAt(start)!;
+  const first = long.type.create(long.attrs, long.content.cut(0, offset));
+  const rest = start + first.nodeSize;
+  return { put: state.tr.insert(start, first), pos: rest, node: long, take: (after) => after.tr.delete(rest + 1, rest + 1 + offset) };
+}
+
+// The short paragraph at `start` goes in at the start of the long one after it, then leaves.
+function moveIntoNext(state: EditorState, start: number): Move {
+  const short = state.doc.nodeAt(start)!;
+  return {
+    put: state.tr.insert(start + short.nodeSize + 1, short.content),
+    pos: start,
+    node: short,
+    take: (after) => after.tr.delete(start, start + short.nodeSize),
+  };
+}
+
+type Dispatch = (tr: Transaction) => void;
+
+// The history's plugin: the one whose meta makes a transaction the history's own.
+const historyPlugin = (state: EditorState) => state.plugins.find((plugin) => isHistoryTransaction(state.tr.setMeta(plugin, {})));
+
+// Transactions made here, which the history's own need not look at again.
+const moved = new WeakSet<Transaction>();
+
+// `move` in place of `own`, the edit as the editor makes it: the same document, caret and stored
+// marks, and the history records `own`, so that undo, redo and the caret after them are the
+// editor's own. Only when nothing answers `put`, whose intermediate document the history never
+// sees; not while suggesting, nor with paragraphs cut at page ends, whose cuts would not follow the
+// moved part.
+function inTwoSteps(view: EditorView, dispatch: Dispatch, move: Move, own: Transaction): boolean {
   const { state } = view;
-  if (suggestingKey.getState(state) || pageCuts(state).length > 0 || state.applyTransaction(put).state.doc.nodeAt(pos) !== node) return false;
+  const history = historyPlugin(state);
+  if (!history || suggestingKey.getState(state) || pageCuts(state).length > 0) return false;
+  const trial = state.applyTransaction(move.put);
+  if (trial.transactions.length > 1 || trial.state.doc.nodeAt(move.pos) !== move.node || !move.take(trial.state).doc.eq(own.doc)) return false;
+  // Anything appended to the second step joins the history's step, as it would have joined `own`.
+  const recorded = { redo: true, ...own.getMeta(history), historyState: history.spec.state!.apply(own, history.getState(state), state, state) };
   // The text after the caret stays drawn, and stays where it shows. The view's own keeping of the
   // scroll place would lay the page out between the two steps, where the moved part shows twice.
-  const shown = view.coordsAtPos(view.state.selection.head).top;
+  const shown = view.coordsAtPos(state.selection.head).top;
   withoutScrollKeeping(view.dom, () => {
-    view.dispatch(put);
-    const second = take(view.state);
-    // One step to undo with `put`; with nothing put, an edit of its own.
-    view.dispatch(put.docChanged ? second.setMeta("appendedTransaction", put) : second);
+    dispatch(move.put.setMeta("addToHistory", false));
+    const second = move.take(view.state);
+    second.setSelection(Selection.fromJSON(second.doc, own.selection.toJSON())).setMeta(history, recorded);
+    moved.add(second);
+    dispatch(own.storedMarksSet ? second.setStoredMarks(own.storedMarks) : second);
   });
   const scroller = view.dom.closest(".rich-editor-scroll");
   if (scroller) scroller.scrollTop += view.coordsAtPos(view.state.selection.head).top - shown;
+  if (own.scrolledIntoView) dispatch(view.state.tr.scrollIntoView());
   return true;
 }
 
-// Enter in the first half of a long paragraph: the part before the caret goes in before it as a
-// paragraph of its own, then leaves it.
+const viewDispatch = (view: EditorView): Dispatch => (tr) => view.dispatch(tr);
+
+// Enter in the first half of a long paragraph.
 export function splitNearStart(view: EditorView): boolean {
   const { state } = view;
   const { $from, empty } = state.selection;
   const long = $from.parent;
   const offset = $from.parentOffset;
   if (!empty || $from.depth !== 1 || !plainParagraph(long) || long.content.size < LONG_PARAGRAPH || offset * 2 > long.content.size) return false;
-  const start = $from.before();
-  const first = long.type.create(long.attrs, long.content.cut(0, offset));
-  const rest = start + first.nodeSize;
+  const own = state.tr.split($from.pos);
+  own.setSelection(TextSelection.create(own.doc, $from.pos + 2));
   const marks = state.storedMarks ?? (offset ? $from.marks() : null);
-  return inTwoSteps(view, state.tr.insert(start, first), rest, long, (after) => {
-    const take = after.tr.delete(rest + 1, rest + 1 + offset);
-    take.setSelection(TextSelection.create(take.doc, rest + 1));
-    return marks ? take.ensureMarks(marks) : take;
-  });
+  return inTwoSteps(view, viewDispatch(view), moveHead(state, $from.before(), offset), marks ? own.ensureMarks(marks) : own);
 }
 
-// Backspace at the start of a long paragraph after a shorter one: the shorter one's text goes in
-// at the long one's start, then the shorter one leaves.
+// Backspace at the start of a long paragraph after a shorter one.
 export function joinIntoLonger(view: EditorView): boolean {
   const { state } = view;
   const { $from, empty } = state.selection;
@@ -67,14 +110,31 @@ export function joinIntoLonger(view: EditorView): boolean {
   if (!empty || $from.depth !== 1 || $from.parentOffset !== 0 || $from.index(0) === 0) return false;
   const short = state.doc.child($from.index(0) - 1);
   if (!plainParagraph(long) || !plainParagraph(short) || short.content.size >= long.content.size || short.content.size + long.content.size < LONG_PARAGRAPH) return false;
-  const start = $from.before() - short.nodeSize;
-  return inTwoSteps(view, state.tr.insert($from.pos, short.content), start, short, (after) => {
-    const take = after.tr.delete(start, start + short.nodeSize);
-    return take.setSelection(TextSelection.create(take.doc, start + 1 + short.content.size));
-  });
+  const own = state.tr.join($from.before());
+  own.setSelection(TextSelection.create(own.doc, $from.pos - 2));
+  return inTwoSteps(view, viewDispatch(view), moveIntoNext(state, $from.before() - short.nodeSize), own);
 }
 
-// Ahead of the editor's own Enter and Backspace.
+// An undo or redo that only splits a long paragraph in its first half, or joins the short
+// paragraph before a long one into it, makes the same move as the keys.
+function historyMove(state: EditorState, tr: Transaction): Move | null {
+  const { before, doc: after } = tr;
+  const grows = after.childCount - before.childCount;
+  if (moved.has(tr) || !isHistoryTransaction(tr) || before !== state.doc || Math.abs(grows) !== 1) return null;
+  const from = before.content.findDiffStart(after.content);
+  if (from === null) return null;
+  const $from = before.resolve(from);
+  const index = $from.index(0);
+  const [whole, parts] = grows > 0 ? [before, after] : [after, before];
+  const long = whole.maybeChild(index);
+  const head = parts.maybeChild(index);
+  const tail = parts.maybeChild(index + 1);
+  if (!plainParagraph(long) || !plainParagraph(head) || !plainParagraph(tail) || long.content.size < LONG_PARAGRAPH || head.content.size * 2 > long.content.size) return null;
+  const start = $from.posAtIndex(index, 0);
+  return grows > 0 ? moveHead(state, start, head.content.size) : moveIntoNext(state, start);
+}
+
+// Ahead of the editor's own Enter and Backspace, and of its undo and redo.
 export const LongParagraphKeys = Extension.create({
   name: "longParagraphKeys",
   priority: 101,
@@ -83,5 +143,10 @@ export const LongParagraphKeys = Extension.create({
       Enter: ({ editor }) => splitNearStart(editor.view),
       Backspace: ({ editor }) => joinIntoLonger(editor.view),
     };
+  },
+  dispatchTransaction({ transaction, next }) {
+    const { view } = this.editor;
+    const move = historyMove(view.state, transaction);
+    if (!move || !inTwoSteps(view, next, move, transaction)) next(transaction);
   },
 });

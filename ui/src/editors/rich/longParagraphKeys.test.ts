@@ -53,6 +53,7 @@ function bothWays(key: string, command: (editor: Editor) => void, at: (editor: E
 const split = (editor: Editor) => void editor.commands.splitBlock();
 const join = (editor: Editor) => void editor.commands.joinBackward();
 const nothing = () => {};
+const ADDRESS = "See https://example.com";
 // A short paragraph put in before the long one.
 const shortBefore = (text: string) => (editor: Editor) => {
   const { paragraph } = editor.schema.nodes;
@@ -86,6 +87,8 @@ describe("Enter and Backspace at a long paragraph", () => {
     // Page layout's cut before it, as if it went on from the paragraph before.
     ["Enter in a paragraph cut at a page end", "Enter", split, (editor: Editor) => lineStart(editor, 100), (editor: Editor) => void editor.view.dispatch(editor.state.tr.setMeta(pageBreakKey, { add: longStart(editor) - 1 }))],
     ["Backspace after a longer paragraph", "Backspace", join, (editor: Editor) => lineStart(editor, 0), shortBefore(`${"A longer one. ".repeat(2000)}`)],
+    // The address before the caret becomes a link.
+    ["Enter just after a web address", "Enter", split, (editor: Editor) => longStart(editor) + ADDRESS.length, (editor: Editor) => void editor.view.dispatch(editor.state.tr.insertText(ADDRESS, longStart(editor)).setMeta("preventAutolink", true).setMeta("addToHistory", false))],
   ])("%s edits the editor's own way", (_name, key, command, at, prepare) => {
     const { keyed, own, long, before } = bothWays(key, command, at, prepare);
     expect(keyed.getJSON()).toEqual(own.getJSON());

@@ -60,13 +60,13 @@ const moved = new WeakSet<Transaction>();
 
 // `move` in place of `own`, the edit as the editor makes it: the same document, caret and stored
 // marks, and the history records `own`, so that undo, redo and the caret after them are the
-// editor's own. Only when nothing answers `put`, whose intermediate document the history never
-// sees; not while suggesting, nor with paragraphs cut at page ends, whose cuts would not follow the
-// moved part.
+// editor's own. Only when nothing answers `own` (a web address made a link) nor `put`, whose
+// intermediate document the history never sees; not while suggesting, nor with paragraphs cut at
+// page ends, whose cuts would not follow the moved part.
 function inTwoSteps(view: EditorView, dispatch: Dispatch, move: Move, own: Transaction): boolean {
   const { state } = view;
   const history = historyPlugin(state);
-  if (!history || suggestingKey.getState(state) || pageCuts(state).length > 0) return false;
+  if (!history || suggestingKey.getState(state) || pageCuts(state).length > 0 || state.applyTransaction(own).transactions.length > 1) return false;
   const trial = state.applyTransaction(move.put);
   if (trial.transactions.length > 1 || trial.state.doc.nodeAt(move.pos) !== move.node || !move.take(trial.state).doc.eq(own.doc)) return false;
   // Anything appended to the second step joins the history's step, as it would have joined `own`.

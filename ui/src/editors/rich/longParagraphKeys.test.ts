@@ -108,6 +108,24 @@ describe("Enter and Backspace at a long paragraph", () => {
     expect(edited.state.doc.lastChild!.textContent).toBe("After.");
   });
 
+  it("undoes the typing after such an Enter apart from it, then the Enter, keeping the long paragraph drawn", () => {
+    const editor = editorWith();
+    editor.commands.setTextSelection(lineStart(editor, 100));
+    const [long, before] = [editor.view.nodeDOM(editor.state.selection.$from.before()), editor.getJSON()];
+    editor.chain().insertContent("typed").setTextSelection(lineStart(editor, 100)).run();
+    const typed = editor.getJSON();
+    press(editor, "Enter");
+    const entered = editor.getJSON();
+    editor.commands.insertContent("N");
+    editor.commands.undo();
+    expect(editor.getJSON()).toEqual(entered);
+    editor.commands.undo();
+    expect(editor.getJSON()).toEqual(typed);
+    expect(editor.view.nodeDOM(editor.state.selection.$from.before())).toBe(long);
+    editor.commands.undo();
+    expect(editor.getJSON()).toEqual(before);
+  });
+
   it("keeps an empty paragraph's removal apart from the typing before it", () => {
     const editor = editorWith();
     shortBefore("")(editor);

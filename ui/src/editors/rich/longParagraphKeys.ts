@@ -1,7 +1,7 @@
 import { Extension } from "@tiptap/core";
 import type { Node as PMNode } from "@tiptap/pm/model";
-import { isHistoryTransaction } from "@tiptap/pm/history";
-import { Selection, TextSelection, type EditorState, type Transaction } from "@tiptap/pm/state";
+import { closeHistory, isHistoryTransaction } from "@tiptap/pm/history";
+import { Selection, TextSelection, type EditorState, type Plugin, type Transaction } from "@tiptap/pm/state";
 import type { EditorView } from "@tiptap/pm/view";
 import { pageCuts } from "../../layout/pageBreak";
 import { suggestingKey } from "../review/suggesting";
@@ -58,6 +58,15 @@ const historyPlugin = (state: EditorState) => state.plugins.find((plugin) => isH
 // Transactions made here, which the history's own need not look at again.
 const moved = new WeakSet<Transaction>();
 
+// What the history holds after `own`. A key's edit is an undo step of its own, apart from the
+// typing before and after it: undone together with that typing, it would be joined back the
+// editor's way.
+function historyAfter(history: Plugin, state: EditorState, own: Transaction): unknown {
+  const apply = (tr: Transaction, value: unknown) => history.spec.state!.apply(tr, value, state, state);
+  if (isHistoryTransaction(own)) return apply(own, history.getState(state));
+  return apply(closeHistory(state.tr), apply(closeHistory(own), history.getState(state)));
+}
+
 // `move` in place of `own`, the edit as the editor makes it: the same document, caret and stored
 // marks, and the history records `own`, so that undo, redo and the caret after them are the
 // editor's own. Only when nothing answers `own` (a web address made a link) nor `put`, whose
@@ -70,7 +79,7 @@ function inTwoSteps(view: EditorView, dispatch: Dispatch, move: Move, own: Trans
   const trial = state.applyTransaction(move.put);
   if (trial.transactions.length > 1 || trial.state.doc.nodeAt(move.pos) !== move.node || !move.take(trial.state).doc.eq(own.doc)) return false;
   // Anything appended to the second step joins the history's step, as it would have joined `own`.
-  const recorded = { redo: true, ...own.getMeta(history), historyState: history.spec.state!.apply(own, history.getState(state), state, state) };
+  const recorded = { redo: true, ...own.getMeta(history), historyState: historyAfter(history, state, own) };
   // The text after the caret stays drawn, and stays where it shows. The view's own keeping of the
   // scroll place would lay the page out between the two steps, where the moved part shows twice.
   const shown = view.coordsAtPos(state.selection.head).top;

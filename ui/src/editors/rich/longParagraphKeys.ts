@@ -15,8 +15,8 @@ export const LONG_PARAGRAPH = 20_000;
 // keeps the first one's lines and draws the second's anew. In a long paragraph of lines (a log kept
 // as plain text) Enter near its start, or Backspace at its start after a short paragraph, held the
 // window for seconds. There the short part moves in two steps instead, and the long paragraph's
-// lines stay drawn; so do undo and redo of such a split or join. The result, the caret and the
-// history are the editor's own.
+// lines stay drawn; so do undo and redo of such a split or join. The result and the caret are the
+// editor's own, and so is what the history records of the edit, as an undo step of its own.
 
 const plainParagraph = (node: PMNode | null | undefined): node is PMNode =>
   node?.type.name === "paragraph" && node.hasMarkup(node.type, node.type.create().attrs);
@@ -55,7 +55,7 @@ type Dispatch = (tr: Transaction) => void;
 // The history's plugin: the one whose meta makes a transaction the history's own.
 const historyPlugin = (state: EditorState) => state.plugins.find((plugin) => isHistoryTransaction(state.tr.setMeta(plugin, {})));
 
-// Transactions made here, which the history's own need not look at again.
+// Second steps made here, which carry the history's meta but are no undo or redo.
 const moved = new WeakSet<Transaction>();
 
 // What the history holds after `own`. A key's edit is an undo step of its own, apart from the

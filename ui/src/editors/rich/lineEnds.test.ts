@@ -122,12 +122,14 @@ describe("line ends", () => {
     expectSound(editor);
   });
 
-  it("follow the breaks of a long quote of lines put in a run at a time", async () => {
+  it.each([
+    ["a long quote of lines", "markdown", Array.from({ length: 300 }, (_, index) => `> verse ${index}  \n> its second line  \n> its third`).join("\n>\n"), 600],
+    ["a long plain text of lines", "text", Array.from({ length: 1000 }, (_, index) => `line ${index} of a log`).join("\n"), 999],
+  ] as const)("follow the breaks of %s put in a run at a time", async (_name, format, text, breaks) => {
     const editor = new Editor({ extensions: richExtensions(NOTE_PLACEHOLDER) });
     editors.push(editor);
-    const quote = Array.from({ length: 300 }, (_, index) => `> verse ${index}  \n> its second line  \n> its third`).join("\n>\n");
-    await showOpenedInPieces(editor, new ContentCodec("markdown").read(quote, editor.schema), async () => {}, 0);
-    expect(breakEnds(editor.state.doc)).toHaveLength(600);
+    await showOpenedInPieces(editor, new ContentCodec(format).read(text, editor.schema), async () => {}, 0);
+    expect(breakEnds(editor.state.doc)).toHaveLength(breaks);
     expectSound(editor);
   });
 

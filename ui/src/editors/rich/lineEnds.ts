@@ -22,25 +22,38 @@ const lineEnd = () => {
   return end;
 };
 
-// Line ends for the lines that end between `from` and `to` (after a hard break, or after a line
-// feed in code), one after every LINES_PER_BLOCK of them counted from the last that has one in `ends`.
+const endsAt = (ends: DecorationSet, end: number) => ends.find(end, end).some((known) => known.from === end && known.to === end);
+
+// Each place between `from` and `to` where a line ends: after a hard break, or after a line feed
+// in code.
+function eachLineEnd(doc: PMNode, from: number, to: number, visit: (end: number, feed: boolean) => void) {
+  doc.nodesBetween(Math.max(0, from - 1), to, (node, pos, parent) => {
+    if (node.type.name === "hardBreak") {
+      const end = pos + node.nodeSize;
+      if (end >= from && end <= to) visit(end, false);
+    } else if (node.isText && parent?.type.name === "codeBlock") {
+      const text = node.text!;
+      for (let at = text.indexOf("\n", Math.max(0, from - pos - 1)); at >= 0 && pos + at < to; at = text.indexOf("\n", at + 1)) visit(pos + at + 1, true);
+    }
+  });
+}
+
+// How far back the lines before a stretch are counted.
+const LOOK_BACK = 2048;
+
+// Line ends for the lines that end between `from` and `to`, one after every LINES_PER_BLOCK of
+// them counted from the last that has one in `ends`. The lines just before the stretch count
+// too, so that a stretch looked at alone (a long block put in a run at a time) goes on from them.
 function lineEndsBetween(doc: PMNode, from: number, to: number, ends = DecorationSet.empty): Decoration[] {
   const added: Decoration[] = [];
   let lines = 0;
-  const lineEnded = (end: number, feed: boolean) => {
-    if (end < from || end > to) return;
-    if (ends.find(end, end).some((known) => known.from === end && known.to === end)) lines = 0;
+  eachLineEnd(doc, from - LOOK_BACK, from - 1, (end) => void (lines = endsAt(ends, end) ? 0 : Math.min(lines + 1, LINES_PER_BLOCK - 1)));
+  eachLineEnd(doc, from, to, (end, feed) => {
+    if (endsAt(ends, end)) lines = 0;
     else if (++lines === LINES_PER_BLOCK) {
       if (feed) added.push(Decoration.inline(end - 1, end, { class: FEED }));
       added.push(Decoration.widget(end, lineEnd, { side: -1, key: "line-end" }));
       lines = 0;
-    }
-  };
-  doc.nodesBetween(Math.max(0, from - 1), to, (node, pos, parent) => {
-    if (node.type.name === "hardBreak") lineEnded(pos + node.nodeSize, false);
-    else if (node.isText && parent?.type.name === "codeBlock") {
-      const text = node.text!;
-      for (let at = text.indexOf("\n", Math.max(0, from - pos - 1)); at >= 0 && pos + at < to; at = text.indexOf("\n", at + 1)) lineEnded(pos + at + 1, true);
     }
   });
   return added;

@@ -47,8 +47,8 @@ describe("a long document put in a piece at a time", () => {
   });
 });
 
-// Lists of many items, a table of many rows and a quote of many paragraphs, first, between
-// paragraphs and last, each going in over several runs.
+// Lists of many items, a table of many rows, a quote of many paragraphs and a paragraph of many
+// lines, first, between paragraphs and last, each going in over several runs.
 const items = (count: number, item: (index: number) => string) => Array.from({ length: count }, (_, index) => item(index)).join("\n");
 const LONG_BLOCKS = [
   items(150, (index) => `- item ${index}${index % 40 === 0 ? "\n  - nested\n  - again" : ""}`),
@@ -58,6 +58,7 @@ const LONG_BLOCKS = [
   items(100, (index) => `- [${index % 3 ? " " : "x"}] task ${index}`),
   `| name | value |\n| --- | ---: |\n${items(100, (index) => `| row ${index} | ${index * 7} |`)}`,
   items(100, (index) => `> quoted ${index}\n>`),
+  items(200, (index) => `line ${index} of a log\\`),
 ].join("\n\n");
 
 describe("a document of long lists, tables and quotes put in a piece at a time", () => {
@@ -72,13 +73,14 @@ describe("a document of long lists, tables and quotes put in a piece at a time",
       const { doc } = pieces.state;
       doc.forEach((block, _offset, index) => {
         const whole = index < opened.childCount ? opened.child(index) : null;
-        if (!block.isTextblock && block.type === whole?.type && block.childCount < whole.childCount) partly.add(block.type.name);
+        // Not the empty paragraph the engine puts after a closing list or table.
+        if (block.childCount > 0 && block.type === whole?.type && block.childCount < whole.childCount) partly.add(block.type.name);
       });
     };
     let updates = 0;
     pieces.on("update", () => updates++);
     await showOpenedInPieces(pieces, opened, pause, 0, true);
-    expect([...partly].sort()).toEqual(["blockquote", "bulletList", "orderedList", "table", "taskList"]);
+    expect([...partly].sort()).toEqual(["blockquote", "bulletList", "orderedList", "paragraph", "table", "taskList"]);
     expect(pieces.getJSON()).toEqual(whole.getJSON());
     expect(updates).toBe(1);
     opened.forEach((block, _offset, index) => expect(pieces.state.doc.child(index)).toBe(block));

@@ -25,17 +25,19 @@ const FIRST_PIECE_BLOCKS = 64;
 // A run into a long block brings at least this part of the children already in.
 const LONG_BLOCK_GROWTH = 32;
 
-// One list, table or quote can be most of a file (an outline, a table of data, a quoted thread):
-// one longer than a first run goes in a run of its items, rows or blocks at a time, as blocks do.
+// One list, table or quote can be most of a file (an outline, a table of data, a quoted thread),
+// and one paragraph all of a plain text of lines (a log): one longer than a first run goes in a run
+// of its items, rows, blocks or lines at a time, as blocks do.
 const isLongBlock = (block: PMNode) =>
-  (isList(block) || isTable(block) || isQuote(block)) && block.childCount > FIRST_PIECE_BLOCKS;
+  (isList(block) || isTable(block) || isQuote(block) || block.type.name === "paragraph") && block.childCount > FIRST_PIECE_BLOCKS;
 
 // The same for a long document, a run of its blocks at a time with `pause` awaited between them,
 // each run sized to go in within about `sliceMs`; the engine lays each out in the pause. Building
 // the view of a long document in one go held the window for half a second. Each run replaces what
 // the engine appended after the last one (a paragraph after a closing list or table); a long list,
-// table or quote grows by a run of its children at a time, and is the opened node itself once
-// whole. With `updateAtEnd` the last piece tells the editor's owner of the new text, as an edit does.
+// table, quote or paragraph grows by a run of its children at a time, and is the opened node
+// itself once whole. With `updateAtEnd` the last piece tells the editor's owner of the new text,
+// as an edit does.
 export async function showOpenedInPieces(editor: Editor, opened: PMNode, pause: () => Promise<void>, sliceMs: number, updateAtEnd = false) {
   const blocks = opened.content.content;
   // Where the first block not wholly in starts, its index, and how many of its items are in.

@@ -126,9 +126,10 @@ const PLAIN = Array.from({ length: 3000 }, (_, i) => `Paragraph ${i}: the quick\
 const OWN_TEXTS = Array.from({ length: 3000 }, (_, i) => `Paragraph ${i}: the quick brown fox.`);
 const OWN = JSON.stringify({ type: "doc", content: OWN_TEXTS.map((text) => ({ type: "paragraph", content: [{ type: "text", text }] })) });
 
-// A plain text of lines with no blank line between them: one paragraph, which goes in a run of
-// lines at a time.
+// A plain text of lines with no blank line between them, and a block of code of as many: one
+// block each, which goes in a run of lines at a time.
 const LOG = Array.from({ length: 4000 }, (_, i) => `${i}\tentry ${i} of the log: the quick brown fox`).join("\n");
+const FENCE = `\`\`\`\n${LOG}\n\`\`\``;
 
 const editorJson = () => app.exec(`return document.querySelector(".rich-editor-content").editor.getJSON().content`);
 
@@ -147,6 +148,7 @@ before(async () => {
     "plain.txt": PLAIN,
     "own.txt": OWN,
     "log.txt": LOG,
+    "fence.md": FENCE,
   });
   app = await startIn(ws);
 });
@@ -310,30 +312,36 @@ test("typing in a long plain text or document file while it goes in changes noth
   }
 });
 
-test("a long plain text of lines goes in a run of lines at a time; typing meanwhile changes nothing, and it then saves as it was but for what was typed in it", async () => {
-  const before = stamp("log.txt");
-  const partly = `editor.isContentEditable && editor.textContent.includes("\\tentry 100 ") && !editor.textContent.includes("\\tentry 3999 ")`;
-  const typed = `editor.focus();
-     document.getSelection().collapse(editor.firstElementChild.firstChild, 0);
-     document.execCommand("insertText", false, "TYPED ");
-     (${BUTTON})("Save").click();
-     return [editor.getAttribute("aria-busy"), editor.firstElementChild.firstChild.data.slice(0, 8)];`;
-  assert.deepEqual(await onceOpening("log.txt", partly, typed), ["true", "0\tentry "]);
-  await app.waitFor(() => app.exec(`return document.querySelector(".rich-editor-content:not([aria-busy])")?.textContent.includes("\\tentry 3999 ")`), WAIT_LIMIT_MS, "all of the log");
-  assert.equal(stamp("log.txt"), before);
-  // Its lines laid out eight at a time, as when it goes in whole.
-  assert.equal(await app.exec(`return document.querySelectorAll(".rich-editor-content .line-end").length`), Math.floor(3999 / 8));
-  await app.exec(
-    `const editor = document.querySelector(".rich-editor-content");
-     const line = [...editor.firstElementChild.childNodes].find((node) => node.nodeType === Node.TEXT_NODE && node.data.startsWith("1000\\t"));
-     editor.focus();
-     document.getSelection().collapse(line, 0);
-     document.execCommand("insertText", false, "EDITED ");`,
-  );
-  await click("Save");
-  const saved = () => readFileSync(join(ws, "log.txt"), "utf8");
-  await app.waitFor(() => saved().includes("EDITED"), WAIT_LIMIT_MS, "log.txt saved");
-  assert.equal(saved(), LOG.replace("\n1000\t", "\nEDITED 1000\t"));
+test("a long plain text of lines or block of code goes in a run of lines at a time; typing meanwhile changes nothing, and it then saves as it was but for what was typed in it", async () => {
+  // The block of code ends with a line feed of its own.
+  for (const [name, text, lines] of [["log.txt", LOG, 4000], ["fence.md", FENCE, 4001]]) {
+    const before = stamp(name);
+    const partly = `editor.isContentEditable && editor.textContent.includes("\\tentry 100 ") && !editor.textContent.includes("\\tentry 3999 ")`;
+    const typed = `editor.focus();
+       document.getSelection().collapse(editor.firstElementChild, 0);
+       document.execCommand("insertText", false, "TYPED ");
+       (${BUTTON})("Save").click();
+       return [editor.getAttribute("aria-busy"), editor.firstElementChild.textContent.slice(0, 8)];`;
+    assert.deepEqual(await onceOpening(name, partly, typed), ["true", "0\tentry "]);
+    await app.waitFor(() => app.exec(`return document.querySelector(".rich-editor-content:not([aria-busy])")?.textContent.includes("\\tentry 3999 ")`), WAIT_LIMIT_MS, `all of ${name}`);
+    assert.equal(stamp(name), before);
+    // Its lines laid out eight at a time, as when it goes in whole.
+    assert.equal(await app.exec(`return document.querySelectorAll(".rich-editor-content .line-end").length`), Math.floor((lines - 1) / 8));
+    await app.exec(
+      `const editor = document.querySelector(".rich-editor-content");
+       const walker = document.createTreeWalker(editor, NodeFilter.SHOW_TEXT);
+       let node = walker.nextNode();
+       const at = (data) => (data.startsWith("1000\\t") ? 0 : data.includes("\\n1000\\t") ? data.indexOf("\\n1000\\t") + 1 : -1);
+       while (node && at(node.data) < 0) node = walker.nextNode();
+       editor.focus();
+       document.getSelection().collapse(node, at(node.data));
+       document.execCommand("insertText", false, "EDITED ");`,
+    );
+    await click("Save");
+    const saved = () => readFileSync(join(ws, name), "utf8");
+    await app.waitFor(() => saved().includes("EDITED"), WAIT_LIMIT_MS, `${name} saved`);
+    assert.equal(saved(), text.replace("\n1000\t", "\nEDITED 1000\t"));
+  }
 });
 
 // The number of pages drawn and of blocks pushed to a new page.

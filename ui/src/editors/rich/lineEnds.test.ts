@@ -123,13 +123,17 @@ describe("line ends", () => {
   });
 
   it.each([
-    ["a long quote of lines", "markdown", Array.from({ length: 300 }, (_, index) => `> verse ${index}  \n> its second line  \n> its third`).join("\n>\n"), 600],
-    ["a long plain text of lines", "text", Array.from({ length: 1000 }, (_, index) => `line ${index} of a log`).join("\n"), 999],
-  ] as const)("follow the breaks of %s put in a run at a time", async (_name, format, text, breaks) => {
+    ["a long quote of lines", "markdown", Array.from({ length: 300 }, (_, index) => `> verse ${index}  \n> its second line  \n> its third`).join("\n>\n")],
+    ["a long plain text of lines", "text", Array.from({ length: 1000 }, (_, index) => `line ${index} of a log`).join("\n")],
+    ["a long block of code", "markdown", `\`\`\`\n${Array.from({ length: 1000 }, (_, index) => `code line ${index}`).join("\n")}\n\`\`\``],
+  ] as const)("follow the breaks of %s put in a run at a time as of one put in whole", async (_name, format, text) => {
+    const whole = editorWith(text, format);
     const editor = new Editor({ extensions: richExtensions(NOTE_PLACEHOLDER) });
     editors.push(editor);
     await showOpenedInPieces(editor, new ContentCodec(format).read(text, editor.schema), async () => {}, 0);
-    expect(breakEnds(editor.state.doc)).toHaveLength(breaks);
+    expect(editor.getJSON()).toEqual(whole.getJSON());
+    expect(breakEnds(editor.state.doc).length).toBeGreaterThan(500);
+    expect([shown(editor), hiddenFeeds(editor)]).toEqual([shown(whole), hiddenFeeds(whole)]);
     expectSound(editor);
   });
 

@@ -47,8 +47,8 @@ describe("a long document put in a piece at a time", () => {
   });
 });
 
-// Lists of many items, a table of many rows, a quote of many paragraphs and a paragraph of many
-// lines, first, between paragraphs and last, each going in over several runs.
+// Lists of many items, a table of many rows, a quote of many paragraphs, a paragraph and a block
+// of code of many lines, first, between paragraphs and last, each going in over several runs.
 const items = (count: number, item: (index: number) => string) => Array.from({ length: count }, (_, index) => item(index)).join("\n");
 const LONG_BLOCKS = [
   items(150, (index) => `- item ${index}${index % 40 === 0 ? "\n  - nested\n  - again" : ""}`),
@@ -59,6 +59,7 @@ const LONG_BLOCKS = [
   `| name | value |\n| --- | ---: |\n${items(100, (index) => `| row ${index} | ${index * 7} |`)}`,
   items(100, (index) => `> quoted ${index}\n>`),
   items(200, (index) => `line ${index} of a log\\`),
+  `\`\`\`\n${items(300, (index) => `code line ${index}`)}\n\`\`\``,
 ].join("\n\n");
 
 describe("a document of long lists, tables and quotes put in a piece at a time", () => {
@@ -74,13 +75,13 @@ describe("a document of long lists, tables and quotes put in a piece at a time",
       doc.forEach((block, _offset, index) => {
         const whole = index < opened.childCount ? opened.child(index) : null;
         // Not the empty paragraph the engine puts after a closing list or table.
-        if (block.childCount > 0 && block.type === whole?.type && block.childCount < whole.childCount) partly.add(block.type.name);
+        if (block.childCount > 0 && block.type === whole?.type && block.content.size < whole.content.size) partly.add(block.type.name);
       });
     };
     let updates = 0;
     pieces.on("update", () => updates++);
     await showOpenedInPieces(pieces, opened, pause, 0, true);
-    expect([...partly].sort()).toEqual(["blockquote", "bulletList", "orderedList", "paragraph", "table", "taskList"]);
+    expect([...partly].sort()).toEqual(["blockquote", "bulletList", "codeBlock", "orderedList", "paragraph", "table", "taskList"]);
     expect(pieces.getJSON()).toEqual(whole.getJSON());
     expect(updates).toBe(1);
     opened.forEach((block, _offset, index) => expect(pieces.state.doc.child(index)).toBe(block));

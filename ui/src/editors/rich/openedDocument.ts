@@ -25,18 +25,43 @@ const FIRST_PIECE_BLOCKS = 64;
 // A run into a long block brings at least this part of the children already in.
 const LONG_BLOCK_GROWTH = 32;
 
-// One list, table or quote can be most of a file (an outline, a table of data, a quoted thread),
-// and one paragraph all of a plain text of lines (a log): one longer than a first run goes in a run
-// of its items, rows, blocks or lines at a time, as blocks do.
+// The parts of a block that can go in a run at a time: a list's items, a table's rows, a quote's
+// blocks, a paragraph's lines and breaks, the lines of a block of code (its one text, cut after
+// each line feed); none of other blocks.
+interface Parts {
+  count: number;
+  slice: (from: number, to: number) => Fragment;
+}
+const partsOfBlock = new WeakMap<PMNode, Parts>();
+function partsOf(block: PMNode): Parts {
+  let parts = partsOfBlock.get(block);
+  if (parts) return parts;
+  if (block.type.name === "codeBlock" && block.childCount === 1) {
+    const text = block.textContent;
+    const starts = [0];
+    for (let at = text.indexOf("\n"); at >= 0 && at + 1 < text.length; at = text.indexOf("\n", at + 1)) starts.push(at + 1);
+    starts.push(text.length);
+    parts = { count: starts.length - 1, slice: (from, to) => Fragment.from(block.type.schema.text(text.slice(starts[from], starts[to]))) };
+  } else {
+    const many = isList(block) || isTable(block) || isQuote(block) || block.type.name === "paragraph";
+    parts = { count: many ? block.childCount : 0, slice: (from, to) => Fragment.fromArray(block.content.content.slice(from, to)) };
+  }
+  partsOfBlock.set(block, parts);
+  return parts;
+}
+
+// One list, table, quote or block of code can be most of a file (an outline, a table of data, a
+// quoted thread, a pasted log), and one paragraph all of a plain text of lines (a log): one longer
+// than a first run goes in a run of its parts at a time, as blocks do.
 const isLongBlock = (block: PMNode) =>
-  (isList(block) || isTable(block) || isQuote(block) || block.type.name === "paragraph") && block.childCount > FIRST_PIECE_BLOCKS;
+  (block.childCount > FIRST_PIECE_BLOCKS || block.type.name === "codeBlock") && partsOf(block).count > FIRST_PIECE_BLOCKS;
 
 // The same for a long document, a run of its blocks at a time with `pause` awaited between them,
 // each run sized to go in within about `sliceMs`; the engine lays each out in the pause. Building
 // the view of a long document in one go held the window for half a second. Each run replaces what
 // the engine appended after the last one (a paragraph after a closing list or table); a long list,
-// table, quote or paragraph grows by a run of its children at a time, and is the opened node
-// itself once whole. With `updateAtEnd` the last piece tells the editor's owner of the new text,
+// table, quote, paragraph or block of code grows by a run of its parts at a time, and is the
+// opened node itself once whole. With `updateAtEnd` the last piece tells the editor's owner of the new text,
 // as an edit does.
 export async function showOpenedInPieces(editor: Editor, opened: PMNode, pause: () => Promise<void>, sliceMs: number, updateAtEnd = false) {
   const blocks = opened.content.content;
@@ -57,9 +82,10 @@ export async function showOpenedInPieces(editor: Editor, opened: PMNode, pause: 
       while (next < blocks.length && run.length < count && !isLongBlock(blocks[next])) run.push(blocks[next++]);
       tr.replaceWith(end, size, Fragment.fromArray(run));
     } else {
-      nextItems = Math.min(items + count, long.childCount);
-      const children = Fragment.fromArray(long.content.content.slice(items, nextItems));
-      if (nextItems === long.childCount) {
+      const parts = partsOf(long);
+      nextItems = Math.min(items + count, parts.count);
+      const children = parts.slice(items, nextItems);
+      if (nextItems === parts.count) {
         // Whole, the opened node itself.
         tr.replaceWith(end, size, long);
         [next, nextItems] = [index + 1, 0];

@@ -58,28 +58,30 @@ const historyPlugin = (state: EditorState) => state.plugins.find((plugin) => isH
 // Second steps made here, which carry the history's meta but are no undo or redo.
 const moved = new WeakSet<Transaction>();
 
-// What the history holds after `own`. A key's edit is an undo step of its own, apart from the
-// typing before and after it: undone together with that typing, it would be joined back the
-// editor's way.
+// What the history holds after `own` alone, or null when something answers `own` (a web address
+// made a link). A key's edit is an undo step of its own, apart from the typing before and after
+// it: undone together with that typing, it would be joined back the editor's way.
 function historyAfter(history: Plugin, state: EditorState, own: Transaction): unknown {
-  const apply = (tr: Transaction, value: unknown) => history.spec.state!.apply(tr, value, state, state);
-  if (isHistoryTransaction(own)) return apply(own, history.getState(state));
-  return apply(closeHistory(state.tr), apply(closeHistory(own), history.getState(state)));
+  const undoOrRedo = isHistoryTransaction(own);
+  const applied = state.applyTransaction(undoOrRedo ? own : closeHistory(own));
+  if (applied.transactions.length > 1) return null;
+  return history.getState(undoOrRedo ? applied.state : applied.state.apply(closeHistory(applied.state.tr)));
 }
 
 // `move` in place of `own`, the edit as the editor makes it: the same document, caret and stored
 // marks, and the history records `own`, so that undo, redo and the caret after them are the
-// editor's own. Only when nothing answers `own` (a web address made a link) nor `put`, whose
-// intermediate document the history never sees; not while suggesting, nor with paragraphs cut at
-// page ends, whose cuts would not follow the moved part.
+// editor's own. Only when nothing answers `own` nor `put`, whose intermediate document the history
+// never sees; not while suggesting, nor with paragraphs cut at page ends, whose cuts would not
+// follow the moved part.
 function inTwoSteps(view: EditorView, dispatch: Dispatch, move: Move, own: Transaction): boolean {
   const { state } = view;
   const history = historyPlugin(state);
-  if (!history || suggestingKey.getState(state) || pageCuts(state).length > 0 || state.applyTransaction(own).transactions.length > 1) return false;
+  if (!history || suggestingKey.getState(state) || pageCuts(state).length > 0) return false;
+  const historyState = historyAfter(history, state, own);
   const trial = state.applyTransaction(move.put);
-  if (trial.transactions.length > 1 || trial.state.doc.nodeAt(move.pos) !== move.node || !move.take(trial.state).doc.eq(own.doc)) return false;
+  if (historyState === null || trial.transactions.length > 1 || trial.state.doc.nodeAt(move.pos) !== move.node || !move.take(trial.state).doc.eq(own.doc)) return false;
   // Anything appended to the second step joins the history's step, as it would have joined `own`.
-  const recorded = { redo: true, ...own.getMeta(history), historyState: historyAfter(history, state, own) };
+  const recorded = { redo: true, ...own.getMeta(history), historyState };
   // The text after the caret stays drawn, and stays where it shows. The view's own keeping of the
   // scroll place would lay the page out between the two steps, where the moved part shows twice.
   const shown = view.coordsAtPos(state.selection.head).top;

@@ -61,8 +61,8 @@ const isLongBlock = (block: PMNode) =>
 // the view of a long document in one go held the window for half a second. Each run replaces what
 // the engine appended after the last one (a paragraph after a closing list or table); a long list,
 // table, quote, paragraph or block of code grows by a run of its parts at a time, and is the
-// opened node itself once whole. With `updateAtEnd` the last piece tells the editor's owner of the new text,
-// as an edit does.
+// opened node itself once whole. With `updateAtEnd` the last piece tells the editor's owner of the
+// new text, as an edit does.
 export async function showOpenedInPieces(editor: Editor, opened: PMNode, pause: () => Promise<void>, sliceMs: number, updateAtEnd = false) {
   const blocks = opened.content.content;
   // Where the first block not wholly in starts, its index, and how many of its items are in.

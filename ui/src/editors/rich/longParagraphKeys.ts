@@ -78,8 +78,9 @@ function inTwoSteps(view: EditorView, dispatch: Dispatch, move: Move, own: Trans
   const history = historyPlugin(state);
   if (!history || suggestingKey.getState(state) || pageCuts(state).length > 0) return false;
   const historyState = historyAfter(history, state, own);
+  if (historyState === null) return false;
   const trial = state.applyTransaction(move.put);
-  if (historyState === null || trial.transactions.length > 1 || trial.state.doc.nodeAt(move.pos) !== move.node || !move.take(trial.state).doc.eq(own.doc)) return false;
+  if (trial.transactions.length > 1 || trial.state.doc.nodeAt(move.pos) !== move.node || !move.take(trial.state).doc.eq(own.doc)) return false;
   // Anything appended to the second step joins the history's step, as it would have joined `own`.
   const recorded = { redo: true, ...own.getMeta(history), historyState };
   // The text after the caret stays drawn, and stays where it shows. The view's own keeping of the

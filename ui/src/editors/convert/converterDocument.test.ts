@@ -46,6 +46,9 @@ describe("the converter's markup read without a page", () => {
     ["spaces and breaks in cells", "| a  b | c<br>d | e <br> f |\n|-|-|-|\n| *x* y | \\ | **b** `c` |"],
     ["a table between paragraphs", "before\n\n| a |\n| - |\n| b |\nlazy row\n\nafter"],
     ["tables in a quote and list items", "> | a |\n> | - |\n> | b |\n\n- item\n\n  | a |\n  | - |\n  | b |\n\n1. tight\n   | a |\n   | - |\n2. next"],
+    ["task lists", "- [ ] todo\n- [x] done *em*\n- [X]  spaced\n\n- [ ] a\n  - [x] nested\n  - [ ] more\n- [ ] after"],
+    ["loose task lists", "- [ ] a\n\n- [x] b\n\n  second para\n\n- [ ] c\n  > quoted"],
+    ["tasks in a list and a quote", "- plain\n  - [ ] task\n- plain\n\n> - [x] quoted\n> - [ ] task"],
     ["a long table", `| n | text | sum |\n| --: | :-- | :-: |\n${Array.from({ length: 400 }, (_, i) => `| ${i} | row *${i}* | ${i * 7} |`).join("\n")}`],
   ])("reads %s as the page's parser does", (_name, markdown) => {
     const nodes = read(markdown);
@@ -58,7 +61,9 @@ describe("the converter's markup read without a page", () => {
     ["an image", "![alt](https://x.y/i.png)"],
     ["an image in a table", "| ![alt](https://x.y/i.png) |\n| - |"],
     ["a fenced block", "```js\nlet a;\n```"],
-    ["a task list", "- [ ] todo\n- [x] done"],
+    ["a list of task and plain items", "- [ ] todo\n- plain"],
+    ["a task list's empty item", "- [ ] todo\n- [ ] "],
+    ["an ordered list of tasks", "1. [ ] todo\n2. [x] done"],
     ["a named character", "a &copy; b"],
     ["a numeric character", "a &#8212; b"],
     ["a link of another scheme", "[x](data:text/html,x)"],
@@ -92,8 +97,8 @@ describe("the converter's markup read without a page", () => {
   });
 
   // Texts pieced together at random from the markup a writer types, the same every run.
-  it("reads any prose and tables it takes as the page's parser does", () => {
-    const FRAGMENTS = ["word", " ", "  ", "\n", "\n\n", "  \n", "\n  ", "*", "**", "_", "`", "~~", "[link](https://x.y/a)", "[rel](b.md \"T\")", "- ", "1. ", "> ", "# ", "\t", "&", "<", "\\", "www.a.bc", "---", "\n- ", "\n  - "];
+  it("reads any prose, task lists and tables it takes as the page's parser does", () => {
+    const FRAGMENTS = ["word", "- [ ] ", "\n- [x] ", "[ ] ", " ", "  ", "\n", "\n\n", "  \n", "\n  ", "*", "**", "_", "`", "~~", "[link](https://x.y/a)", "[rel](b.md \"T\")", "- ", "1. ", "> ", "# ", "\t", "&", "<", "\\", "www.a.bc", "---", "\n- ", "\n  - "];
     // A table needs a header row with as many cells as the delimiter row after it.
     const TABLE_FRAGMENTS = ["\n| a | b |\n| :- | --: |\n", "\nh | i\n-|:-:\n", "| ", " |", "|", "\\|", "\n| c |"];
     let seed = 7;
@@ -102,16 +107,19 @@ describe("the converter's markup read without a page", () => {
     const fragment = (withTables: boolean) => (withTables && random(8) === 0 ? TABLE_FRAGMENTS[random(TABLE_FRAGMENTS.length)] : FRAGMENTS[random(FRAGMENTS.length)]);
     let taken = 0;
     let tables = 0;
+    let tasks = 0;
     for (let round = 0; round < 400; round++) {
       const markdown = Array.from({ length: 4 + random(30) }, () => fragment(round % 2 === 1)).join("");
       const nodes = read(markdown);
       if (nodes === null) continue;
       taken++;
       if (JSON.stringify(nodes).includes('"table"')) tables++;
+      if (JSON.stringify(nodes).includes('"taskList"')) tasks++;
       expect(nodes, JSON.stringify(markdown)).toEqual(parsed(markdown));
     }
     expect(taken).toBeGreaterThan(150);
     expect(tables).toBeGreaterThan(50);
+    expect(tasks).toBeGreaterThan(5);
   });
 
   it("reads a long mixed text chunk by chunk as the page reads it whole", () => {

@@ -1,10 +1,10 @@
 // The editor's document of the converter's HTML, read without a page: the worker that converts a
 // long text reads it too, and the page takes the document ready instead of parsing the HTML and
 // then the elements, which took most of the page's time while a long file opened. It reads only
-// the converter's own markup of prose (paragraphs, headings, quotes, lists, rules, emphasis,
-// code, links, line breaks) and of pipe tables the way the editor's parser reads it, with its
-// handling of white space; anything else answers null, and that HTML goes to the page's parser
-// as before.
+// the converter's own markup of prose (paragraphs, headings, quotes, lists and task lists,
+// rules, emphasis, code, links, line breaks) and of pipe tables the way the editor's parser reads
+// it, with its handling of white space; anything else answers null, and that HTML goes to the
+// page's parser as before.
 
 export interface MarkJson {
   type: string;
@@ -13,7 +13,7 @@ export interface MarkJson {
 
 export interface NodeJson {
   type: string;
-  attrs?: Record<string, number | string>;
+  attrs?: Record<string, boolean | number | string>;
   content?: NodeJson[];
   text?: string;
   marks?: MarkJson[];
@@ -162,7 +162,7 @@ class Reader {
     if (Object.keys(attrs).length > 0) unread();
     if (name === "p") return withContent({ type: "paragraph" }, this.textblock(name));
     if (level !== undefined) return withContent({ type: "heading", attrs: { level: Number(level) } }, this.textblock(name));
-    if (name === "ul") return { type: "bulletList", content: this.items(name) };
+    if (name === "ul") return this.bulletList();
     if (name === "hr") return { type: "horizontalRule" };
     if (name === "table") return this.table();
     if (name === "blockquote") {
@@ -172,10 +172,38 @@ class Reader {
     return unread();
   }
 
-  private items(list: string): NodeJson[] {
+  private items(list: string, boxes?: (boolean | null)[]): NodeJson[] {
     const items: NodeJson[] = [];
-    this.elements(list, (tag) => items.push(tag.name === "li" && !hasAttrs(tag) ? this.item() : unread()));
+    this.elements(list, (tag) => {
+      if (tag.name !== "li" || hasAttrs(tag)) unread();
+      boxes?.push(this.checkBox());
+      items.push(this.item());
+    });
     return items.length > 0 ? items : unread();
+  }
+
+  // A list whose every item starts with a check box is a task list, as the page marks it; one
+  // where only some do is left to the page.
+  private bulletList(): NodeJson {
+    const boxes: (boolean | null)[] = [];
+    const items = this.items("ul", boxes);
+    if (boxes.every((box) => box === null)) return { type: "bulletList", content: items };
+    if (boxes.includes(null)) unread();
+    return { type: "taskList", content: items.map(({ content }, index) => ({ type: "taskItem", attrs: { checked: boxes[index]! }, content })) };
+  }
+
+  // Whether the item about to be read starts with the converter's check box (in its first
+  // paragraph, in a loose list), ticked or not; null when it has none. The box is taken out of
+  // the markup, as the page takes it out of the item.
+  private checkBox(): boolean | null {
+    const first = this.found[this.at];
+    const at = typeof first !== "string" && first?.name === "p" && !first.closing ? this.at + 1 : this.at;
+    const box = this.found[at];
+    if (typeof box === "string" || box?.name !== "input") return null;
+    const { type, disabled, checked, ...others } = box.attrs;
+    if (type !== "checkbox" || disabled !== "" || (checked !== undefined && checked !== "") || Object.keys(others).length > 0) unread();
+    this.found[at] = "";
+    return checked !== undefined;
   }
 
   // The editor's parser takes the rows wherever they stand; this reads them only where the

@@ -1,4 +1,5 @@
 import { Editor } from "@tiptap/core";
+import { closeHistory } from "@tiptap/pm/history";
 import { afterEach, describe, expect, it } from "vitest";
 import { ContentCodec } from "../convert/contentFormat";
 import { suggestingKey } from "../review/suggesting";
@@ -18,11 +19,11 @@ const LINES = Array.from({ length: 1200 }, (_, index) => `line ${index} of the l
 const TEXT = `Before.\n\n${LINES}\n\nAfter.\n`;
 
 // `own`: without the cheap way round, as the editor alone would edit.
-function editorWith(text = TEXT, own = false) {
+function editorWith(text = TEXT, own = false, format: "text" | "markdown" = "text") {
   const extensions = richExtensions(NOTE_PLACEHOLDER).filter((extension) => !own || extension.name !== "longParagraphKeys");
   const editor = new Editor({ extensions });
   editors.push(editor);
-  showOpenedDocument(editor, new ContentCodec("text").read(text, editor.schema));
+  showOpenedDocument(editor, new ContentCodec(format).read(text, editor.schema));
   return editor;
 }
 
@@ -134,5 +135,52 @@ describe("Enter and Backspace at a long paragraph", () => {
     press(editor, "Backspace");
     editor.commands.undo();
     expect(editor.state.doc.child(0).textContent).toBe("Before.typed");
+  });
+});
+
+describe("Enter in an empty item of a long list", () => {
+  const listText = (item: (index: number) => string) => `Before.\n\n${Array.from({ length: 2000 }, (_, index) => item(index)).join("\n")}\n\nAfter.\n`;
+  const KINDS = [
+    ["bullet", (index: number) => `- item ${index} of the list`],
+    ["numbered", (index: number) => `${index + 1}. item ${index} of the list`],
+    ["task", (index: number) => `- [${index % 2 ? "x" : " "}] item ${index} of the list`],
+  ] as const;
+  // Both editors with an empty item after the `item`th, made by Enter at that item's end, and
+  // the caret in it; the list's drawn element. The key after it is an undo step of its own here,
+  // as it would not be in the editor alone.
+  function emptyItemAfter(item: (index: number) => string, at: number) {
+    const text = listText(item);
+    const [keyed, own] = [editorWith(text, false, "markdown"), editorWith(text, true, "markdown")];
+    for (const editor of [keyed, own]) {
+      const list = editor.state.doc.child(1);
+      expect(list.content.size).toBeGreaterThan(LONG_PARAGRAPH);
+      editor.commands.setTextSelection(editor.state.doc.resolve(editor.state.doc.child(0).nodeSize + 1).posAtIndex(at + 1) - 2);
+      press(editor, "Enter");
+      editor.view.dispatch(closeHistory(editor.state.tr));
+    }
+    return { keyed, own, list: keyed.view.nodeDOM(keyed.state.doc.child(0).nodeSize) };
+  }
+  const drawnList = (editor: Editor) => editor.view.nodeDOM(editor.state.doc.content.size - editor.state.doc.lastChild!.nodeSize - editor.state.doc.child(editor.state.doc.childCount - 2).nodeSize);
+
+  it.each(KINDS)("of a %s list near its start ends the list there as the editor's own key, and undoes and redoes as it, keeping the rest drawn", (_kind, item) => {
+    const { keyed, own, list } = emptyItemAfter(item, 9);
+    const before = keyed.getJSON();
+    [keyed, own].forEach((editor) => press(editor, "Enter"));
+    expect(keyed.state.doc.childCount).toBe(5);
+    for (const step of ["key", "undo", "redo", "undo"] as const) {
+      if (step !== "key") [keyed, own].forEach((editor) => editor.commands[step]());
+      expect(keyed.getJSON(), step).toEqual(own.getJSON());
+      expect(keyed.state.selection.toJSON(), step).toEqual(own.state.selection.toJSON());
+      expect(drawnList(keyed), step).toBe(list);
+    }
+    expect(keyed.getJSON()).toEqual(before);
+  });
+
+  it("past the list's middle ends it the editor's own way", () => {
+    const { keyed, own, list } = emptyItemAfter(KINDS[0][1], 1500);
+    [keyed, own].forEach((editor) => press(editor, "Enter"));
+    expect(keyed.getJSON()).toEqual(own.getJSON());
+    expect(keyed.state.doc.childCount).toBe(5);
+    expect(drawnList(keyed)).not.toBe(list);
   });
 });

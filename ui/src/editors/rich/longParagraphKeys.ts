@@ -1,5 +1,5 @@
 import { Extension } from "@tiptap/core";
-import type { Node as PMNode } from "@tiptap/pm/model";
+import { Fragment, type Node as PMNode } from "@tiptap/pm/model";
 import { closeHistory, isHistoryTransaction } from "@tiptap/pm/history";
 import { Selection, TextSelection, type EditorState, type Plugin, type Transaction } from "@tiptap/pm/state";
 import type { EditorView } from "@tiptap/pm/view";
@@ -7,7 +7,7 @@ import { pageCuts } from "../../layout/pageBreak";
 import { suggestingKey } from "../review/suggesting";
 import { withoutScrollKeeping } from "./scrollKeeping";
 
-// Paragraphs this long together are split and joined the cheap way round.
+// Paragraphs and lists this long together are split and joined the cheap way round.
 export const LONG_PARAGRAPH = 20_000;
 
 // Enter splits a paragraph: the view keeps the paragraph's drawn lines for the part before the
@@ -16,10 +16,15 @@ export const LONG_PARAGRAPH = 20_000;
 // as plain text) Enter near its start, or Backspace at its start after a short paragraph, held the
 // window for seconds. There the short part moves in two steps instead, and the long paragraph's
 // lines stay drawn; so do undo and redo of such a split or join. The result and the caret are the
-// editor's own, and so is what the history records of the edit, as an undo step of its own.
+// editor's own, and so is what the history records of the edit, as an undo step of its own. A long
+// list is the same: Enter in an empty item near its start ends the list there and starts another
+// after a paragraph, and the view drew all the items of the other one anew.
 
 const plainParagraph = (node: PMNode | null | undefined): node is PMNode =>
   node?.type.name === "paragraph" && node.hasMarkup(node.type, node.type.create().attrs);
+
+const LISTS = new Set(["bulletList", "orderedList", "taskList"]);
+const movable = (node: PMNode | null | undefined): node is PMNode => LISTS.has(node?.type.name ?? "") || plainParagraph(node);
 
 // An edit in two steps: `put` leaves `node` at `pos`, and `take` makes the rest of the edit from the
 // state after it.
@@ -30,24 +35,16 @@ interface Move {
   take: (state: EditorState) => Transaction;
 }
 
-// The first `offset` of the long paragraph at `start` goes in before it as a paragraph of its own,
-// then leaves it.
-function moveHead(state: EditorState, start: number, offset: number): Move {
-  const long = state.doc.nodeAt(start)!;
-  const first = long.type.create(long.attrs, long.content.cut(0, offset));
-  const rest = start + first.nodeSize;
-  return { put: state.tr.insert(start, first), pos: rest, node: long, take: (after) => after.tr.delete(rest + 1, rest + 1 + offset) };
+// `heads` go in before the long block at `start`, then the first `cut` of its content leaves it.
+function moveHead(state: EditorState, start: number, heads: Fragment, cut: number): Move {
+  const rest = start + heads.size;
+  return { put: state.tr.insert(start, heads), pos: rest, node: state.doc.nodeAt(start)!, take: (after) => after.tr.delete(rest + 1, rest + 1 + cut) };
 }
 
-// The short paragraph at `start` goes in at the start of the long one after it, then leaves.
-function moveIntoNext(state: EditorState, start: number): Move {
-  const short = state.doc.nodeAt(start)!;
-  return {
-    put: state.tr.insert(start + short.nodeSize + 1, short.content),
-    pos: start,
-    node: short,
-    take: (after) => after.tr.delete(start, start + short.nodeSize),
-  };
+// The long block after the blocks from `start` to `end` takes `content` in at its start, then
+// those blocks leave.
+function moveIntoNext(state: EditorState, start: number, end: number, content: Fragment): Move {
+  return { put: state.tr.insert(end + 1, content), pos: start, node: state.doc.nodeAt(start)!, take: (after) => after.tr.delete(start, end) };
 }
 
 type Dispatch = (tr: Transaction) => void;
@@ -111,7 +108,8 @@ export function splitNearStart(view: EditorView): boolean {
   const own = state.tr.split($from.pos);
   own.setSelection(TextSelection.create(own.doc, $from.pos + 2));
   const marks = state.storedMarks ?? (offset ? $from.marks() : null);
-  return inTwoSteps(view, viewDispatch(view), moveHead(state, $from.before(), offset), marks ? own.ensureMarks(marks) : own);
+  const head = Fragment.from(long.type.create(long.attrs, long.content.cut(0, offset)));
+  return inTwoSteps(view, viewDispatch(view), moveHead(state, $from.before(), head, offset), marks ? own.ensureMarks(marks) : own);
 }
 
 // Backspace at the start of a long paragraph after a shorter one.
@@ -124,27 +122,40 @@ export function joinIntoLonger(view: EditorView): boolean {
   if (!plainParagraph(long) || !plainParagraph(short) || short.content.size >= long.content.size || short.content.size + long.content.size < LONG_PARAGRAPH) return false;
   const own = state.tr.join($from.before());
   own.setSelection(TextSelection.create(own.doc, $from.pos - 2));
-  return inTwoSteps(view, viewDispatch(view), moveIntoNext(state, $from.before() - short.nodeSize), own);
+  return inTwoSteps(view, viewDispatch(view), moveIntoNext(state, $from.before() - short.nodeSize, $from.before(), short.content), own);
 }
 
-// An undo or redo that only splits a long paragraph in its first half, or joins the short
-// paragraph before a long one into it, makes the same move as the keys.
-function historyMove(state: EditorState, tr: Transaction): Move | null {
+// An edit that only splits the start of a long paragraph or list off as blocks of their own (one
+// paragraph; a list and the paragraph its item became), or joins such blocks back into it, makes
+// the same move as the keys: an undo or redo, and the editor's own Enter and Backspace.
+function splitOrJoin(state: EditorState, tr: Transaction): Move | null {
   const { before, doc: after } = tr;
   const grows = after.childCount - before.childCount;
-  if (moved.has(tr) || !isHistoryTransaction(tr) || before !== state.doc || Math.abs(grows) !== 1) return null;
+  const count = Math.abs(grows);
+  if (moved.has(tr) || before !== state.doc || count < 1 || count > 2) return null;
   const from = before.content.findDiffStart(after.content);
   if (from === null) return null;
   const $from = before.resolve(from);
   const index = $from.index(0);
   const [whole, parts] = grows > 0 ? [before, after] : [after, before];
   const long = whole.maybeChild(index);
-  const head = parts.maybeChild(index);
-  const tail = parts.maybeChild(index + 1);
-  if (!plainParagraph(long) || !plainParagraph(head) || !plainParagraph(tail) || long.content.size < LONG_PARAGRAPH || head.content.size * 2 > long.content.size) return null;
+  const tail = parts.maybeChild(index + count);
+  if (!movable(long) || !tail?.sameMarkup(long) || (plainParagraph(long) && !plainParagraph(parts.child(index)))) return null;
+  const cut = long.content.size - tail.content.size;
+  if (long.content.size < LONG_PARAGRAPH || cut < 0 || cut * 2 > long.content.size) return null;
   const start = $from.posAtIndex(index, 0);
-  return grows > 0 ? moveHead(state, start, head.content.size) : moveIntoNext(state, start);
+  const heads = Fragment.fromArray(parts.content.content.slice(index, index + count));
+  return grows > 0 ? moveHead(state, start, heads, cut) : moveIntoNext(state, start, start + heads.size, long.content.cut(0, cut));
 }
+
+// Whether the transactions dispatched now are those of Enter or Backspace in the editor, until
+// the key's event is over.
+let keyEdit = false;
+const keying = () => {
+  if (!keyEdit) queueMicrotask(() => (keyEdit = false));
+  keyEdit = true;
+  return false;
+};
 
 // Ahead of the editor's own Enter and Backspace, and of its undo and redo.
 export const LongParagraphKeys = Extension.create({
@@ -152,13 +163,13 @@ export const LongParagraphKeys = Extension.create({
   priority: 101,
   addKeyboardShortcuts() {
     return {
-      Enter: ({ editor }) => splitNearStart(editor.view),
-      Backspace: ({ editor }) => joinIntoLonger(editor.view),
+      Enter: ({ editor }) => splitNearStart(editor.view) || keying(),
+      Backspace: ({ editor }) => joinIntoLonger(editor.view) || keying(),
     };
   },
   dispatchTransaction({ transaction, next }) {
     const { view } = this.editor;
-    const move = historyMove(view.state, transaction);
+    const move = isHistoryTransaction(transaction) || keyEdit ? splitOrJoin(view.state, transaction) : null;
     if (!move || !inTwoSteps(view, next, move, transaction)) next(transaction);
   },
 });

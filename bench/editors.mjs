@@ -10,7 +10,7 @@
 // engine alone (codeEditor.mjs); replace all in the 1 MiB Markdown file and its undo; select all
 // in it; Enter near its top and its undo; switching that file to document layout and back, and
 // leaving it in document layout; opening a file that is one long list, or one long table, and
-// Enter in it.
+// Enter in it, and a long list ended near its start.
 import { rmSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { startApp, tempDir } from "../tests/e2e/harness.mjs";
@@ -397,13 +397,15 @@ async function newParagraphTimes(app, openTimed) {
 // frame that shows its last paragraph; then Enter at the start of its tenth item, in its tenth
 // row's first cell or at the start of its tenth paragraph, to the frame that shows the new
 // paragraph, and its undo, each RUNS times, with the longest gap in the seconds after, as the text
-// is written out.
+// is written out. A list is also ended at its tenth item (Enter in an empty item after it, which
+// makes a paragraph between two lists), and that is undone.
 async function longBlockTimes(app) {
   const editor = `document.querySelector(".rich-editor-content")`;
   const paragraphs = `${editor}.firstElementChild.getElementsByTagName("p").length`;
+  const blocks = `${editor}.childElementCount`;
   for (const [name, what, depth] of [["list.md", "list", 2], ["tasks.md", "task list", 2], ["table.md", "table", 3], ["quote.md", "quote", 1]]) {
     const opens = [];
-    const times = { enter: [], undo: [] };
+    const times = { enter: [], undo: [], end: [], endUndo: [] };
     for (let run = 0; run < RUNS; run++) {
       await openFileTimed(app, "small.md", "small");
       opens.push(
@@ -417,9 +419,19 @@ async function longBlockTimes(app) {
       const count = await app.exec(`return ${paragraphs}`);
       times.enter.push(await watchedAction(app, keyInEditor({ key: "Enter" }), `${paragraphs} === ${count + 1}`, WRITE_OUT_WATCH_MS));
       times.undo.push(await watchedAction(app, keyInEditor({ key: "z", ctrlKey: true }), `${paragraphs} === ${count}`, WRITE_OUT_WATCH_MS));
+      if (!what.endsWith("list")) continue;
+      // An empty item after the tenth, by Enter at its end; then Enter in it, its undo, and the
+      // first Enter's undo.
+      await app.exec(`${editor}.editor.commands.setTextSelection(${editor}.editor.state.doc.resolve(1).posAtIndex(10) - 2);`);
+      await app.exec(keyInEditor({ key: "Enter" }));
+      const shown = await app.exec(`return ${blocks}`);
+      times.end.push(await watchedAction(app, keyInEditor({ key: "Enter" }), `${blocks} === ${shown + 2}`, WRITE_OUT_WATCH_MS));
+      times.endUndo.push(await watchedAction(app, keyInEditor({ key: "z", ctrlKey: true }), `${blocks} === ${shown}`, WRITE_OUT_WATCH_MS));
+      await app.exec(keyInEditor({ key: "z", ctrlKey: true }));
     }
     const after = (pairs) => `then ${Math.max(...pairs.map(([, , gapAfter]) => gapAfter)).toFixed(0)} ms, longest timer task ${Math.max(...pairs.map(([, , , timer]) => timer)).toFixed(0)} ms`;
     console.log(`a ${Math.round(LONG_BLOCK_BYTES / 1024)} KiB Markdown file that is one ${what}: open ${watchedFigures(opens)}; Enter in it ${watchedFigures(times.enter)}, ${after(times.enter)}; its undo ${watchedFigures(times.undo)}, ${after(times.undo)} ("then": the longest gap in the ${WRITE_OUT_WATCH_MS / 1000} s after; goal for it and the timer tasks < 100 ms)`);
+    if (times.end.length > 0) console.log(`  ended at its tenth item: ${watchedFigures(times.end)}, ${after(times.end)}; its undo ${watchedFigures(times.endUndo)}, ${after(times.endUndo)}`);
   }
 }
 

@@ -145,9 +145,9 @@ describe("Enter in an empty item of a long list", () => {
     ["numbered", (index: number) => `${index + 1}. item ${index} of the list`],
     ["task", (index: number) => `- [${index % 2 ? "x" : " "}] item ${index} of the list`],
   ] as const;
-  // Both editors with an empty item after the `item`th, made by Enter at that item's end, and
-  // the caret in it; the list's drawn element. The key after it is an undo step of its own here,
-  // as it would not be in the editor alone.
+  // Both editors with an empty item after item `at`, made by Enter at that item's end, and the
+  // caret in it; the list's drawn element. The key after it is an undo step of its own here, as it
+  // would not be in the editor alone.
   function emptyItemAfter(item: (index: number) => string, at: number) {
     const text = listText(item);
     const [keyed, own] = [editorWith(text, false, "markdown"), editorWith(text, true, "markdown")];
@@ -160,6 +160,7 @@ describe("Enter in an empty item of a long list", () => {
     }
     return { keyed, own, list: keyed.view.nodeDOM(keyed.state.doc.child(0).nodeSize) };
   }
+  // The drawn element of the block before the last paragraph: the whole list, or its rest once ended.
   const drawnList = (editor: Editor) => editor.view.nodeDOM(editor.state.doc.content.size - editor.state.doc.lastChild!.nodeSize - editor.state.doc.child(editor.state.doc.childCount - 2).nodeSize);
 
   it.each(KINDS)("of a %s list near its start ends the list there as the editor's own key, and undoes and redoes as it, keeping the rest drawn", (_kind, item) => {
@@ -174,6 +175,19 @@ describe("Enter in an empty item of a long list", () => {
       expect(drawnList(keyed), step).toBe(list);
     }
     expect(keyed.getJSON()).toEqual(before);
+  });
+
+  it("Backspace at the start of its first item lifts the item out as the editor's own key, keeping the rest drawn", () => {
+    const text = listText(KINDS[0][1]);
+    const [keyed, own] = [editorWith(text, false, "markdown"), editorWith(text, true, "markdown")];
+    const list = keyed.view.nodeDOM(keyed.state.doc.child(0).nodeSize);
+    for (const editor of [keyed, own]) {
+      editor.commands.setTextSelection(editor.state.doc.child(0).nodeSize + 3);
+      press(editor, "Backspace");
+    }
+    expect(keyed.getJSON()).toEqual(own.getJSON());
+    expect(keyed.state.doc.childCount).toBe(4);
+    expect(drawnList(keyed)).toBe(list);
   });
 
   it("past the list's middle ends it the editor's own way", () => {

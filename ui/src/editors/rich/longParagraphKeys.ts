@@ -1,7 +1,7 @@
 import { Extension } from "@tiptap/core";
 import { Fragment, type Node as PMNode } from "@tiptap/pm/model";
 import { closeHistory, isHistoryTransaction } from "@tiptap/pm/history";
-import { Selection, TextSelection, type EditorState, type Plugin, type Transaction } from "@tiptap/pm/state";
+import { Selection, type EditorState, type Plugin, type Transaction } from "@tiptap/pm/state";
 import type { EditorView } from "@tiptap/pm/view";
 import { pageCuts } from "../../layout/pageBreak";
 import { suggestingKey } from "../review/suggesting";
@@ -96,38 +96,9 @@ function inTwoSteps(view: EditorView, dispatch: Dispatch, move: Move, own: Trans
   return true;
 }
 
-const viewDispatch = (view: EditorView): Dispatch => (tr) => view.dispatch(tr);
-
-// Enter in the first half of a long paragraph.
-export function splitNearStart(view: EditorView): boolean {
-  const { state } = view;
-  const { $from, empty } = state.selection;
-  const long = $from.parent;
-  const offset = $from.parentOffset;
-  if (!empty || $from.depth !== 1 || !plainParagraph(long) || long.content.size < LONG_PARAGRAPH || offset * 2 > long.content.size) return false;
-  const own = state.tr.split($from.pos);
-  own.setSelection(TextSelection.create(own.doc, $from.pos + 2));
-  const marks = state.storedMarks ?? (offset ? $from.marks() : null);
-  const head = Fragment.from(long.type.create(long.attrs, long.content.cut(0, offset)));
-  return inTwoSteps(view, viewDispatch(view), moveHead(state, $from.before(), head, offset), marks ? own.ensureMarks(marks) : own);
-}
-
-// Backspace at the start of a long paragraph after a shorter one.
-export function joinIntoLonger(view: EditorView): boolean {
-  const { state } = view;
-  const { $from, empty } = state.selection;
-  const long = $from.parent;
-  if (!empty || $from.depth !== 1 || $from.parentOffset !== 0 || $from.index(0) === 0) return false;
-  const short = state.doc.child($from.index(0) - 1);
-  if (!plainParagraph(long) || !plainParagraph(short) || short.content.size >= long.content.size || short.content.size + long.content.size < LONG_PARAGRAPH) return false;
-  const own = state.tr.join($from.before());
-  own.setSelection(TextSelection.create(own.doc, $from.pos - 2));
-  return inTwoSteps(view, viewDispatch(view), moveIntoNext(state, $from.before() - short.nodeSize, $from.before(), short.content), own);
-}
-
 // An edit that only splits the start of a long paragraph or list off as blocks of their own (one
-// paragraph; a list and the paragraph its item became), or joins such blocks back into it, makes
-// the same move as the keys: an undo or redo, and the editor's own Enter and Backspace.
+// paragraph; a list and the paragraph its item became), or joins such blocks back into it, goes in
+// as a move in two steps: an undo or redo, and the editor's own Enter and Backspace.
 function splitOrJoin(state: EditorState, tr: Transaction): Move | null {
   const { before, doc: after } = tr;
   const grows = after.childCount - before.childCount;
@@ -157,14 +128,14 @@ const keying = () => {
   return false;
 };
 
-// Ahead of the editor's own Enter and Backspace, and of its undo and redo.
+// The editor's own Enter and Backspace, and its undo and redo, taken as they go in.
 export const LongParagraphKeys = Extension.create({
   name: "longParagraphKeys",
   priority: 101,
   addKeyboardShortcuts() {
     return {
-      Enter: ({ editor }) => splitNearStart(editor.view) || keying(),
-      Backspace: ({ editor }) => joinIntoLonger(editor.view) || keying(),
+      Enter: keying,
+      Backspace: keying,
     };
   },
   dispatchTransaction({ transaction, next }) {

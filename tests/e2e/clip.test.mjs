@@ -9,8 +9,7 @@ let server;
 let port;
 const requests = [];
 
-// Puts items on the clipboard, then pastes them through the editor's context menu.
-async function pasteAsWebContent(items, marker) {
+async function putOnClipboard(items) {
   const put = await app.execAsync(
     `const [items, done] = arguments;
      const item = new ClipboardItem(Object.fromEntries(Object.entries(items).map(([type, text]) => [type, new Blob([text], { type })])));
@@ -18,6 +17,11 @@ async function pasteAsWebContent(items, marker) {
     [items],
   );
   assert.equal(put, "ok");
+}
+
+// Puts items on the clipboard, then pastes them through the editor's context menu.
+async function pasteAsWebContent(items, marker) {
+  await putOnClipboard(items);
   const [x, y] = await app.exec(`const r = document.querySelector(".rich-editor-content p").getBoundingClientRect(); return [r.right - 2, r.top + r.height / 2];`);
   await app.clickAt(x, y, 2);
   await app.waitFor(() => app.exec(`return [...document.querySelectorAll('[role="menuitem"]')].some((b) => b.textContent === "Paste as Web Content")`), 10000, "the context menu");
@@ -58,4 +62,15 @@ test("pasted web content keeps the article, drops script links and requests noth
 test("pasted plain text goes in as escaped paragraphs", async () => {
   const shown = await pasteAsWebContent({ "text/plain": "a<b & c\n\nsecond part" }, "second part");
   assert.match(shown, /<p>a&lt;b &amp; c<\/p><p>second part<\/p>/);
+});
+
+test("Markdown marks and addresses in text pasted with Ctrl+V become the editor's marks and links", async () => {
+  await putOnClipboard({ "text/plain": "Pasted **strong** and `code`\nsee https://example.org/x and ~~gone~~ end" });
+  const [x, y] = await app.exec(`const r = document.querySelector(".rich-editor-content p").getBoundingClientRect(); return [r.right - 2, r.top + r.height / 2];`);
+  await app.clickAt(x, y);
+  await app.pressChord(["\uE009", "v"]);
+  await app.waitFor(() => app.exec(`return document.querySelector(".rich-editor-content").textContent.includes("gone end")`), 15000, "the pasted text");
+  const shown = await app.exec(`return document.querySelector(".rich-editor-content").innerHTML`);
+  assert.match(shown, /Pasted <strong>strong<\/strong> and <code>code<\/code>/);
+  assert.match(shown, /see <a [^>]*href="https:\/\/example.org\/x"[^>]*>https:\/\/example.org\/x<\/a> and <s>gone<\/s> end/);
 });

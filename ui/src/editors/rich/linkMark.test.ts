@@ -1,6 +1,5 @@
 import { Editor } from "@tiptap/core";
 import Link from "@tiptap/extension-link";
-import Highlight from "@tiptap/extension-highlight";
 import StarterKit from "@tiptap/starter-kit";
 import { afterAll, afterEach, describe, expect, it, vi } from "vitest";
 import { isAllowedLink } from "../linkGuard";
@@ -115,41 +114,3 @@ describe("pasting finds the links the link finder finds", () => {
   });
 });
 
-// The typed-address linker no longer goes over what the paste rules add to a paste; the document
-// a paste gives must stay the one the library's own link extension gives.
-describe("a paste gives the document the library's own link extension gives", () => {
-  const reference = Link.configure({ isAllowedUri: (url) => isAllowedLink(url) });
-  const editors = [LinkMark, reference].map((link) => new Editor({ extensions: [StarterKit.configure({ link: false }), Highlight, link] }));
-  afterAll(() => editors.forEach((e) => e.destroy()));
-  const pasted = (target: Editor, before: string, text: string, html: boolean) => {
-    target.commands.setContent(before ? `<p>${before}</p>` : "");
-    target.commands.focus("end");
-    if (html) target.view.pasteHTML(text);
-    else target.view.pasteText(text);
-    return target.getJSON();
-  };
-
-  it.each([
-    ["", "see https://example.org/a and **bold**, _it_, `code`, ~~gone~~, ==lit==\nnext www.example.com line", false],
-    ["visit www.example.com", "\nthe next line", false],
-    ["visit www.example.com", " and more ", false],
-    ["text ", "https://example.org/x ", false],
-    ["", "[a link](https://example.org/) **x**", false],
-    ["", '<p>see <a href="https://example.org/">there </a>and www.example.com **b**</p><p>then</p>', true],
-    ["", '<p><code>https://example.org/</code> **b**</p>', true],
-  ])("pasting into %j: %j", (before, text, html) => {
-    const [ours, theirs] = editors.map((target) => pasted(target, before, text, html));
-    expect(ours).toEqual(theirs);
-  });
-
-  it("on long Markdown texts made at random", () => {
-    const pieces = ["**", "_", "`", "~~", "==", "https://example.org/p", "www.example.com", " ", "word", "\n", "[t](https://x.org)", "."];
-    let seed = 11;
-    const next = () => (seed = (seed * 1103515245 + 12345) % 2147483648) % pieces.length;
-    for (let i = 0; i < 40; i++) {
-      const text = Array.from({ length: 60 }, () => pieces[next()]).join("");
-      const [ours, theirs] = editors.map((target) => pasted(target, i % 2 ? "start https://example.org/s" : "", text, false));
-      expect(ours, JSON.stringify(text)).toEqual(theirs);
-    }
-  });
-});

@@ -1,6 +1,5 @@
 import Link from "@tiptap/extension-link";
-import { pasteRulesPlugin, type PasteRule } from "@tiptap/core";
-import { Plugin, PluginKey, type Transaction } from "@tiptap/pm/state";
+import { Plugin, PluginKey } from "@tiptap/pm/state";
 import { isAllowedAbsoluteLink, isAllowedLink } from "../linkGuard";
 import { mayHoldLink } from "./linkText";
 
@@ -9,24 +8,6 @@ import { mayHoldLink } from "./linkText";
 // program, and a click follows only web and mail addresses. A relative address would point into
 // the program itself, so it stays text to read.
 const BLANK = "_blank";
-
-// The link extension's one plugin that appends to changes links an address once a space follows
-// it. After a paste or drop it looks at what was put in, not at what the paste rules then add to
-// it (links, and the marks of "**" and the like), where it finds nothing to link: going over
-// their thousands of steps, each against all the others, held the window for a minute after a
-// long Markdown text was pasted.
-function appendedToPaste(tr: Transaction) {
-  const root = tr.getMeta("appendedTransaction") as Transaction | undefined;
-  return !!root && (root.getMeta("uiEvent") === "paste" || root.getMeta("uiEvent") === "drop" || !!root.getMeta("applyPasteRules"));
-}
-
-function pasteSeenAlone(autolink: Plugin) {
-  const { appendTransaction } = autolink.spec;
-  return new Plugin({
-    ...autolink.spec,
-    appendTransaction: (trs, oldState, state) => (trs.every(appendedToPaste) ? null : appendTransaction!.call(autolink, trs, oldState, state)),
-  });
-}
 
 function followLinks() {
   return new Plugin({
@@ -67,17 +48,15 @@ export const LinkMark = Link.extend({
   renderHTML({ mark: { attrs } }) {
     return ["a", { target: BLANK, rel: attrs.rel, class: attrs.class, href: isAllowedLink(attrs.href) ? attrs.href : "", title: attrs.title }, 0];
   },
-  // The link rule's plugin goes after the typed-address linker, which so sees a paste alone.
   addPasteRules() {
-    return [];
-  },
-  addProseMirrorPlugins() {
-    const rules = Link.config.addPasteRules!.call(this as never) as PasteRule[];
+    const rules = this.parent?.() ?? [];
     for (const rule of rules) {
       const { find } = rule;
       if (typeof find === "function") rule.find = (text, event) => (mayHoldLink(text) ? find(text, event) : []);
     }
-    const plugins = (this.parent?.() ?? []).map((plugin) => (plugin.spec.appendTransaction ? pasteSeenAlone(plugin) : plugin));
-    return [...plugins, ...pasteRulesPlugin({ editor: this.editor, rules }), followLinks()];
+    return rules;
+  },
+  addProseMirrorPlugins() {
+    return [...(this.parent?.() ?? []), followLinks()];
   },
 });

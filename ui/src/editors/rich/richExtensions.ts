@@ -22,6 +22,7 @@ import { AlignedTableCell, AlignedTableHeader } from "./tableCells";
 import { CheckedTable } from "./tableFixing";
 import { AttributesOnce } from "./attributesOnce";
 import { OpeningGuard } from "./openingGuard";
+import { PastedMarks } from "./pastedMarks";
 import { CommentKey } from "../toolbar/commentKey";
 
 export const NOTE_PLACEHOLDER = "Start writing your note...";
@@ -34,6 +35,7 @@ export function richExtensions(placeholder: string): AnyExtension[] {
     LongParagraphKeys,
     StarterKit.configure({ link: false }),
     LinkMark,
+    PastedMarks,
     TextStyle,
     CheckedColor,
     CheckedFontFamily,

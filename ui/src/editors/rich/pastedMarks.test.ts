@@ -1,0 +1,55 @@
+import { Editor } from "@tiptap/core";
+import Highlight from "@tiptap/extension-highlight";
+import StarterKit from "@tiptap/starter-kit";
+import { afterAll, describe, expect, it } from "vitest";
+import { LinkMark } from "./linkMark";
+import { PastedMarks } from "./pastedMarks";
+
+// The editor's own way of running the paste rules, on the document after the paste, is the
+// reference: a paste must give the same document here.
+const extensions = [StarterKit.configure({ link: false }), Highlight, LinkMark];
+const ours = new Editor({ extensions: [...extensions, PastedMarks], enablePasteRules: false });
+const theirs = new Editor({ extensions });
+afterAll(() => [ours, theirs].forEach((editor) => editor.destroy()));
+
+type Paste = { into?: string; at?: number; text?: string; html?: string };
+const pasted = (editor: Editor, { into = "", at, text, html }: Paste) => {
+  editor.commands.setContent(into);
+  if (at === undefined) editor.commands.focus("end");
+  else editor.commands.setTextSelection(at);
+  // As the window hands it over, so that where the piece was copied from is seen.
+  const paste = new Event("paste", { bubbles: true, cancelable: true });
+  const data: Record<string, string | undefined> = { "text/html": html, "text/plain": text };
+  Object.defineProperty(paste, "clipboardData", { value: { getData: (type: string) => data[type] ?? "" } });
+  editor.view.dom.dispatchEvent(paste);
+  return editor.getJSON();
+};
+const same = (paste: Paste) => expect(pasted(ours, paste), JSON.stringify(paste)).toEqual(pasted(theirs, paste));
+
+describe("a paste gives the document the editor's own paste rules give", () => {
+  it.each<[string, Paste]>([
+    ["marks and addresses in lines", { text: "see https://example.org/a and **bold**, _it_, `code`, ~~gone~~, ==lit==\nnext www.example.com line\n\n__b__ *i*" }],
+    ["into the middle of a paragraph", { into: "<p>xy</p>", at: 2, text: "**b** c\nd **e**" }],
+    ["one line into a paragraph", { into: "<p>xy</p>", at: 2, text: "foo **b** www.example.com" }],
+    ["only the pasted text is read", { into: "<p>a*</p>", at: 3, text: "*b** c" }],
+    ["into a code block", { into: "<pre><code>ab</code></pre>", at: 2, text: "**b** https://example.org/" }],
+    ["into a list", { into: "<ul><li><p>ab</p></li></ul>", at: 3, text: "**a**\n\n`b` c" }],
+    ["a typed address before the paste", { into: "<p>visit www.example.com</p>", text: "\nthe **next** line" }],
+    ["a Markdown link", { text: "[a link](https://example.org/) **x**" }],
+    ["inline HTML", { into: "<p>xy</p>", at: 2, html: "<b>x</b> **y** https://example.org/" }],
+    ["HTML blocks", { html: '<p>see <a href="https://example.org/">there </a>and www.example.com **b**</p><pre><code>**c**</code></pre><ul><li><p>~~d~~</p></li></ul>' }],
+    // A match the rule refuses (its mark may not go on code) drops the rule's changes to the whole paste.
+    ["a refused match", { html: "<p><code>x **a** y</code> **b**</p><p>**c** _d_</p>" }],
+    ["HTML copied from an editor", { html: '<p data-pm-slice="1 1 []">**b** https://example.org/</p>' }],
+  ])("%s", (_name, paste) => same(paste));
+
+  it("on Markdown texts made at random", () => {
+    const pieces = ["**", "_", "`", "~~", "==", "*", "https://example.org/p", "www.example.com", " ", "word", "\n", "[t](https://x.org)", ".", "__"];
+    let seed = 11;
+    const next = () => (seed = (seed * 1103515245 + 12345) % 2147483648) % pieces.length;
+    for (let i = 0; i < 60; i++) {
+      const text = Array.from({ length: 60 }, () => pieces[next()]).join("");
+      same({ into: i % 2 ? "<p>start of a line </p>" : "", text });
+    }
+  });
+});

@@ -1,0 +1,164 @@
+import {
+  CommandManager,
+  Extension,
+  createChainableState,
+  getExtensionField,
+  getSchemaTypeByName,
+  sortExtensions,
+  type Editor,
+  type ExtendedRegExpMatchArray,
+  type PasteRule,
+} from "@tiptap/core";
+import { Fragment, Slice, type Node as PMNode, type ResolvedPos } from "@tiptap/pm/model";
+import { EditorState, Plugin, PluginKey } from "@tiptap/pm/state";
+import type { EditorView } from "@tiptap/pm/view";
+
+// The paste rules of the editor's extensions ("**bold**", "`code`", addresses as links...) run
+// here on the pasted piece, each text block in a document of its own, before the piece goes in.
+// The editor's own way ran them on the whole document after the paste, one step per match: a
+// long pasted Markdown text held the window for seconds. The editor is made with its own way off.
+
+type Event = { paste: ClipboardEvent | null; drop: DragEvent | null };
+
+function matchesOf(text: string, rule: PasteRule, event: ClipboardEvent | null): ExtendedRegExpMatchArray[] {
+  if (rule.find instanceof RegExp) return [...text.matchAll(rule.find)];
+  return (rule.find(text, event) ?? []).map((found) => {
+    const match: ExtendedRegExpMatchArray = [found.text];
+    match.index = found.index;
+    match.input = text;
+    match.data = found.data;
+    if (found.replaceWith) match.push(found.replaceWith);
+    return match;
+  });
+}
+
+// One rule on one text block, the block's whole text being pasted text. Null when a match was
+// refused: the editor then drops the rule's changes to the whole paste.
+function ruleOnBlock(editor: Editor, rule: PasteRule, block: PMNode, event: Event): PMNode | null {
+  const doc = block.type.schema.topNodeType.create(null, block);
+  const end = block.content.size;
+  let state: EditorState | undefined;
+  let refused = false;
+  doc.nodesBetween(0, end, (node, pos) => {
+    if (node.isText || node.type.spec.code || !(node.isTextblock || node.isInline)) return;
+    const from = Math.max(0, pos);
+    const to = Math.min(end, pos + node.content.size);
+    if (from >= to) return;
+    for (const match of matchesOf(node.textBetween(from - pos, to - pos, undefined, "\ufffc"), rule, event.paste)) {
+      if (match.index === undefined) continue;
+      if (!state) {
+        const made = EditorState.create({ doc });
+        state = createChainableState({ state: made, transaction: made.tr });
+      }
+      const { tr } = state;
+      const start = from + match.index + 1;
+      const commands = () => new CommandManager({ editor, state: state! });
+      const done = rule.handler({
+        state,
+        range: { from: tr.mapping.map(start), to: tr.mapping.map(start + match[0].length) },
+        match,
+        get commands() {
+          return commands().commands;
+        },
+        chain: () => commands().chain(),
+        can: () => commands().can(),
+        pasteEvent: event.paste,
+        dropEvent: event.drop,
+      });
+      if (done === null) refused = true;
+    }
+  });
+  if (refused) return null;
+  return state ? state.tr.doc.firstChild! : block;
+}
+
+function textBlocksOf(content: Fragment, found: PMNode[] = []): PMNode[] {
+  content.forEach((node) => {
+    if (node.isTextblock) found.push(node);
+    else if (!node.isLeaf) textBlocksOf(node.content, found);
+  });
+  return found;
+}
+
+function withTextBlocks(content: Fragment, blocks: PMNode[], next = { at: 0 }): Fragment {
+  const nodes: PMNode[] = [];
+  content.forEach((node) => {
+    if (node.isTextblock) nodes.push(blocks[next.at++]);
+    else nodes.push(node.isLeaf ? node : node.copy(withTextBlocks(node.content, blocks, next)));
+  });
+  return Fragment.from(nodes);
+}
+
+// Text without a block of its own goes into the block it is put in, unless that holds code.
+function markedSlice(editor: Editor, rules: PasteRule[], slice: Slice, into: ResolvedPos | null, event: Event): Slice {
+  const inline = slice.content.firstChild?.isInline ?? false;
+  if (inline && (!into || into.parent.type.spec.code)) return slice;
+  const content = inline ? Fragment.from(editor.schema.nodes.paragraph.create(null, slice.content)) : slice.content;
+  let blocks = textBlocksOf(content);
+  const before = blocks;
+  for (const rule of rules) {
+    const next = blocks.map((block) => ruleOnBlock(editor, rule, block, event));
+    if (next.every((block): block is PMNode => block !== null)) blocks = next;
+  }
+  if (blocks.every((block, i) => block === before[i])) return slice;
+  const marked = withTextBlocks(content, blocks);
+  return new Slice(inline ? marked.firstChild!.content : marked, slice.openStart, slice.openEnd);
+}
+
+function pasteRulesOf(editor: Editor): PasteRule[] {
+  const { extensionManager, schema } = editor;
+  // The order the editor gives their plugins.
+  return sortExtensions([...extensionManager.extensions].reverse()).flatMap((extension) => {
+    const context = { name: extension.name, options: extension.options, storage: editor.extensionStorage[extension.name as keyof typeof editor.extensionStorage], editor, type: getSchemaTypeByName(extension.name, schema) };
+    const add = getExtensionField<() => PasteRule[]>(extension, "addPasteRules", context);
+    return add?.() ?? [];
+  });
+}
+
+export const PastedMarks = Extension.create({
+  name: "pastedMarks",
+  addProseMirrorPlugins() {
+    const { editor } = this;
+    let rules: PasteRule[] | undefined;
+    // What the DOM event said about the piece being read: the editor leaves alone what was copied
+    // from an editor like it, and what is dragged within this one.
+    let event: Event = { paste: null, drop: null };
+    let fromEditor = false;
+    let dropAt: ResolvedPos | null = null;
+    const dropped = (view: EditorView, drop: DragEvent) => {
+      const at = view.posAtCoords({ left: drop.clientX, top: drop.clientY });
+      return at ? view.state.doc.resolve(at.pos) : null;
+    };
+    return [
+      new Plugin({
+        key: new PluginKey("pastedMarks"),
+        props: {
+          handleDOMEvents: {
+            paste: (_view, paste) => {
+              event = { paste, drop: null };
+              fromEditor = paste.clipboardData?.getData("text/html").includes("data-pm-slice") ?? false;
+              return false;
+            },
+            drop: (view, drop) => {
+              event = { paste: null, drop };
+              fromEditor = view.dragging !== null;
+              dropAt = dropped(view, drop);
+              return false;
+            },
+          },
+          transformPasted: (slice, view) => {
+            const skip = fromEditor;
+            const into = event.drop ? dropAt : view.state.selection.$from;
+            const seen = event;
+            event = { paste: null, drop: null };
+            fromEditor = false;
+            dropAt = null;
+            if (skip) return slice;
+            rules ??= pasteRulesOf(editor);
+            return markedSlice(editor, rules, slice, into, seen);
+          },
+        },
+      }),
+    ];
+  },
+});

@@ -435,6 +435,29 @@ async function longBlockTimes(app) {
   }
 }
 
+// A long Markdown text, its inline marks and an address in every line, pasted into a small note
+// as the window hands a paste over (to the frame that shows its last line), then its undo, each
+// RUNS times.
+async function pasteTimes(app, openTimed) {
+  const lines = [];
+  for (let i = 0, size = 0; size < LONG_BLOCK_BYTES; i++) {
+    lines.push(`Line ${i}: the **quick** brown fox _jumps_ over the \`lazy\` dog, see https://example.com/${i} and ~~more~~ text.`);
+    size += lines[i].length + 1;
+  }
+  lines.push("The pasted end.");
+  await openTimed("small.md", "small");
+  const editor = `document.querySelector(".rich-editor-content")`;
+  await app.exec(`${editor}.focus(); ${editor}.editor.commands.focus("end");`);
+  const paste = `const data = new DataTransfer(); data.setData("text/plain", ${JSON.stringify(lines.join("\n"))});
+    ${editor}.dispatchEvent(new ClipboardEvent("paste", { clipboardData: data, bubbles: true, cancelable: true }));`;
+  const times = { paste: [], undo: [] };
+  for (let run = 0; run < RUNS; run++) {
+    times.paste.push(await watchedAction(app, paste, `${editor}.lastElementChild?.textContent === "The pasted end."`));
+    times.undo.push(await watchedAction(app, keyInEditor({ key: "z", ctrlKey: true }), `!${editor}.textContent.includes("The pasted end.")`));
+  }
+  console.log(`paste ${Math.round(LONG_BLOCK_BYTES / 1024)} KiB of Markdown text (${lines.length} lines, each with four marks and an address) into a small note: ${watchedFigures(times.paste)}; its undo: ${watchedFigures(times.undo)}`);
+}
+
 // The 1 MiB Markdown document switched to document layout (to the frame that shows its pages) and
 // back to note layout, each way RUNS times.
 async function layoutSwitchTimes(app, openTimed) {
@@ -822,6 +845,7 @@ try {
   await newParagraphTimes(app, openTimed);
   await layoutSwitchTimes(app, openTimed);
   await longBlockTimes(app);
+  await pasteTimes(app, openTimed);
 } finally {
   await app.close();
   rmSync(ws, { recursive: true, force: true });

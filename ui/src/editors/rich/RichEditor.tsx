@@ -271,8 +271,6 @@ export function RichEditor({ tabId, content, contentFormat = "json", initialLayo
     // Nothing listens for reports of deleted content, whose pass took tens of milliseconds after a
     // large change.
     enableCoreExtensions: { delete: false },
-    // Pasted text's marks are found in the pasted piece before it goes in (PastedMarks).
-    enablePasteRules: false,
     editorProps: {
       attributes: () => live.attributes,
       handlePaste: (view, event) => {

@@ -113,4 +113,3 @@ describe("pasting finds the links the link finder finds", () => {
     for (let i = 0; i < 300; i++) expectSameLinks(Array.from({ length: 4 + (i % 12) }, () => pieces[next()]).join(""));
   });
 });
-

@@ -1,6 +1,7 @@
 import { Editor } from "@tiptap/core";
 import Highlight from "@tiptap/extension-highlight";
 import StarterKit from "@tiptap/starter-kit";
+import type { Transaction } from "@tiptap/pm/state";
 import { afterAll, describe, expect, it } from "vitest";
 import { LinkMark } from "./linkMark";
 import { PastedMarks } from "./pastedMarks";
@@ -8,7 +9,7 @@ import { PastedMarks } from "./pastedMarks";
 // The editor's own way of running the paste rules, on the document after the paste, is the
 // reference: a paste must give the same document here.
 const extensions = [StarterKit.configure({ link: false }), Highlight, LinkMark];
-const ours = new Editor({ extensions: [...extensions, PastedMarks], enablePasteRules: false });
+const ours = new Editor({ extensions: [...extensions, PastedMarks] });
 const theirs = new Editor({ extensions });
 afterAll(() => [ours, theirs].forEach((editor) => editor.destroy()));
 
@@ -52,4 +53,18 @@ describe("a paste gives the document the editor's own paste rules give", () => {
       same({ into: i % 2 ? "<p>start of a line </p>" : "", text });
     }
   });
+});
+
+// The marks go in with the paste itself, in its one step, whatever the editor's options said.
+it("a paste is one step, with its marks", () => {
+  const steps: number[] = [];
+  const record = ({ transaction, appendedTransactions }: { transaction: Transaction; appendedTransactions: Transaction[] }) =>
+    steps.push([transaction, ...appendedTransactions].reduce((count, tr) => count + tr.steps.length, 0));
+  const editor = new Editor({ extensions: [...extensions, PastedMarks], enablePasteRules: true, content: "<p>start</p>" });
+  editor.commands.focus("end");
+  editor.on("transaction", record);
+  editor.view.pasteText(" **a** and `b` at https://example.org/");
+  expect(steps).toEqual([1]);
+  expect(editor.getHTML()).toContain("start <strong>a</strong> and <code>b</code> at <a ");
+  editor.destroy();
 });

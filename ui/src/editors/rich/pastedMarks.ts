@@ -16,7 +16,7 @@ import type { EditorView } from "@tiptap/pm/view";
 // The paste rules of the editor's extensions ("**bold**", "`code`", addresses as links...) run
 // here on the pasted piece, each text block in a document of its own, before the piece goes in.
 // The editor's own way ran them on the whole document after the paste, one step per match: a
-// long pasted Markdown text held the window for seconds. The editor is made with its own way off.
+// long pasted Markdown text held the window for seconds.
 
 type Event = { paste: ClipboardEvent | null; drop: DragEvent | null };
 
@@ -117,6 +117,10 @@ function pasteRulesOf(editor: Editor): PasteRule[] {
 
 export const PastedMarks = Extension.create({
   name: "pastedMarks",
+  // In place of the editor's own way, which is left out of the editor's plugins.
+  onBeforeCreate() {
+    this.editor.setOptions({ enablePasteRules: false });
+  },
   addProseMirrorPlugins() {
     const { editor } = this;
     let rules: PasteRule[] | undefined;

@@ -32,9 +32,26 @@ function matchesOf(text: string, rule: PasteRule, event: ClipboardEvent | null):
   });
 }
 
+// A text block's whole text, as a rule reads it; null where an inline node holds text of its own,
+// which a rule also reads alone.
+const texts = new WeakMap<PMNode, string | null>();
+function wholeTextOf(block: PMNode): string | null {
+  let text = texts.get(block);
+  if (text === undefined) {
+    let own = false;
+    block.forEach((node) => void (own ||= node.isInline && !node.isText && !node.isLeaf));
+    text = own ? null : block.textBetween(0, block.content.size, undefined, "\ufffc");
+    texts.set(block, text);
+  }
+  return text;
+}
+
 // One rule on one text block, the block's whole text being pasted text. Null when a match was
 // refused: the editor then drops the rule's changes to the whole paste.
 function ruleOnBlock(editor: Editor, rule: PasteRule, block: PMNode, event: Event): PMNode | null {
+  // Most pasted blocks hold no match of most rules.
+  const { find } = rule;
+  if (find instanceof RegExp && wholeTextOf(block)?.search(find) === -1) return block;
   const doc = block.type.schema.topNodeType.create(null, block);
   const end = block.content.size;
   let state: EditorState | undefined;

@@ -11,7 +11,6 @@ import {
 } from "@tiptap/core";
 import { Fragment, Slice, type Node as PMNode, type ResolvedPos } from "@tiptap/pm/model";
 import { EditorState, Plugin, PluginKey } from "@tiptap/pm/state";
-import type { EditorView } from "@tiptap/pm/view";
 
 // The paste rules of the editor's extensions ("**bold**", "`code`", addresses as links...) run
 // here on the pasted piece, each text block in a document of its own, before the piece goes in.
@@ -141,42 +140,32 @@ export const PastedMarks = Extension.create({
   addProseMirrorPlugins() {
     const { editor } = this;
     let rules: PasteRule[] | undefined;
-    // What the DOM event said about the piece being read: the editor leaves alone what was copied
-    // from an editor like it, and what is dragged within this one.
-    let event: Event = { paste: null, drop: null };
-    let fromEditor = false;
-    let dropAt: ResolvedPos | null = null;
-    const dropped = (view: EditorView, drop: DragEvent) => {
-      const at = view.posAtCoords({ left: drop.clientX, top: drop.clientY });
-      return at ? view.state.doc.resolve(at.pos) : null;
-    };
+    // What the last paste or drop event said of the piece about to be read: where it goes in, and
+    // whether it was copied from an editor like this one or dragged within it, which the editor
+    // leaves alone. A paste made by a script has no event.
+    let seen: { event: Event; into: ResolvedPos | null; fromEditor: boolean } | null = null;
     return [
       new Plugin({
         key: new PluginKey("pastedMarks"),
         props: {
           handleDOMEvents: {
-            paste: (_view, paste) => {
-              event = { paste, drop: null };
-              fromEditor = paste.clipboardData?.getData("text/html").includes("data-pm-slice") ?? false;
+            paste: (view, paste) => {
+              const fromEditor = paste.clipboardData?.getData("text/html").includes("data-pm-slice") ?? false;
+              seen = { event: { paste, drop: null }, into: view.state.selection.$from, fromEditor };
               return false;
             },
             drop: (view, drop) => {
-              event = { paste: null, drop };
-              fromEditor = view.dragging !== null;
-              dropAt = dropped(view, drop);
+              const at = view.posAtCoords({ left: drop.clientX, top: drop.clientY });
+              seen = { event: { paste: null, drop }, into: at ? view.state.doc.resolve(at.pos) : null, fromEditor: view.dragging !== null };
               return false;
             },
           },
           transformPasted: (slice, view) => {
-            const skip = fromEditor;
-            const into = event.drop ? dropAt : view.state.selection.$from;
-            const seen = event;
-            event = { paste: null, drop: null };
-            fromEditor = false;
-            dropAt = null;
-            if (skip) return slice;
+            const { event, into, fromEditor } = seen ?? { event: { paste: null, drop: null }, into: view.state.selection.$from, fromEditor: false };
+            seen = null;
+            if (fromEditor) return slice;
             rules ??= pasteRulesOf(editor);
-            return markedSlice(editor, rules, slice, into, seen);
+            return markedSlice(editor, rules, slice, into, event);
           },
         },
       }),

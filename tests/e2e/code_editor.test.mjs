@@ -19,13 +19,15 @@ const ORIGINAL = LINES.join("\r\n") + "\r\n";
 const SHOWN_LINE = `[...document.querySelectorAll(".workspace-editor .cm-line")].find((line) => line.offsetParent !== null)`;
 // One line far wider than the view.
 const LONG = `const line = "${"x".repeat(300)}";`;
-const bytes = () => readFileSync(join(ws, "big.js"));
+const bytes = (name = "big.js") => readFileSync(join(ws, name));
+const CUT = LINES.slice(1, 40).join("\n") + "\n";
 
 before(async () => {
   ws = folderWith("tv-code-editor-", {
     "big.js": ORIGINAL,
     "wide.js": `${LONG}\nnext();\n`,
     "widening.js": `first();\n${LONG}\nlast();\n`,
+    "cut.js": CUT,
   });
   app = await startIn(ws);
 });
@@ -55,6 +57,23 @@ test("a 256 KiB code file is typed in with real keys, saved and read back byte f
   await app.pressChord(["\uE009", "z"]);
   await clickButton(app, "Save");
   await app.waitFor(() => !bytes().toString().includes("// end") && bytes().toString().includes("\r\nab\r\nc"), 10000, "the file saved after undo");
+});
+
+test("everything selected and cut with the keys, then undone, comes back on screen and in the saved file", async () => {
+  await openFile(app, "cut.js", ".workspace-editor .cm-line");
+  const shownText = `return [...document.querySelectorAll(".workspace-editor .cm-content")].find((c) => c.offsetParent !== null).textContent`;
+  await app.waitFor(() => app.exec(`${shownText}.startsWith(arguments[0])`, [LINES[1]]), 10000, "the file's text");
+  await app.clickAt(...(await app.exec(`const box = ${SHOWN_LINE}.getBoundingClientRect(); return [Math.ceil(box.left) + 1, Math.round(box.top + box.height / 2)]`)));
+  await app.pressChord(["\uE009", "a"]);
+  await app.pressChord(["\uE009", "x"]);
+  await app.waitFor(() => app.exec(`${shownText} === ""`), 10000, "the text cut");
+  await app.pressChord(["\uE009", "z"]);
+  await app.waitFor(() => app.exec(`${shownText}.startsWith(arguments[0])`, [LINES[1]]), 10000, "the text back");
+  await app.pressChord(["\uE009", "\uE011"]);
+  await app.pressKeys(["!"]);
+  await clickButton(app, "Save");
+  await app.waitFor(() => bytes("cut.js").toString() === `!${CUT}`, 10000, "the saved file");
+  assert.equal(await app.exec(`return [...document.querySelectorAll(".workspace-code-select")].find((picker) => picker.offsetParent !== null).value`), "javascript");
 });
 
 test("End on a line wider than the view goes to the line's end, and the line is scrolled to, not wrapped", async () => {

@@ -169,20 +169,22 @@ export class CodeBlockView implements NodeView {
     });
     const { anchor, head } = state.selection.main;
     tr.setSelection(TextSelection.create(tr.doc, base + anchor, base + head));
-    this.updating = true;
-    try {
-      this.editor.view.dispatch(tr);
-    } finally {
-      this.updating = false;
-    }
+    this.passing(() => this.editor.view.dispatch(tr));
   }
 
   private toView(change: TransactionSpec) {
+    this.passing(() => this.code.dispatch(change));
+  }
+
+  // Passing one change can pass another inside it (a forwarded edit that makes the block anew
+  // brings its language back to the view): the outer one still passes once the inner one is done.
+  private passing(pass: () => void) {
+    const outer = this.updating;
     this.updating = true;
     try {
-      this.code.dispatch(change);
+      pass();
     } finally {
-      this.updating = false;
+      this.updating = outer;
     }
   }
 

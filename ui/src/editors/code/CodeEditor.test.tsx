@@ -6,6 +6,7 @@ import Document from "@tiptap/extension-document";
 import { closeHistory } from "@tiptap/pm/history";
 import StarterKit from "@tiptap/starter-kit";
 import { afterEach, describe, expect, it, vi } from "vitest";
+import { giveRangesBoxes } from "../../test/rangeBoxes";
 import { makeFileTab, writePendingText, type FileTab } from "../../workspace";
 import { replaceAll } from "../find/replaceAll";
 import { replaceMatches, searchDocument } from "../find/searchDocument";
@@ -170,6 +171,26 @@ describe("CodeEditor beside a plain single-block editor", () => {
     plain.view.dispatch(replaceMatches(plain.state.tr, finds(plain)[0], "v"));
     same();
     plain.destroy();
+  });
+
+  // Deleting a whole selected text makes the block anew, its language the default, which goes to
+  // the line view while the deletion is still passing to the document.
+  it("keeps the line view and the document together after everything is selected and cut, and undone", async () => {
+    giveRangesBoxes();
+    const { handle } = mount(makeFileTab("/w/tool.js", FILE, 0, { lineEnding: "LF" }));
+    const editor = await ready(handle);
+    const lines = EditorView.findFromDOM(document.querySelector(".cm-editor") as HTMLElement)!;
+    lines.focus();
+    act(() => lines.dispatch({ selection: { anchor: 0, head: FILE.length } }));
+    await waitFor(() => expect(editor.state.selection.to).toBe(FILE.length + 1));
+    act(() => lines.dispatch({ changes: { from: 0, to: FILE.length }, userEvent: "delete.cut" }));
+    await waitFor(() => expect(textOf(editor)).toBe(""));
+    expect(lines.state.doc.toString()).toBe("");
+    act(() => handle.current!.undo());
+    expect(lines.state.doc.toString()).toBe(FILE);
+    act(() => lines.dispatch({ changes: { from: 0, insert: "x" } }));
+    await waitFor(() => expect(textOf(editor)).toBe("x" + FILE));
+    expect(lines.state.doc.toString()).toBe("x" + FILE);
   });
 
   it("keeps typing not yet in the document when the document changes, and hands it over at once when read or a shortcut comes", async () => {

@@ -10,7 +10,7 @@
 // engine alone (codeEditor.mjs); replace all in the 1 MiB Markdown file and its undo; select all
 // in it; Enter near its top and its undo; switching that file to document layout and back, and
 // leaving it in document layout; opening a file that is one long list, or one long table, and
-// Enter in it, and a long list ended near its start.
+// Enter in it, and a long list ended near its start; opening a 1 MiB Markdown text of lines.
 import { rmSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { startApp, tempDir } from "../tests/e2e/harness.mjs";
@@ -435,6 +435,23 @@ async function longBlockTimes(app) {
   }
 }
 
+// A Markdown text of lines with no blank line between them (a log, verse), one paragraph: opened,
+// to the frame that shows its last paragraph with the document whole, RUNS times.
+async function linesOpenTimes(app, openTimed) {
+  const editor = `document.querySelector(".rich-editor-content")`;
+  const opens = [];
+  for (let run = 0; run < RUNS; run++) {
+    await openTimed("small.md", "small");
+    opens.push(
+      await watchedAction(app,
+        `[...document.querySelectorAll(".tl-tree-row")].find((row) => row.textContent.includes("lines.md")).click();`,
+        `${editor}?.lastElementChild?.textContent.includes("The last paragraph.") && !${editor}.hasAttribute("aria-busy")`,
+      ),
+    );
+  }
+  console.log(`a ${Math.round(LINES_BYTES / 1024)} KiB Markdown text of lines, one paragraph: open ${watchedFigures(opens)}`);
+}
+
 // A long Markdown text, its inline marks and an address in every line, pasted into a small note
 // as the window hands a paste over (to the frame that shows its last line), then its undo, each
 // RUNS times.
@@ -511,6 +528,8 @@ writeFileSync(join(ws, "list.md"), oneBlock(LONG_BLOCK_BYTES, (i) => `- item ${i
 writeFileSync(join(ws, "table.md"), oneBlock(LONG_BLOCK_BYTES, (i) => (i === 0 ? "| name | value | note |\n| --- | ---: | --- |\n" : `| row ${i} | ${i * 7} | the quick brown fox |\n`)));
 writeFileSync(join(ws, "tasks.md"), oneBlock(LONG_BLOCK_BYTES, (i) => `- [${i % 3 ? " " : "x"}] task ${i}: the quick brown fox jumps over the lazy dog\n`));
 writeFileSync(join(ws, "quote.md"), oneBlock(LONG_BLOCK_BYTES, (i) => `> line ${i}: the quick brown fox jumps over the lazy dog\n>\n`));
+const LINES_BYTES = 1 << 20;
+writeFileSync(join(ws, "lines.md"), oneBlock(LINES_BYTES, (i) => `2026-12-17 10:00 line ${i} of the log: all is well\n`));
 writeFileSync(join(ws, "pages20.md"), pagesOfText(440));
 // As many pages as the plain documents (198 and 20 of them), the blocks in the room of 710 and 75 lines.
 writeFileSync(join(ws, "blocks.md"), pagesWithBlocks(3690, { footnotes: 300, equations: 100, citations: 200 }));
@@ -845,6 +864,7 @@ try {
   await newParagraphTimes(app, openTimed);
   await layoutSwitchTimes(app, openTimed);
   await longBlockTimes(app);
+  await linesOpenTimes(app, openTimed);
   await pasteTimes(app, openTimed);
 } finally {
   await app.close();

@@ -35,6 +35,10 @@ const converter = new Marked({
     blockquote: mayMatch(/^ {0,3}>/),
     html: mayMatch(/^ {0,3}</),
     table: mayMatch(/^ *[^\n ].*\n {0,3}[|:-]/),
+    // An address or a mail address, tried at every piece of a paragraph's text: its pattern was
+    // tried at every place of the rest of the text, and a Markdown text of lines (a log, a poem)
+    // took a minute to open.
+    url: mayMatch(/^(?:(?:[hH][tT][tT][pP][sS]?|[fF][tT][pP]):\/\/|www\.|[A-Za-z0-9._+-]+@)/),
   },
   hooks: { provideLexer: compiledMaskLexer },
 });

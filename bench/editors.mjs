@@ -393,6 +393,17 @@ async function newParagraphTimes(app, openTimed) {
   console.log(`Enter near the top of the ${Math.round(BIG_BYTES / 1024)} KiB Markdown document: ${watchedFigures(times.enter)}; its undo: ${watchedFigures(times.undo)}`);
 }
 
+// From a small note, a file opened from the tree: to the frame that shows its last paragraph
+// with the document whole.
+async function openedWhole(app, name) {
+  const editor = `document.querySelector(".rich-editor-content")`;
+  await openFileTimed(app, "small.md", "small");
+  return watchedAction(app,
+    `[...document.querySelectorAll(".tl-tree-row")].find((row) => row.textContent.includes(${JSON.stringify(name)})).click();`,
+    `${editor}?.lastElementChild?.textContent.includes("The last paragraph.") && !${editor}.hasAttribute("aria-busy")`,
+  );
+}
+
 // Files that are one long block: a list, a task list, a table and a quote. Each opened, to the
 // frame that shows its last paragraph; then Enter at the start of its tenth item, in its tenth
 // row's first cell or at the start of its tenth paragraph, to the frame that shows the new
@@ -407,13 +418,7 @@ async function longBlockTimes(app) {
     const opens = [];
     const times = { enter: [], undo: [], end: [], endUndo: [] };
     for (let run = 0; run < RUNS; run++) {
-      await openFileTimed(app, "small.md", "small");
-      opens.push(
-        await watchedAction(app,
-          `[...document.querySelectorAll(".tl-tree-row")].find((row) => row.textContent.includes(${JSON.stringify(name)})).click();`,
-          `${editor}?.lastElementChild?.textContent.includes("The last paragraph.") && !${editor}.hasAttribute("aria-busy")`,
-        ),
-      );
+      opens.push(await openedWhole(app, name));
       // Into the tenth item's paragraph, or the first cell's of the tenth row.
       await app.exec(`${editor}.focus(); ${editor}.editor.commands.setTextSelection(${editor}.editor.state.doc.resolve(1).posAtIndex(9) + ${depth});`);
       const count = await app.exec(`return ${paragraphs}`);
@@ -437,18 +442,9 @@ async function longBlockTimes(app) {
 
 // A Markdown text of lines with no blank line between them (a log, verse), one paragraph: opened,
 // to the frame that shows its last paragraph with the document whole, RUNS times.
-async function linesOpenTimes(app, openTimed) {
-  const editor = `document.querySelector(".rich-editor-content")`;
+async function linesOpenTimes(app) {
   const opens = [];
-  for (let run = 0; run < RUNS; run++) {
-    await openTimed("small.md", "small");
-    opens.push(
-      await watchedAction(app,
-        `[...document.querySelectorAll(".tl-tree-row")].find((row) => row.textContent.includes("lines.md")).click();`,
-        `${editor}?.lastElementChild?.textContent.includes("The last paragraph.") && !${editor}.hasAttribute("aria-busy")`,
-      ),
-    );
-  }
+  for (let run = 0; run < RUNS; run++) opens.push(await openedWhole(app, "lines.md"));
   console.log(`a ${Math.round(LINES_BYTES / 1024)} KiB Markdown text of lines, one paragraph: open ${watchedFigures(opens)}`);
 }
 
@@ -864,7 +860,7 @@ try {
   await newParagraphTimes(app, openTimed);
   await layoutSwitchTimes(app, openTimed);
   await longBlockTimes(app);
-  await linesOpenTimes(app, openTimed);
+  await linesOpenTimes(app);
   await pasteTimes(app, openTimed);
 } finally {
   await app.close();

@@ -45,10 +45,8 @@ const onceOpening = (name, ready, act, label = null) =>
     [name, label],
   );
 
-// Clicks the button `label` as soon as the file's editor is busy opening; answers whether the
-// editor was read-only then.
-const whileOpening = (name, label) =>
-  onceOpening(name, "true", `const editable = editor.isContentEditable; (${BUTTON})(label).click(); return editable ? "editable" : "read-only";`, label);
+// Clicks the button `label` as soon as the file's editor is busy opening; answers "opening" then.
+const whileOpening = (name, label) => onceOpening(name, "true", `(${BUTTON})(label).click(); return "opening";`, label);
 
 // Once the file's document is partly in (the editor editable, still busy, without its last
 // paragraph), types at its start through the browser's input path and clicks Save; answers
@@ -155,9 +153,9 @@ before(async () => {
 
 after(() => closeAndRemove(app, ws));
 
-test("a long file is read-only while it opens; a save meanwhile writes nothing, and nothing is marked changed", async () => {
+test("a save while a long file opens writes nothing, and nothing is marked changed", async () => {
   const before = stamp("big.md");
-  assert.equal(await whileOpening("big.md", "Save"), "read-only");
+  assert.equal(await whileOpening("big.md", "Save"), "opening");
   await app.waitFor(async () => (await lastShown()) === LAST, WAIT_LIMIT_MS, "the whole document");
   assert.equal(await app.exec(`return document.querySelector(".rich-editor-content").isContentEditable`), true);
   assert.equal(await misplacedBlocks(), "9001 0");
@@ -181,8 +179,8 @@ test("typing in a long file while its document goes in changes nothing, and a sa
 
 test("a tab closed while its file opens, or left for another, gets no late document", async () => {
   await openFile(app, "small.md");
-  assert.equal(await whileOpening("big.md", "Close big.md"), "read-only");
-  assert.equal(await whileOpening("big.md", "small.md"), "read-only");
+  assert.equal(await whileOpening("big.md", "Close big.md"), "opening");
+  assert.equal(await whileOpening("big.md", "small.md"), "opening");
   // Opened again to the end: by then the earlier openings would have ended too.
   await click("big.md");
   await app.waitFor(async () => (await lastShown()) === LAST, WAIT_LIMIT_MS, "the whole document");

@@ -2,6 +2,7 @@ import type { Editor } from "@tiptap/core";
 import { Fragment } from "@tiptap/pm/model";
 import { initProseMirrorDoc, updateYFragment, ySyncPlugin, ySyncPluginKey, type BindingMetadata, type ProsemirrorMapping } from "@tiptap/y-tiptap";
 import * as Y from "yjs";
+import { ArrivingBlocks } from "../editors/rich/arrivingBlocks";
 import { showOpenedInPieces } from "../editors/rich/openedDocument";
 import { guardOpening } from "../editors/rich/openingGuard";
 import { pageCuts } from "../layout/pageBreak";
@@ -97,7 +98,7 @@ async function showRoomText(editor: Editor, doc: Y.Doc, pause: () => Promise<voi
     const room = initProseMirrorDoc(doc.getXmlFragment(COLLAB_FIELD), editor.schema);
     mapping = room.meta.mapping;
     doc.on("update", onUpdate);
-    await showOpenedInPieces(editor, room.doc, pause, SLICE_MS, true);
+    await showOpenedInPieces(editor, ArrivingBlocks.of(room.doc), pause, SLICE_MS, true);
   } finally {
     doc.off("update", onUpdate);
     release();

@@ -87,13 +87,14 @@ export class ContentCodec {
   }
 
   // The same document, a Markdown text converted and read in slices of about `sliceMs` with
-  // `pause` awaited between them (`markdownBodyParts`, `parseInSlices`).
-  async readInSlices(text: string, schema: Schema, parseOptions: ParseOptions, pause: () => Promise<void>, sliceMs: number): Promise<PMNode> {
+  // `pause` awaited between them (`markdownBodyParts`, `parseInSlices`), each run of its blocks
+  // given to `arrived` as it is read.
+  async readInSlices(text: string, schema: Schema, parseOptions: ParseOptions, pause: () => Promise<void>, sliceMs: number, arrived: (blocks: readonly PMNode[]) => void): Promise<PMNode> {
     if (this.format !== "markdown" || text === "") return this.read(text, schema, parseOptions);
     const started = this.converting?.text === text ? this.converting.conversion : null;
     this.converting = null;
     const conversion = started ?? startMarkdownConversion(splitFrontMatter(text).body, sliceMs);
-    const doc = await parseInSlices(markdownBodyParts(conversion, pause), schema, parseOptions, pause, sliceMs);
+    const doc = await parseInSlices(markdownBodyParts(conversion, pause), schema, parseOptions, pause, sliceMs, arrived);
     return this.readWith(text, schema, parseOptions, () => doc);
   }
 

@@ -17,11 +17,22 @@ const cutsAt = (nodes: NodeListOf<ChildNode>, index: number) => isBlock(nodes[in
 // being made: up to the last cut before the end of what has arrived, then the rest once all has.
 // A part already read into the document's nodes ends the body before it, whose end is then a cut:
 // such parts come only of text whose every piece is whole blocks. `pause` is awaited whenever
-// reading has run for `sliceMs`.
-export async function parseInSlices(parts: AsyncIterable<HTMLElement | NodeJson[]>, schema: Schema, parseOptions: ParseOptions, pause: () => Promise<void>, sliceMs: number): Promise<PMNode> {
+// reading has run for `sliceMs`. `arrived` takes each run of the document's blocks once read.
+export async function parseInSlices(
+  parts: AsyncIterable<HTMLElement | NodeJson[]>,
+  schema: Schema,
+  parseOptions: ParseOptions,
+  pause: () => Promise<void>,
+  sliceMs: number,
+  arrived: (blocks: readonly PMNode[]) => void,
+): Promise<PMNode> {
   const parser = documentParser(schema);
   let body: HTMLElement | null = null;
   const content: PMNode[] = [];
+  const add = (blocks: readonly PMNode[]) => {
+    for (const block of blocks) content.push(block);
+    arrived(blocks);
+  };
   let from = 0;
   const readTo = async (end: number) => {
     const nodes = body!.childNodes;
@@ -29,7 +40,7 @@ export async function parseInSlices(parts: AsyncIterable<HTMLElement | NodeJson[
     while (from < end) {
       let to = Math.min(from + RUN, end);
       while (to < end && !cutsAt(nodes, to)) to++;
-      parser.parse(body!, { ...parseOptions, from, to }).content.forEach((node) => void content.push(node));
+      add(parser.parse(body!, { ...parseOptions, from, to }).content.content);
       from = to;
       if (from < end && performance.now() > sliceEnd) {
         await pause();
@@ -42,7 +53,7 @@ export async function parseInSlices(parts: AsyncIterable<HTMLElement | NodeJson[
       if (body !== null) await readTo(body.childNodes.length);
       body = null;
       from = 0;
-      for (const node of part) content.push(schema.nodeFromJSON(node));
+      add(part.map((node) => schema.nodeFromJSON(node)));
       continue;
     }
     if (body === null) body = part;

@@ -1,4 +1,5 @@
 import { Editor } from "@tiptap/core";
+import { Fragment, type Node as PMNode } from "@tiptap/pm/model";
 import { afterEach, describe, expect, it } from "vitest";
 import { NOTE_PLACEHOLDER, richExtensions } from "../rich/richExtensions";
 import { ContentCodec } from "./contentFormat";
@@ -57,12 +58,15 @@ describe("Markdown converted in slices", () => {
     editors.push(editor);
     const whole = new ContentCodec("markdown");
     const inSlices = new ContentCodec("markdown");
-    const doc = await inSlices.readInSlices(text, editor.schema, {}, async () => undefined, 0);
+    // Block by block as read, before the whole.
+    const arrived: PMNode[] = [];
+    const doc = await inSlices.readInSlices(text, editor.schema, {}, async () => undefined, 0, (blocks) => arrived.push(...blocks));
     expect(doc.eq(whole.read(text, editor.schema))).toBe(true);
+    expect(Fragment.fromArray(arrived).eq(doc.content)).toBe(true);
     // Begun before the editor could read it: the same document.
     const ahead = new ContentCodec("markdown");
     ahead.beginReading(text, 0);
-    expect((await ahead.readInSlices(text, editor.schema, {}, async () => undefined, 0)).eq(doc)).toBe(true);
+    expect((await ahead.readInSlices(text, editor.schema, {}, async () => undefined, 0, () => undefined)).eq(doc)).toBe(true);
     expect(inSlices.write(doc)).toBe(whole.write(doc));
     expect(inSlices.write(doc).startsWith("---\ntitle: x\n---\n\n")).toBe(true);
   });
@@ -79,7 +83,7 @@ describe("Markdown converted in slices", () => {
     const editor = new Editor({ extensions: richExtensions(NOTE_PLACEHOLDER) });
     editors.push(editor);
     const whole = documentParser(editor.schema).parse(markdownToBody(text, Infinity));
-    const doc = await new ContentCodec("markdown").readInSlices(text, editor.schema, {}, async () => undefined, 0);
+    const doc = await new ContentCodec("markdown").readInSlices(text, editor.schema, {}, async () => undefined, 0, () => undefined);
     expect(doc.toJSON()).toEqual(whole.toJSON());
     expect(new ContentCodec("markdown").read(text, editor.schema).toJSON()).toEqual(whole.toJSON());
   });

@@ -2,6 +2,7 @@ import { Editor } from "@tiptap/core";
 import type { Node as PMNode } from "@tiptap/pm/model";
 import { afterEach, describe, expect, it } from "vitest";
 import { ContentCodec } from "../convert/contentFormat";
+import { ArrivingBlocks } from "./arrivingBlocks";
 import { LINES_PER_BLOCK, lineEndsKey } from "./lineEnds";
 import { showOpenedDocument, showOpenedInPieces } from "./openedDocument";
 import { NOTE_PLACEHOLDER, richExtensions } from "./richExtensions";
@@ -130,7 +131,7 @@ describe("line ends", () => {
     const whole = editorWith(text, format);
     const editor = new Editor({ extensions: richExtensions(NOTE_PLACEHOLDER) });
     editors.push(editor);
-    await showOpenedInPieces(editor, new ContentCodec(format).read(text, editor.schema), async () => {}, 0);
+    await showOpenedInPieces(editor, ArrivingBlocks.of(new ContentCodec(format).read(text, editor.schema)), async () => {}, 0);
     expect(editor.getJSON()).toEqual(whole.getJSON());
     expect(breakEnds(editor.state.doc).length).toBeGreaterThan(500);
     expect([shown(editor), hiddenFeeds(editor)]).toEqual([shown(whole), hiddenFeeds(whole)]);

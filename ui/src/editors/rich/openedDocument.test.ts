@@ -1,6 +1,7 @@
 import { Editor } from "@tiptap/core";
 import { afterEach, describe, expect, it } from "vitest";
 import { ContentCodec } from "../convert/contentFormat";
+import { ArrivingBlocks } from "./arrivingBlocks";
 import { showOpenedDocument, showOpenedInPieces } from "./openedDocument";
 import { guardOpening } from "./openingGuard";
 import { NOTE_PLACEHOLDER, richExtensions } from "./richExtensions";
@@ -38,7 +39,7 @@ describe("a long document put in a piece at a time", () => {
     let updates = 0;
     let pauses = 0;
     pieces.on("update", () => updates++);
-    await showOpenedInPieces(pieces, read(pieces, markdown), async () => void pauses++, 0);
+    await showOpenedInPieces(pieces, ArrivingBlocks.of(read(pieces, markdown)), async () => void pauses++, 0);
     expect(pauses).toBeGreaterThan(100);
     expect(pieces.getJSON()).toEqual(whole.getJSON());
     expect(pieces.state.selection.from).toBe(whole.state.selection.from);
@@ -80,7 +81,7 @@ describe("a document of long lists, tables and quotes put in a piece at a time",
     };
     let updates = 0;
     pieces.on("update", () => updates++);
-    await showOpenedInPieces(pieces, opened, pause, 0, true);
+    await showOpenedInPieces(pieces, ArrivingBlocks.of(opened), pause, 0, true);
     expect([...partly].sort()).toEqual(["blockquote", "bulletList", "codeBlock", "orderedList", "paragraph", "table", "taskList"]);
     expect(pieces.getJSON()).toEqual(whole.getJSON());
     expect(updates).toBe(1);
@@ -96,7 +97,7 @@ describe("a long block put in a run at a time", () => {
     editor.on("transaction", ({ transaction }) =>
       transaction.mapping.maps.forEach((map) => map.forEach((oldStart, oldEnd, start, end) => void (changed += oldEnd - oldStart + end - start))),
     );
-    await showOpenedInPieces(editor, read(editor, items(2000, (index) => `- item ${index}`)), async () => {}, 0);
+    await showOpenedInPieces(editor, ArrivingBlocks.of(read(editor, items(2000, (index) => `- item ${index}`))), async () => {}, 0);
     expect(editor.state.doc.firstChild!.childCount).toBe(2000);
     expect(changed).toBeLessThan(4 * editor.state.doc.content.size);
   });
@@ -105,7 +106,7 @@ describe("a long block put in a run at a time", () => {
   it("goes in in runs that grow with what is in, not one child a run", async () => {
     const editor = newEditor();
     let pauses = 0;
-    await showOpenedInPieces(editor, read(editor, items(4000, (index) => `- item ${index}`)), async () => void pauses++, 0);
+    await showOpenedInPieces(editor, ArrivingBlocks.of(read(editor, items(4000, (index) => `- item ${index}`))), async () => void pauses++, 0);
     expect(editor.state.doc.firstChild!.childCount).toBe(4000);
     expect(pauses).toBeLessThan(200);
   });
@@ -130,5 +131,51 @@ describe("an editor guarded while its document goes in", () => {
     editor.commands.insertContentAt(1, "Typed ");
     expect(editor.getText()).toBe("Typed Opened again.");
     expect(typing()).toBe(false);
+  });
+});
+
+describe("a document put in as it is read", () => {
+  const nextTimer = () => new Promise((resolve) => setTimeout(resolve, 0));
+
+  it("shows the blocks arrived so far, waits for the rest, and is the document read whole", async () => {
+    const whole = newEditor();
+    showOpenedDocument(whole, read(whole, LONG_BLOCKS));
+    const pieces = newEditor();
+    const opened = read(pieces, LONG_BLOCKS);
+    const arriving = new ArrivingBlocks();
+    // Blocks in the editor beyond those arrived, at any pause.
+    let ahead = 0;
+    const pause = async () => {
+      ahead = Math.max(ahead, pieces.state.doc.childCount - arriving.blocks.length);
+    };
+    const reading = (async () => {
+      for (let index = 0; index < opened.childCount; index += 2) {
+        await nextTimer();
+        arriving.add(opened.content.content.slice(index, index + 2));
+      }
+      await nextTimer();
+      arriving.end(opened);
+    })();
+    let updates = 0;
+    pieces.on("update", () => updates++);
+    await showOpenedInPieces(pieces, arriving, pause, 0);
+    await reading;
+    // At most the paragraph the engine puts after a closing list or table.
+    expect(ahead).toBeLessThanOrEqual(1);
+    expect(pieces.getJSON()).toEqual(whole.getJSON());
+    expect(updates).toBe(0);
+    expect(pieces.can().undo()).toBe(false);
+  });
+
+  it("stops with the reading's error, what arrived before it in", async () => {
+    const editor = newEditor();
+    const opened = read(editor, "One.\n\nTwo.\n\nThree.\n");
+    const arriving = new ArrivingBlocks();
+    arriving.add(opened.content.content.slice(0, 2));
+    const showing = showOpenedInPieces(editor, arriving, async () => {}, 0);
+    await nextTimer();
+    arriving.fail(new Error("not Markdown"));
+    await expect(showing).rejects.toThrow("not Markdown");
+    expect(editor.getText({ blockSeparator: "|" })).toBe("One.|Two.");
   });
 });

@@ -3,6 +3,7 @@ import { Fragment, type Node as PMNode } from "@tiptap/pm/model";
 import { Selection, type Transaction } from "@tiptap/pm/state";
 import { nextSliceSize } from "../../support/sliceSize";
 import { isList, isQuote, isTable } from "../convert/nodeKinds";
+import type { ArrivingBlocks } from "./arrivingBlocks";
 import { markOpened } from "./openingGuard";
 import { withoutScrollKeeping } from "./scrollKeeping";
 
@@ -58,19 +59,22 @@ const isLongBlock = (block: PMNode) =>
 
 // The same for a long document, a run of its blocks at a time with `pause` awaited between them,
 // each run sized to go in within about `sliceMs`; the engine lays each out in the pause. Building
-// the view of a long document in one go held the window for half a second. Each run replaces what
-// the engine appended after the last one (a paragraph after a closing list or table); a long list,
-// table, quote, paragraph or block of code grows by a run of its parts at a time, and is the
-// opened node itself once whole. With `updateAtEnd` the last piece tells the editor's owner of the
-// new text, as an edit does.
-export async function showOpenedInPieces(editor: Editor, opened: PMNode, pause: () => Promise<void>, sliceMs: number, updateAtEnd = false) {
-  const blocks = opened.content.content;
+// the view of a long document in one go held the window for half a second. A run takes the blocks
+// arrived so far, so the first are shown while the rest is still being read. Each run replaces
+// what the engine appended after the last one (a paragraph after a closing list or table); a long
+// list, table, quote, paragraph or block of code grows by a run of its parts at a time, and is the
+// opened node itself once whole. With `updateAtEnd` the last piece of a document that has arrived
+// whole tells the editor's owner of the new text, as an edit does.
+export async function showOpenedInPieces(editor: Editor, opened: ArrivingBlocks, pause: () => Promise<void>, sliceMs: number, updateAtEnd = false) {
+  const { blocks } = opened;
   // Where the first block not wholly in starts, its index, and how many of its items are in.
   let end = 0;
   let index = 0;
   let items = 0;
   let count = FIRST_PIECE_BLOCKS;
   for (;;) {
+    while (index === blocks.length && !opened.whole) await opened.arrival();
+    if (index === blocks.length) return;
     const started = performance.now();
     const tr = editor.state.tr;
     const size = tr.doc.content.size;
@@ -99,12 +103,12 @@ export async function showOpenedInPieces(editor: Editor, opened: PMNode, pause: 
       }
     }
     const first = index === 0 && items === 0;
-    putIn(editor, first ? tr.setSelection(Selection.atStart(tr.doc)) : tr, updateAtEnd && next >= blocks.length);
+    putIn(editor, first ? tr.setSelection(Selection.atStart(tr.doc)) : tr, updateAtEnd && opened.whole && next === blocks.length);
     // Measured as it now stands: the engine may have mended a block of it (a table's short row).
     const doc = editor.state.doc;
     for (; index < next; index++) end += doc.child(index).nodeSize;
     items = nextItems;
-    if (index >= blocks.length) return;
+    if (index === blocks.length && opened.whole) return;
     count = nextSliceSize(count, started, sliceMs);
     // A run into a long block also costs the view's pass over the children already in, which
     // sizing by time alone took for the new children's: runs shrank to one child, each as dear,

@@ -1,9 +1,9 @@
 import type { Editor } from "@tiptap/core";
-import type { Node as PMNode } from "@tiptap/pm/model";
 import { holdBackgroundWork } from "../../support/backgroundWork";
 import { nextTask } from "../../support/nextTurn";
 import { pathBaseName, useWorkspaceStore } from "../../workspace";
 import type { ContentCodec } from "../convert/contentFormat";
+import { ArrivingBlocks } from "./arrivingBlocks";
 import { holdIfIncomplete } from "./heldDocument";
 import { showOpenedDocument, showOpenedInPieces } from "./openedDocument";
 import { guardOpening } from "./openingGuard";
@@ -59,13 +59,19 @@ export function openDocument(editor: Editor, codec: ContentCodec, text: string, 
   // A left opening stops at its next pause: it would go on converting, and taking the page's
   // time, for a document nobody will see.
   const pause = () => (cancelled || editor.isDestroyed ? Promise.reject(new Error("left")) : nextTask());
-  const showInPieces = (doc: PMNode) => {
+  // Shown as it is read, from its first blocks on.
+  const arriving = new ArrivingBlocks();
+  codec.readInSlices(text, schema, parseOptions, pause, SLICE_MS, (blocks) => arriving.add(blocks)).then(
+    (doc) => arriving.end(doc),
+    (error: unknown) => arriving.fail(error),
+  );
+  const showInPieces = () => {
     // Made editable (or held) while still empty: see `guardOpening`.
     withoutScrollKeeping(dom, () => holdIfIncomplete(editor, codec, path));
     releaseGuard = guardOpening(editor);
-    return showOpenedInPieces(editor, doc, pause, SLICE_MS);
+    return showOpenedInPieces(editor, arriving, pause, SLICE_MS);
   };
-  codec.readInSlices(text, schema, parseOptions, pause, SLICE_MS).then(showInPieces).then(
+  arriving.arrival().then(showInPieces).then(
     () => settle() && shown(text),
     (error: unknown) => {
       if (!settle()) return;

@@ -4,15 +4,21 @@ import type { Node as PMNode } from "@tiptap/pm/model";
 // the first while the rest is read, instead of after all of it.
 export class ArrivingBlocks {
   readonly blocks: PMNode[] = [];
-  whole = false;
+  private ended = false;
   private failure: { error: unknown } | null = null;
-  private wake: (() => void) | null = null;
+  // Settles when anything comes next, for all that wait for it.
+  private next: { arrived: Promise<void>; wake: () => void } | null = null;
 
   // A document read already, all of it arrived.
   static of(doc: PMNode): ArrivingBlocks {
     const arriving = new ArrivingBlocks();
     arriving.end(doc);
     return arriving;
+  }
+
+  // All of the document has arrived.
+  get whole() {
+    return this.ended;
   }
 
   add(blocks: readonly PMNode[]) {
@@ -24,7 +30,7 @@ export class ArrivingBlocks {
   // piece, or the one an empty text is filled out to) arrives with it.
   end(doc: PMNode) {
     this.add(doc.content.content.slice(this.blocks.length));
-    this.whole = true;
+    this.ended = true;
     this.woken();
   }
 
@@ -36,15 +42,20 @@ export class ArrivingBlocks {
   // Settles on the next arrival, the end or the failure, whichever comes first.
   arrival(): Promise<void> {
     if (this.failure) return Promise.reject(this.failure.error);
-    if (this.whole) return Promise.resolve();
-    return new Promise<void>((resolve) => (this.wake = resolve)).then(() => {
+    if (this.ended) return Promise.resolve();
+    if (!this.next) {
+      let wake = () => undefined as void;
+      const arrived = new Promise<void>((resolve) => (wake = resolve));
+      this.next = { arrived, wake };
+    }
+    return this.next.arrived.then(() => {
       if (this.failure) throw this.failure.error;
     });
   }
 
   private woken() {
-    const wake = this.wake;
-    this.wake = null;
-    wake?.();
+    const next = this.next;
+    this.next = null;
+    next?.wake();
   }
 }

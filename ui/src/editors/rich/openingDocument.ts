@@ -24,8 +24,8 @@ export function beginOpening(codec: ContentCodec, text: string): ContentCodec {
   return codec;
 }
 
-// Puts a file's text into the editor and calls `shown` once it is in. A long text goes in once
-// read (a Markdown text once converted), a piece at a time; until it is all in the editor takes
+// Puts a file's text into the editor and calls `shown` once it is in. A long text goes in a piece
+// at a time as it is read (a Markdown text as it is converted); until it is all in the editor takes
 // no edit and is marked busy, so nothing can edit, mark changed or write out a document half in.
 // Answers a cancel: a cancelled opening, or one whose editor has gone, stops and leaves the editor
 // as it is.

@@ -589,7 +589,25 @@ try {
        view.dispatch = dispatch;
      };`;
   const scriptSteps = () => app.exec(`const steps = window.__benchSteps; window.__benchSteps = { click: 0, change: 0, removing: 0 }; return [steps.click, steps.change, steps.removing].map(Math.round)`);
+  // What the engine alone takes to show the opened file: the editor's own markup, put as one
+  // piece of HTML into the column, to the first painted frame; no conversion and no editor script.
+  // Taken after each opening, so that the two see the page as it stands at the same point.
+  const plainOpen = () =>
+    inPage(app,
+      `const done = arguments[0];
+       ${MARKUP_COLUMN}
+       const html = editor.innerHTML;
+       const start = performance.now();
+       column.innerHTML = html;
+       document.body.append(scroller);
+       requestAnimationFrame(() => setTimeout(() => {
+         const took = performance.now() - start;
+         scroller.remove();
+         done(took);
+       }, 0));`,
+    );
   const opens = [];
+  const plainOpens = [];
   const pauses = [];
   const openSteps = [];
   // Leaving the long document for a small one: to the frame that shows the small one.
@@ -609,6 +627,7 @@ try {
     opens.push(await openTimed("big.md", "The last paragraph."));
     pauses.push(await framePauses());
     openSteps.push(await scriptSteps());
+    plainOpens.push(await plainOpen());
   }
   await app.exec(`window.__benchPauses = null; window.__benchUnwrap()`);
   // The longest click task with its removal, and the longest change.
@@ -622,24 +641,6 @@ try {
   const [leaveClick, leaveChange, leaveRemoving] = longest(leaveSteps);
   console.log(`  leaving it for a small file: median ${median(leaves).toFixed(0)} ms, max ${Math.max(...leaves).toFixed(0)} ms; window pauses over 100 ms, all runs: ${leavePauses.join(", ") || "none"} ms; in them, the longest click task ${leaveClick} ms, of which the engine taking the long document out of the page ${leaveRemoving} ms and the page ${leaveClick - leaveRemoving} ms; the longest change of a document ${leaveChange} ms`);
 
-  // What the engine alone takes to show the opened file: the editor's own markup, put as one
-  // piece of HTML into the column, to the first painted frame; no conversion and no editor script.
-  const plainOpen = () =>
-    inPage(app,
-      `const done = arguments[0];
-       ${MARKUP_COLUMN}
-       const html = editor.innerHTML;
-       const start = performance.now();
-       column.innerHTML = html;
-       document.body.append(scroller);
-       requestAnimationFrame(() => setTimeout(() => {
-         const took = performance.now() - start;
-         scroller.remove();
-         done(took);
-       }, 0));`,
-    );
-  const plainOpens = [];
-  for (let run = 0; run < RUNS; run++) plainOpens.push(await plainOpen());
   console.log(`  the engine alone, the same markup in a plain editable column: median ${median(plainOpens).toFixed(0)} ms (editor x${(median(opens) / median(plainOpens)).toFixed(2)}, goal <= x1.50)`);
 
   // What the engine alone takes: an editable column of the document's paragraphs, laid out as in

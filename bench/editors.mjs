@@ -563,7 +563,10 @@ try {
   // document (putting a run of the opened one in). What else a pause holds is the engine's. In the
   // click's task, the engine's own part is taking the left document's nodes out of the page: the
   // page's part is the rest.
-  const SCRIPT_STEPS = `window.__benchSteps = { click: 0, change: 0, removing: 0 };
+  // The longest click task, the longest change of the document and the removals in that click;
+  // and how many changes there were and what they took in all.
+  const NO_STEPS = "{ click: 0, change: 0, removing: 0, changes: 0, changing: 0 }";
+  const SCRIPT_STEPS = `window.__benchSteps = ${NO_STEPS};
      let clicked = 0;
      let removing = 0;
      addEventListener("click", () => { clicked = performance.now(); removing = 0; }, true);
@@ -581,14 +584,18 @@ try {
      const dispatch = view.dispatch;
      view.dispatch = function (tr) {
        const started = performance.now();
-       try { return dispatch.call(this, tr); } finally { window.__benchSteps.change = Math.max(window.__benchSteps.change, performance.now() - started); }
+       try { return dispatch.call(this, tr); } finally {
+         const steps = window.__benchSteps;
+         const took = performance.now() - started;
+         Object.assign(steps, { change: Math.max(steps.change, took), changes: steps.changes + 1, changing: steps.changing + took });
+       }
      };
      // The figures after these are taken without the wrappers.
      window.__benchUnwrap = () => {
        Node.prototype.removeChild = removeChild;
        view.dispatch = dispatch;
      };`;
-  const scriptSteps = () => app.exec(`const steps = window.__benchSteps; window.__benchSteps = { click: 0, change: 0, removing: 0 }; return [steps.click, steps.change, steps.removing].map(Math.round)`);
+  const scriptSteps = () => app.exec(`const steps = window.__benchSteps; window.__benchSteps = ${NO_STEPS}; return [steps.click, steps.change, steps.removing, steps.changes, steps.changing].map(Math.round)`);
   // What the engine alone takes to show the opened file: the editor's own markup, put as one
   // piece of HTML into the column, to the first painted frame; no conversion and no editor script.
   // Taken after each opening, so that the two see the page as it stands at the same point.
@@ -623,7 +630,7 @@ try {
       leavePauses.push(...(await framePauses()));
       leaveSteps.push(await scriptSteps());
     }
-    await app.exec(`window.__benchPauses.length = 0; window.__benchSteps = { click: 0, change: 0, removing: 0 }`);
+    await app.exec(`window.__benchPauses.length = 0; window.__benchSteps = ${NO_STEPS}`);
     opens.push(await openTimed("big.md", "The last paragraph."));
     pauses.push(await framePauses());
     openSteps.push(await scriptSteps());
@@ -642,6 +649,10 @@ try {
   console.log(`  leaving it for a small file: median ${median(leaves).toFixed(0)} ms, max ${Math.max(...leaves).toFixed(0)} ms; window pauses over 100 ms, all runs: ${leavePauses.join(", ") || "none"} ms; in them, the longest click task ${leaveClick} ms, of which the engine taking the long document out of the page ${leaveRemoving} ms and the page ${leaveClick - leaveRemoving} ms; the longest change of a document ${leaveChange} ms`);
 
   console.log(`  the engine alone, the same markup in a plain editable column: median ${median(plainOpens).toFixed(0)} ms (editor x${(median(opens) / median(plainOpens)).toFixed(2)}, goal <= x1.50)`);
+  // Where an opening's time goes: the page's changes of the document are the editor building the
+  // view of each run; the rest is the converter's first blocks and the engine laying out and
+  // drawing what went in between the runs.
+  console.log(`  of the opening, the page putting the document in: median ${median(openSteps.map((steps) => steps[4]))} ms in ${median(openSteps.map((steps) => steps[3]))} changes; the rest, the first blocks' conversion and the engine laying out and drawing each run, median ${median(opens.map((took, run) => took - openSteps[run][4])).toFixed(0)} ms`);
 
   // What the engine alone takes: an editable column of the document's paragraphs, laid out as in
   // document layout (a flex column of the same width, font and spacing) over the page, with no

@@ -562,9 +562,7 @@ try {
   // The page's longest steps in those pauses: the click's task, and one change of an editor's
   // document (putting a run of the opened one in). What else a pause holds is the engine's. In the
   // click's task, the engine's own part is taking the left document's nodes out of the page: the
-  // page's part is the rest.
-  // The longest click task, the longest change of the document and the removals in that click;
-  // and how many changes there were and what they took in all.
+  // page's part is the rest. The changes are also counted, and what they took in all.
   const NO_STEPS = "{ click: 0, change: 0, removing: 0, changes: 0, changing: 0 }";
   const SCRIPT_STEPS = `window.__benchSteps = ${NO_STEPS};
      let clicked = 0;

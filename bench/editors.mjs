@@ -650,7 +650,9 @@ try {
   // Where an opening's time goes: the page's changes of the document are the editor building the
   // view of each run; the rest is the converter's first blocks and the engine laying out and
   // drawing what went in between the runs.
-  console.log(`  of the opening, the page putting the document in: median ${median(openSteps.map((steps) => steps[4]))} ms in ${median(openSteps.map((steps) => steps[3]))} changes; the rest, the first blocks' conversion and the engine laying out and drawing each run, median ${median(opens.map((took, run) => took - openSteps[run][4])).toFixed(0)} ms`);
+  const changes = openSteps.map(([, , , count]) => count);
+  const changing = openSteps.map(([, , , , took]) => took);
+  console.log(`  of the opening, the page putting the document in: median ${median(changing)} ms in ${median(changes)} changes; the rest, the first blocks' conversion and the engine laying out and drawing each run, median ${median(opens.map((took, run) => took - changing[run])).toFixed(0)} ms`);
 
   // What the engine alone takes: an editable column of the document's paragraphs, laid out as in
   // document layout (a flex column of the same width, font and spacing) over the page, with no

@@ -74,3 +74,17 @@ test("Markdown marks and addresses in text pasted with Ctrl+V become the editor'
   assert.match(shown, /Pasted <strong>strong<\/strong> and <code>code<\/code>/);
   assert.match(shown, /see <a [^>]*href="https:\/\/example.org\/x"[^>]*>https:\/\/example.org\/x<\/a> and <s>gone<\/s> end/);
 });
+
+test("a long text pasted with Ctrl+V goes in with its marks, and one undo takes it all out", async () => {
+  const lines = Array.from({ length: 700 }, (_, i) => `Long line ${i}: a **strong** word and https://example.org/${i} here.`);
+  await putOnClipboard({ "text/plain": lines.join("\n") });
+  const [x, y] = await app.exec(`const r = document.querySelector(".rich-editor-content p").getBoundingClientRect(); return [r.right - 2, r.top + r.height / 2];`);
+  await app.clickAt(x, y);
+  await app.pressChord(["\uE009", "v"]);
+  const text = (has) => `return document.querySelector(".rich-editor-content").textContent.includes(arguments[0]) === ${has}`;
+  await app.waitFor(() => app.exec(text(true), ["Long line 699"]), 15000, "the long pasted text");
+  const shown = await app.exec(`return document.querySelector(".rich-editor-content").innerHTML`);
+  assert.match(shown, /<p>Long line 350: a <strong>strong<\/strong> word and <a [^>]*href="https:\/\/example.org\/350"[^>]*>https:\/\/example.org\/350<\/a> here.<\/p>/);
+  await app.pressChord(["\uE009", "z"]);
+  await app.waitFor(() => app.exec(text(false), ["Long line"]), 15000, "the paste undone");
+});

@@ -2,7 +2,7 @@ import { Editor } from "@tiptap/core";
 import Highlight from "@tiptap/extension-highlight";
 import StarterKit from "@tiptap/starter-kit";
 import type { Transaction } from "@tiptap/pm/state";
-import { afterAll, describe, expect, it } from "vitest";
+import { afterAll, describe, expect, it, vi } from "vitest";
 import { LinkMark } from "./linkMark";
 import { PastedMarks } from "./pastedMarks";
 
@@ -67,4 +67,31 @@ it("a paste is one step, with its marks", () => {
   expect(steps).toEqual([1]);
   expect(editor.getHTML()).toContain("start <strong>a</strong> and <code>b</code> at <a ");
   editor.destroy();
+});
+
+describe("a long paste is marked over the page's turns, then goes in as one paste", () => {
+  const lines = Array.from({ length: 420 }, (_, i) => `Line ${i}: the **quick** fox _jumps_ over \`lazy\` https://example.com/${i} and ~~more~~.`);
+  const paste = { into: "<p>xy</p>", at: 2, text: lines.join("\n") };
+  const pastedIn = (editor: Editor) => vi.waitFor(() => expect(editor.getText()).toContain("Line 419"), { timeout: 10000 });
+
+  it("with the marks the editor's own paste rules give, in one change", async () => {
+    const changes: Transaction[] = [];
+    const record = ({ transaction }: { transaction: Transaction }) => void (transaction.docChanged && changes.push(transaction));
+    pasted(ours, paste);
+    ours.on("transaction", record);
+    expect(ours.getText()).toBe("xy");
+    await pastedIn(ours);
+    ours.off("transaction", record);
+    expect(ours.getJSON()).toEqual(pasted(theirs, paste));
+    expect(changes.map((tr) => tr.getMeta("paste"))).toEqual([true]);
+  });
+
+  it("where it was pasted, after an edit made meanwhile", async () => {
+    pasted(ours, paste);
+    ours.commands.insertContentAt(1, "typed ");
+    await pastedIn(ours);
+    pasted(theirs, paste);
+    theirs.commands.insertContentAt(1, "typed ");
+    expect(ours.getJSON()).toEqual(theirs.getJSON());
+  });
 });

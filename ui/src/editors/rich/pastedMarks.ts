@@ -11,6 +11,7 @@ import {
 } from "@tiptap/core";
 import { Fragment, Slice, type Node as PMNode, type ResolvedPos } from "@tiptap/pm/model";
 import { EditorState, Plugin, PluginKey } from "@tiptap/pm/state";
+import { isLongPaste, pasteWhenMarked } from "./longPaste";
 
 // The paste rules of the editor's extensions ("**bold**", "`code`", addresses as links...) run
 // here on the pasted piece, each text block in a document of its own, before the piece goes in.
@@ -105,20 +106,63 @@ function withTextBlocks(content: Fragment, blocks: PMNode[], next = { at: 0 }): 
   return Fragment.from(nodes);
 }
 
-// Text without a block of its own goes into the block it is put in, unless that holds code.
-function markedSlice(editor: Editor, rules: PasteRule[], slice: Slice, into: ResolvedPos | null, event: Event): Slice {
-  const inline = slice.content.firstChild?.isInline ?? false;
-  if (inline && (!into || into.parent.type.spec.code)) return slice;
-  const content = inline ? Fragment.from(editor.schema.nodes.paragraph.create(null, slice.content)) : slice.content;
-  let blocks = textBlocksOf(content);
-  const before = blocks;
-  for (const rule of rules) {
-    const next = blocks.map((block) => ruleOnBlock(editor, rule, block, event));
-    if (next.every((block): block is PMNode => block !== null)) blocks = next;
+// The rules run on a pasted piece's text blocks, a rule at a time, for as long as `more` allows at
+// a go: a long piece is marked over several of the page's turns.
+export class Marking {
+  private blocks: PMNode[];
+  private readonly before: PMNode[];
+  private rule = 0;
+  private next: PMNode[] = [];
+
+  constructor(
+    private readonly editor: Editor,
+    private readonly rules: PasteRule[],
+    private readonly slice: Slice,
+    private readonly content: Fragment,
+    private readonly event: Event,
+  ) {
+    this.blocks = this.before = textBlocksOf(content);
+    if (this.blocks.length === 0) this.rule = rules.length;
   }
-  if (blocks.every((block, i) => block === before[i])) return slice;
-  const marked = withTextBlocks(content, blocks);
-  return new Slice(inline ? marked.firstChild!.content : marked, slice.openStart, slice.openEnd);
+
+  // True once every rule has run.
+  run(more: () => boolean): boolean {
+    while (this.rule < this.rules.length && more()) {
+      const block = ruleOnBlock(this.editor, this.rules[this.rule], this.blocks[this.next.length], this.event);
+      if (block === null) this.ruleDone(false);
+      else if (this.next.push(block) === this.blocks.length) this.ruleDone(true);
+    }
+    return this.rule === this.rules.length;
+  }
+
+  // A refused match drops the rule's changes to the whole piece.
+  private ruleDone(kept: boolean) {
+    if (kept) this.blocks = this.next;
+    this.next = [];
+    this.rule++;
+  }
+
+  marked(): Slice {
+    const { blocks, before, slice, content } = this;
+    if (blocks.every((block, i) => block === before[i])) return slice;
+    const marked = withTextBlocks(content, blocks);
+    return new Slice(content === slice.content ? marked : marked.firstChild!.content, slice.openStart, slice.openEnd);
+  }
+}
+
+// Text without a block of its own goes into the block it is put in, unless that holds code.
+function markingOf(editor: Editor, rules: PasteRule[], slice: Slice, into: ResolvedPos | null, event: Event): Marking | null {
+  const inline = slice.content.firstChild?.isInline ?? false;
+  if (inline && (!into || into.parent.type.spec.code)) return null;
+  const content = inline ? Fragment.from(editor.schema.nodes.paragraph.create(null, slice.content)) : slice.content;
+  return new Marking(editor, rules, slice, content, event);
+}
+
+function markedSlice(editor: Editor, rules: PasteRule[], slice: Slice, into: ResolvedPos | null, event: Event): Slice {
+  const marking = markingOf(editor, rules, slice, into, event);
+  if (!marking) return slice;
+  marking.run(() => true);
+  return marking.marked();
 }
 
 function pasteRulesOf(editor: Editor): PasteRule[] {
@@ -133,6 +177,9 @@ function pasteRulesOf(editor: Editor): PasteRule[] {
 
 export const PastedMarks = Extension.create({
   name: "pastedMarks",
+  // Its paste handler takes a long piece over: after the handlers of other extensions, which may
+  // take the paste as something else (a numbered list in plain text).
+  priority: 1,
   // In place of the editor's own way, which is left out of the editor's plugins.
   onBeforeCreate() {
     this.editor.setOptions({ enablePasteRules: false });
@@ -144,6 +191,8 @@ export const PastedMarks = Extension.create({
     // whether it was copied from an editor like this one or dragged within it, which the editor
     // leaves alone. A paste made by a script has no event.
     let seen: { event: Event; into: ResolvedPos | null; fromEditor: boolean } | null = null;
+    // A long pasted piece left unmarked for the paste handler, and what the event said of it.
+    let long: { event: Event; into: ResolvedPos | null } | null = null;
     return [
       new Plugin({
         key: new PluginKey("pastedMarks"),
@@ -163,9 +212,24 @@ export const PastedMarks = Extension.create({
           transformPasted: (slice, view) => {
             const { event, into, fromEditor } = seen ?? { event: { paste: null, drop: null }, into: view.state.selection.$from, fromEditor: false };
             seen = null;
+            long = null;
             if (fromEditor) return slice;
+            if (event.paste && isLongPaste(slice)) {
+              long = { event, into };
+              return slice;
+            }
             rules ??= pasteRulesOf(editor);
             return markedSlice(editor, rules, slice, into, event);
+          },
+          handlePaste: (_view, _event, slice) => {
+            const pending = long;
+            long = null;
+            if (!pending) return false;
+            rules ??= pasteRulesOf(editor);
+            const marking = markingOf(editor, rules, slice, pending.into, pending.event);
+            if (!marking) return false;
+            void pasteWhenMarked(editor, marking);
+            return true;
           },
         },
       }),

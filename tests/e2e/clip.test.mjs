@@ -75,16 +75,30 @@ test("Markdown marks and addresses in text pasted with Ctrl+V become the editor'
   assert.match(shown, /see <a [^>]*href="https:\/\/example.org\/x"[^>]*>https:\/\/example.org\/x<\/a> and <s>gone<\/s> end/);
 });
 
-test("a long text pasted with Ctrl+V goes in with its marks, and one undo takes it all out", async () => {
-  const lines = Array.from({ length: 700 }, (_, i) => `Long line ${i}: a **strong** word and https://example.org/${i} here.`);
+// Pastes a long text of lines with marks and addresses with Ctrl+V at the end of the first
+// paragraph, then types what is given at once; answers once the text's last line and what was typed
+// are in.
+async function pasteLongText(name, typed) {
+  const lines = Array.from({ length: 700 }, (_, i) => `${name} ${i}: a **strong** word and https://example.org/${i} here.`);
   await putOnClipboard({ "text/plain": lines.join("\n") });
   const [x, y] = await app.exec(`const r = document.querySelector(".rich-editor-content p").getBoundingClientRect(); return [r.right - 2, r.top + r.height / 2];`);
   await app.clickAt(x, y);
   await app.pressChord(["\uE009", "v"]);
-  const text = (has) => `return document.querySelector(".rich-editor-content").textContent.includes(arguments[0]) === ${has}`;
-  await app.waitFor(() => app.exec(text(true), ["Long line 699"]), 15000, "the long pasted text");
-  const shown = await app.exec(`return document.querySelector(".rich-editor-content").innerHTML`);
+  if (typed) await app.pressKeys([...typed]);
+  await app.waitFor(() => app.exec(shows(true), [`${name} 699`]), 15000, "the long pasted text");
+  if (typed) await app.waitFor(() => app.exec(shows(true), [typed]), 15000, "the typed text");
+  return app.exec(`return document.querySelector(".rich-editor-content").innerHTML`);
+}
+const shows = (has) => `return document.querySelector(".rich-editor-content").textContent.includes(arguments[0]) === ${has}`;
+
+test("a long text pasted with Ctrl+V goes in with its marks, and one undo takes it all out", async () => {
+  const shown = await pasteLongText("Long line");
   assert.match(shown, /<p>Long line 350: a <strong>strong<\/strong> word and <a [^>]*href="https:\/\/example.org\/350"[^>]*>https:\/\/example.org\/350<\/a> here.<\/p>/);
   await app.pressChord(["\uE009", "z"]);
-  await app.waitFor(() => app.exec(text(false), ["Long line"]), 15000, "the paste undone");
+  await app.waitFor(() => app.exec(shows(false), ["Long line"]), 15000, "the paste undone");
+});
+
+test("what is typed right after a long paste goes in after the pasted text", async () => {
+  const shown = await pasteLongText("Typed after", "xyz");
+  assert.match(shown, /https:\/\/example.org\/699<\/a> here.xyz/);
 });

@@ -1,6 +1,7 @@
 import type { Editor } from "@tiptap/core";
 import type { Slice } from "@tiptap/pm/model";
 import type { Transaction } from "@tiptap/pm/state";
+import type { Mapping } from "@tiptap/pm/transform";
 import { nextTask } from "../../support/nextTurn";
 import type { Marking } from "./pastedMarks";
 
@@ -15,11 +16,25 @@ const SLICE_MS = 40;
 export const isLongPaste = (slice: Slice) => slice.content.size > LONG_PASTE && !(slice.openStart === 0 && slice.openEnd === 0 && slice.content.childCount === 1);
 
 // Goes in once marked, in one step as a paste does, in place of what was selected when it was
-// pasted, whatever was edited meanwhile. An editor gone meanwhile gets nothing.
+// pasted. An editor gone meanwhile gets nothing.
 export async function pasteWhenMarked(editor: Editor, marking: Marking) {
-  let { selection } = editor.state;
+  const pasted = editor.state.selection;
+  // Where it goes through edits made meanwhile: text typed at the caret, or over the selection,
+  // stays after the piece, as had the paste gone in at once.
+  let { from, to } = pasted;
+  let edited = false;
+  const place = (mapping: Mapping) => {
+    const start = mapping.mapResult(from, 1);
+    const end = mapping.mapResult(to, -1);
+    if (from === to || start.deletedAfter || end.deletedBefore) from = to = mapping.map(from, -1);
+    else [from, to] = [start.pos, end.pos];
+  };
   const follow = ({ transaction, appendedTransactions }: { transaction: Transaction; appendedTransactions: Transaction[] }) => {
-    for (const tr of [transaction, ...appendedTransactions]) selection = selection.map(tr.doc, tr.mapping);
+    for (const tr of [transaction, ...appendedTransactions]) {
+      if (!tr.docChanged) continue;
+      edited = true;
+      place(tr.mapping);
+    }
   };
   editor.on("transaction", follow);
   try {
@@ -32,6 +47,9 @@ export async function pasteWhenMarked(editor: Editor, marking: Marking) {
   } finally {
     editor.off("transaction", follow);
   }
-  const tr = editor.state.tr.setSelection(selection).replaceSelection(marking.marked());
+  const { tr } = editor.state;
+  // Edited meanwhile, the caret stays where the writer has put it since.
+  if (edited) tr.replaceRange(from, to, marking.marked());
+  else tr.setSelection(pasted).replaceSelection(marking.marked());
   editor.view.dispatch(tr.scrollIntoView().setMeta("paste", true).setMeta("uiEvent", "paste"));
 }

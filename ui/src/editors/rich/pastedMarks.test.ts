@@ -14,9 +14,10 @@ const theirs = new Editor({ extensions });
 afterAll(() => [ours, theirs].forEach((editor) => editor.destroy()));
 
 type Paste = { into?: string; at?: number; text?: string; html?: string };
-const pasted = (editor: Editor, { into = "", at, text, html }: Paste) => {
+const pasted = (editor: Editor, { into = "", at, text, html }: Paste, select?: (editor: Editor) => void) => {
   editor.commands.setContent(into);
-  if (at === undefined) editor.commands.focus("end");
+  if (select) select(editor);
+  else if (at === undefined) editor.commands.focus("end");
   else editor.commands.setTextSelection(at);
   // As the window hands it over, so that where the piece was copied from is seen.
   const paste = new Event("paste", { bubbles: true, cancelable: true });
@@ -86,12 +87,20 @@ describe("a long paste is marked over the page's turns, then goes in as one past
     expect(changes.map((tr) => tr.getMeta("paste"))).toEqual([true]);
   });
 
-  it("where it was pasted, after an edit made meanwhile", async () => {
-    pasted(ours, paste);
-    ours.commands.insertContentAt(1, "typed ");
+  // Edits made meanwhile, each made after the paste in the editor's own way: the same document,
+  // the same caret.
+  it.each<[string, Paste, (editor: Editor) => void]>([
+    ["before it", paste, (editor) => editor.commands.insertContentAt(1, "typed ")],
+    ["typed at the caret", paste, (editor) => editor.commands.insertContent("typed")],
+    ["typed over the selection", { ...paste, into: "<p>x selected y</p>", at: undefined }, (editor) => editor.commands.insertContent("typed")],
+  ])("where it was pasted, after an edit %s", async (_name, paste, edit) => {
+    const select = (editor: Editor) => paste.at === undefined && editor.commands.setTextSelection({ from: 3, to: 11 });
+    pasted(ours, paste, select);
+    edit(ours);
     await pastedIn(ours);
-    pasted(theirs, paste);
-    theirs.commands.insertContentAt(1, "typed ");
+    pasted(theirs, paste, select);
+    edit(theirs);
     expect(ours.getJSON()).toEqual(theirs.getJSON());
+    expect(ours.state.selection.toJSON()).toEqual(theirs.state.selection.toJSON());
   });
 });

@@ -13,11 +13,11 @@ const ours = new Editor({ extensions: [...extensions, PastedMarks] });
 const theirs = new Editor({ extensions });
 afterAll(() => [ours, theirs].forEach((editor) => editor.destroy()));
 
-type Paste = { into?: string; at?: number; text?: string; html?: string };
-const pasted = (editor: Editor, { into = "", at, text, html }: Paste, select?: (editor: Editor) => void) => {
+// Pasted at the end, at a place or over a selection.
+type Paste = { into?: string; at?: number | { from: number; to: number }; text?: string; html?: string };
+const pasted = (editor: Editor, { into = "", at, text, html }: Paste) => {
   editor.commands.setContent(into);
-  if (select) select(editor);
-  else if (at === undefined) editor.commands.focus("end");
+  if (at === undefined) editor.commands.focus("end");
   else editor.commands.setTextSelection(at);
   // As the window hands it over, so that where the piece was copied from is seen.
   const paste = new Event("paste", { bubbles: true, cancelable: true });
@@ -92,13 +92,12 @@ describe("a long paste is marked over the page's turns, then goes in as one past
   it.each<[string, Paste, (editor: Editor) => void]>([
     ["before it", paste, (editor) => editor.commands.insertContentAt(1, "typed ")],
     ["typed at the caret", paste, (editor) => editor.commands.insertContent("typed")],
-    ["typed over the selection", { ...paste, into: "<p>x selected y</p>", at: undefined }, (editor) => editor.commands.insertContent("typed")],
+    ["typed over the selection", { ...paste, into: "<p>x selected y</p>", at: { from: 3, to: 11 } }, (editor) => editor.commands.insertContent("typed")],
   ])("where it was pasted, after an edit %s", async (_name, paste, edit) => {
-    const select = (editor: Editor) => paste.at === undefined && editor.commands.setTextSelection({ from: 3, to: 11 });
-    pasted(ours, paste, select);
+    pasted(ours, paste);
     edit(ours);
     await pastedIn(ours);
-    pasted(theirs, paste, select);
+    pasted(theirs, paste);
     edit(theirs);
     expect(ours.getJSON()).toEqual(theirs.getJSON());
     expect(ours.state.selection.toJSON()).toEqual(theirs.state.selection.toJSON());

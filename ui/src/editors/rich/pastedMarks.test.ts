@@ -1,7 +1,9 @@
 import { Editor } from "@tiptap/core";
 import Highlight from "@tiptap/extension-highlight";
+import { TableKit } from "@tiptap/extension-table";
 import StarterKit from "@tiptap/starter-kit";
 import type { Transaction } from "@tiptap/pm/state";
+import { CellSelection } from "@tiptap/pm/tables";
 import { afterAll, describe, expect, it, vi } from "vitest";
 import { LinkMark } from "./linkMark";
 import { PastedMarks } from "./pastedMarks";
@@ -13,17 +15,21 @@ const ours = new Editor({ extensions: [...extensions, PastedMarks] });
 const theirs = new Editor({ extensions });
 afterAll(() => [ours, theirs].forEach((editor) => editor.destroy()));
 
+// As the window hands it over, so that where the piece was copied from is seen.
+const handOver = (editor: Editor, text?: string, html?: string) => {
+  const paste = new Event("paste", { bubbles: true, cancelable: true });
+  const data: Record<string, string | undefined> = { "text/html": html, "text/plain": text };
+  Object.defineProperty(paste, "clipboardData", { value: { getData: (type: string) => data[type] ?? "" } });
+  editor.view.dom.dispatchEvent(paste);
+};
+
 // Pasted at the end, at a place or over a selection.
 type Paste = { into?: string; at?: number | { from: number; to: number }; text?: string; html?: string };
 const pasted = (editor: Editor, { into = "", at, text, html }: Paste) => {
   editor.commands.setContent(into);
   if (at === undefined) editor.commands.focus("end");
   else editor.commands.setTextSelection(at);
-  // As the window hands it over, so that where the piece was copied from is seen.
-  const paste = new Event("paste", { bubbles: true, cancelable: true });
-  const data: Record<string, string | undefined> = { "text/html": html, "text/plain": text };
-  Object.defineProperty(paste, "clipboardData", { value: { getData: (type: string) => data[type] ?? "" } });
-  editor.view.dom.dispatchEvent(paste);
+  handOver(editor, text, html);
   return editor.getJSON();
 };
 const same = (paste: Paste) => expect(pasted(ours, paste), JSON.stringify(paste)).toEqual(pasted(theirs, paste));
@@ -102,4 +108,15 @@ describe("a long paste is marked over the page's turns, then goes in as one past
     expect(ours.getJSON()).toEqual(theirs.getJSON());
     expect(ours.state.selection.toJSON()).toEqual(theirs.state.selection.toJSON());
   });
+});
+
+// Into a table, the table's own handler takes a piece pasted over selected cells as it is given it:
+// it is marked at once, long or not.
+it("a long piece pasted over selected cells is marked as it is pasted", () => {
+  const editor = new Editor({ extensions: [...extensions, TableKit, PastedMarks] });
+  editor.commands.setContent("<table><tbody><tr><td><p>a</p></td><td><p>d</p></td></tr></tbody></table>");
+  editor.view.dispatch(editor.state.tr.setSelection(CellSelection.create(editor.state.doc, 2, 7)));
+  handOver(editor, Array.from({ length: 600 }, (_, i) => `row ${i} **b** and a longer text in it, long enough for a long piece`).join("\n"));
+  expect(editor.getHTML()).toContain("<p>row 599 <strong>b</strong> and a longer text in it, long enough for a long piece</p>");
+  editor.destroy();
 });

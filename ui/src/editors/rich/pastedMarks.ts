@@ -11,6 +11,7 @@ import {
 } from "@tiptap/core";
 import { Fragment, Slice, type Node as PMNode, type ResolvedPos } from "@tiptap/pm/model";
 import { EditorState, Plugin, PluginKey } from "@tiptap/pm/state";
+import { isTable } from "../convert/nodeKinds";
 import { isLongPaste, pasteWhenMarked } from "./longPaste";
 
 // The paste rules of the editor's extensions ("**bold**", "`code`", addresses as links...) run
@@ -165,6 +166,11 @@ function markedSlice(editor: Editor, rules: PasteRule[], slice: Slice, into: Res
   return marking.marked();
 }
 
+function inTable($pos: ResolvedPos): boolean {
+  for (let depth = $pos.depth; depth > 0; depth--) if (isTable($pos.node(depth))) return true;
+  return false;
+}
+
 function pasteRulesOf(editor: Editor): PasteRule[] {
   const { extensionManager, schema } = editor;
   // The order the editor gives their plugins.
@@ -214,7 +220,9 @@ export const PastedMarks = Extension.create({
             seen = null;
             long = null;
             if (fromEditor) return slice;
-            if (event.paste && isLongPaste(slice)) {
+            // Into a table, the table's own paste handler may take the piece as it stands (into the
+            // selected cells).
+            if (event.paste && isLongPaste(slice) && !(into && inTable(into))) {
               long = { event, into };
               return slice;
             }

@@ -48,8 +48,8 @@ export async function pasteWhenMarked(editor: Editor, marking: Marking) {
     editor.off("transaction", follow);
   }
   const { tr } = editor.state;
-  // Edited meanwhile, the caret stays where the writer has put it since.
-  if (edited) tr.replaceRange(from, to, marking.marked());
+  // Edited or moved meanwhile, the caret stays where the writer has put it since.
+  if (edited || !tr.selection.eq(pasted)) tr.replaceRange(from, to, marking.marked());
   else tr.setSelection(pasted).replaceSelection(marking.marked());
   editor.view.dispatch(tr.scrollIntoView().setMeta("paste", true).setMeta("uiEvent", "paste"));
 }

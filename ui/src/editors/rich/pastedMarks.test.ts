@@ -93,13 +93,14 @@ describe("a long paste is marked over the page's turns, then goes in as one past
     expect(changes.map((tr) => tr.getMeta("paste"))).toEqual([true]);
   });
 
-  // Edits made meanwhile, each made after the paste in the editor's own way: the same document,
-  // the same caret.
+  // Edits and clicks made meanwhile, each made after the paste in the editor's own way: the same
+  // document, the same caret.
   it.each<[string, Paste, (editor: Editor) => void]>([
-    ["before it", paste, (editor) => editor.commands.insertContentAt(1, "typed ")],
-    ["typed at the caret", paste, (editor) => editor.commands.insertContent("typed")],
-    ["typed over the selection", { ...paste, into: "<p>x selected y</p>", at: { from: 3, to: 11 } }, (editor) => editor.commands.insertContent("typed")],
-  ])("where it was pasted, after an edit %s", async (_name, paste, edit) => {
+    ["an edit before it", paste, (editor) => editor.commands.insertContentAt(1, "typed ")],
+    ["a click before it", paste, (editor) => editor.commands.setTextSelection(1)],
+    ["text typed at the caret", paste, (editor) => editor.commands.insertContent("typed")],
+    ["text typed over the selection", { ...paste, into: "<p>x selected y</p>", at: { from: 3, to: 11 } }, (editor) => editor.commands.insertContent("typed")],
+  ])("where it was pasted, after %s", async (_name, paste, edit) => {
     pasted(ours, paste);
     edit(ours);
     await pastedIn(ours);

@@ -11,7 +11,7 @@ import {
 } from "@tiptap/core";
 import { Fragment, Slice, type Node as PMNode, type ResolvedPos } from "@tiptap/pm/model";
 import { EditorState, Plugin, PluginKey } from "@tiptap/pm/state";
-import { isTable } from "../convert/nodeKinds";
+import { isInTable } from "@tiptap/pm/tables";
 import { isLongPaste, pasteWhenMarked } from "./longPaste";
 
 // The paste rules of the editor's extensions ("**bold**", "`code`", addresses as links...) run
@@ -166,11 +166,6 @@ function markedSlice(editor: Editor, rules: PasteRule[], slice: Slice, into: Res
   return marking.marked();
 }
 
-function inTable($pos: ResolvedPos): boolean {
-  for (let depth = $pos.depth; depth > 0; depth--) if (isTable($pos.node(depth))) return true;
-  return false;
-}
-
 function pasteRulesOf(editor: Editor): PasteRule[] {
   const { extensionManager, schema } = editor;
   // The order the editor gives their plugins.
@@ -221,8 +216,8 @@ export const PastedMarks = Extension.create({
             long = null;
             if (fromEditor) return slice;
             // Into a table, the table's own paste handler may take the piece as it stands (into the
-            // selected cells).
-            if (event.paste && isLongPaste(slice) && !(into && inTable(into))) {
+            // selected cells), on its own test of where the selection is.
+            if (event.paste && isLongPaste(slice) && !isInTable(view.state)) {
               long = { event, into };
               return slice;
             }

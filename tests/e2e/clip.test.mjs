@@ -85,7 +85,8 @@ async function pasteLongText(name, typed) {
   await app.clickAt(x, y);
   await app.pressChord(["\uE009", "v"]);
   if (typed) await app.pressKeys([...typed]);
-  await app.waitFor(() => app.exec(shows(true), [`${name} 699`]), 15000, "the long pasted text");
+  // The last line goes in first, with the first; the lines between follow a piece at a time.
+  await app.waitFor(() => app.exec(shows(true), [`${name} 698`]), 15000, "the long pasted text");
   if (typed) await app.waitFor(() => app.exec(shows(true), [typed]), 15000, "the typed text");
   return app.exec(`return document.querySelector(".rich-editor-content").innerHTML`);
 }

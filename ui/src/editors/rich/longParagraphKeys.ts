@@ -50,7 +50,7 @@ function moveIntoNext(state: EditorState, start: number, end: number, content: F
 type Dispatch = (tr: Transaction) => void;
 
 // The history's plugin: the one whose meta makes a transaction the history's own.
-const historyPlugin = (state: EditorState) => state.plugins.find((plugin) => isHistoryTransaction(state.tr.setMeta(plugin, {})));
+export const historyPlugin = (state: EditorState) => state.plugins.find((plugin) => isHistoryTransaction(state.tr.setMeta(plugin, {})));
 
 // Second steps made here, which carry the history's meta but are no undo or redo.
 const moved = new WeakSet<Transaction>();

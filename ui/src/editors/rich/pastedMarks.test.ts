@@ -2,10 +2,12 @@ import { Editor } from "@tiptap/core";
 import Highlight from "@tiptap/extension-highlight";
 import { TableKit } from "@tiptap/extension-table";
 import StarterKit from "@tiptap/starter-kit";
+import { closeHistory } from "@tiptap/pm/history";
 import type { Transaction } from "@tiptap/pm/state";
 import { CellSelection } from "@tiptap/pm/tables";
 import { afterAll, describe, expect, it, vi } from "vitest";
 import { LinkMark } from "./linkMark";
+import { finishPasting } from "./longPaste";
 import { PastedMarks } from "./pastedMarks";
 
 // The editor's own way of running the paste rules, on the document after the paste, is the
@@ -27,6 +29,8 @@ const handOver = (editor: Editor, text?: string, html?: string) => {
 type Paste = { into?: string; at?: number | { from: number; to: number }; text?: string; html?: string };
 const pasted = (editor: Editor, { into = "", at, text, html }: Paste) => {
   editor.commands.setContent(into);
+  // The paste is an undo step of its own.
+  editor.view.dispatch(closeHistory(editor.state.tr));
   if (at === undefined) editor.commands.focus("end");
   else editor.commands.setTextSelection(at);
   handOver(editor, text, html);
@@ -76,12 +80,24 @@ it("a paste is one step, with its marks", () => {
   editor.destroy();
 });
 
-describe("a long paste is marked over the page's turns, then goes in as one paste", () => {
-  const lines = Array.from({ length: 420 }, (_, i) => `Line ${i}: the **quick** fox _jumps_ over \`lazy\` https://example.com/${i} and ~~more~~.`);
-  const paste = { into: "<p>xy</p>", at: 2, text: lines.join("\n") };
-  const pastedIn = (editor: Editor) => vi.waitFor(() => expect(editor.getText()).toContain("Line 419"), { timeout: 10000 });
+const lines = Array.from({ length: 420 }, (_, i) => `Line ${i}: the **quick** fox _jumps_ over \`lazy\` https://example.com/${i} and ~~more~~.`);
+const longPaste = { into: "<p>xy</p>", at: 2, text: lines.join("\n") };
+// Its first and last lines go in first; the lines between follow a piece at a time.
+const begun = (editor: Editor) =>
+  new Promise<void>((resolve) => {
+    const seen = ({ transaction }: { transaction: Transaction }) => {
+      if (!transaction.getMeta("paste")) return;
+      editor.off("transaction", seen);
+      resolve();
+    };
+    editor.on("transaction", seen);
+  });
+const pastedIn = (editor: Editor) => vi.waitFor(() => expect(editor.getText()).toContain("Line 418"), { timeout: 10000 });
 
-  it("with the marks the editor's own paste rules give, in one change", async () => {
+describe("a long paste is marked over the page's turns, then goes in as one paste", () => {
+  const paste = longPaste;
+
+  it("with the marks the editor's own paste rules give, in one undo step", async () => {
     const changes: Transaction[] = [];
     const record = ({ transaction }: { transaction: Transaction }) => void (transaction.docChanged && changes.push(transaction));
     pasted(ours, paste);
@@ -90,7 +106,10 @@ describe("a long paste is marked over the page's turns, then goes in as one past
     await pastedIn(ours);
     ours.off("transaction", record);
     expect(ours.getJSON()).toEqual(pasted(theirs, paste));
-    expect(changes.map((tr) => tr.getMeta("paste"))).toEqual([true]);
+    expect(changes.length).toBeGreaterThan(1);
+    expect(changes.every((tr) => tr.getMeta("paste") === true)).toBe(true);
+    ours.commands.undo();
+    expect(ours.getText()).toBe("xy");
   });
 
   // Edits and clicks made meanwhile, each made after the paste in the editor's own way: the same
@@ -108,6 +127,74 @@ describe("a long paste is marked over the page's turns, then goes in as one past
     edit(theirs);
     expect(ours.getJSON()).toEqual(theirs.getJSON());
     expect(ours.state.selection.toJSON()).toEqual(theirs.state.selection.toJSON());
+  });
+});
+
+describe("a long paste's lines between its first and last go in a piece at a time", () => {
+  // Made while the pieces go in, then made after the paste in the editor's own way: the same
+  // document, the same caret.
+  it.each<[string, (editor: Editor) => void]>([
+    ["text typed at the caret", (editor) => editor.commands.insertContent("typed")],
+    ["an edit before the paste", (editor) => editor.commands.insertContentAt(1, "typed ")],
+    ["an edit after the paste", (editor) => editor.commands.insertContentAt(editor.state.doc.content.size - 1, " end")],
+    ["a click into the paste", (editor) => editor.commands.setTextSelection(5)],
+  ])("with %s meanwhile", async (_name, edit) => {
+    const first = begun(ours);
+    pasted(ours, longPaste);
+    await first;
+    expect(ours.getText()).not.toContain("Line 418");
+    edit(ours);
+    await pastedIn(ours);
+    pasted(theirs, longPaste);
+    edit(theirs);
+    expect(ours.getJSON()).toEqual(theirs.getJSON());
+    expect(ours.state.selection.toJSON()).toEqual(theirs.state.selection.toJSON());
+  });
+
+  it("an edit made meanwhile is in the paste's undo step, so that one undo takes the whole paste out", async () => {
+    const first = begun(ours);
+    pasted(ours, longPaste);
+    await first;
+    ours.commands.insertContentAt(1, "typed ");
+    await pastedIn(ours);
+    ours.commands.undo();
+    expect(ours.getText()).toBe("xy");
+  });
+
+  it("an undo meanwhile takes the whole paste out, and a redo brings it all back", async () => {
+    const first = begun(ours);
+    pasted(ours, longPaste);
+    await first;
+    ours.commands.undo();
+    await vi.waitFor(() => expect(ours.getText()).toBe("xy"));
+    ours.commands.redo();
+    expect(ours.getJSON()).toEqual(pasted(theirs, longPaste));
+  });
+
+  it("a piece copied from an editor, unmarked", async () => {
+    const html = `<p data-pm-slice="1 1 []">${lines.join("</p><p>")}</p>`;
+    ours.chain().setContent("<p>xy</p>").setTextSelection(2).run();
+    handOver(ours, undefined, html);
+    expect(ours.getText()).not.toContain("Line 418");
+    await pastedIn(ours);
+    expect(ours.getJSON()).toEqual(pasted(theirs, { into: "<p>xy</p>", at: 2, html }));
+  });
+
+  it("what is still to come goes in at once when the document is read whole", async () => {
+    const first = begun(ours);
+    pasted(ours, longPaste);
+    await first;
+    finishPasting(ours);
+    expect(ours.getJSON()).toEqual(pasted(theirs, longPaste));
+  });
+
+  it("deleted around the place meanwhile, the rest goes too", async () => {
+    const first = begun(ours);
+    pasted(ours, longPaste);
+    await first;
+    ours.chain().selectAll().deleteSelection().run();
+    await new Promise((resolve) => setTimeout(resolve, 100));
+    expect(ours.getText()).toBe("");
   });
 });
 

@@ -12,7 +12,7 @@ import {
 import { Fragment, Slice, type Node as PMNode, type ResolvedPos } from "@tiptap/pm/model";
 import { EditorState, Plugin, PluginKey } from "@tiptap/pm/state";
 import { isInTable } from "@tiptap/pm/tables";
-import { isLongPaste, pasteWhenMarked } from "./longPaste";
+import { isLongPaste, joinedWhileLanding, landsInPieces, pasteInPieces, pasteWhenMarked } from "./longPaste";
 
 // The paste rules of the editor's extensions ("**bold**", "`code`", addresses as links...) run
 // here on the pasted piece, each text block in a document of its own, before the piece goes in.
@@ -197,6 +197,7 @@ export const PastedMarks = Extension.create({
     return [
       new Plugin({
         key: new PluginKey("pastedMarks"),
+        filterTransaction: (tr, state) => joinedWhileLanding(editor, tr, state),
         props: {
           handleDOMEvents: {
             paste: (view, paste) => {
@@ -224,10 +225,14 @@ export const PastedMarks = Extension.create({
             rules ??= pasteRulesOf(editor);
             return markedSlice(editor, rules, slice, into, event);
           },
-          handlePaste: (_view, _event, slice) => {
+          handlePaste: (view, _event, slice) => {
             const pending = long;
             long = null;
-            if (!pending) return false;
+            if (!pending) {
+              if (!landsInPieces(slice) || isInTable(view.state)) return false;
+              pasteInPieces(editor, view.state.tr.replaceSelection(slice));
+              return true;
+            }
             rules ??= pasteRulesOf(editor);
             const marking = markingOf(editor, rules, slice, pending.into, pending.event);
             if (!marking) return false;

@@ -36,7 +36,7 @@ import { useSuggestingMode } from "../review/useSuggestingMode";
 import { DOCUMENT_PLACEHOLDER, NOTE_PLACEHOLDER, richExtensions } from "./richExtensions";
 import { SlashMenuHost } from "../slash/SlashMenu";
 import { SlashStore } from "../slash/slashState";
-import { finishPasting } from "./longPaste";
+import { finishChanges } from "./changeInPieces";
 import { PREPARE_SLICE_MS, writeTextAfterLeaving } from "./textAfterLeaving";
 import { dropSpellingMarks, recheckSpelling } from "../writing/spelling";
 import { EditorToolbar } from "../toolbar/EditorToolbar";
@@ -185,7 +185,7 @@ export function RichEditor({ tabId, content, contentFormat = "json", initialLayo
     live.timer = undefined;
     const editor = editorRef.current;
     if (!editor || editor.isDestroyed || !live.mounted) return;
-    finishPasting(editor);
+    finishChanges(editor);
     if (live.outlinePending) {
       live.outlinePending = false;
       useWorkspaceStore.getState().updateTabOutline(live.tabId, extractOutline(editor.state.doc));
@@ -368,7 +368,7 @@ export function RichEditor({ tabId, content, contentFormat = "json", initialLayo
   useEffect(() => {
     if (!editor) return;
     return holdPendingText(tabId, () => writeOut(), async () => {
-      finishPasting(editor);
+      finishChanges(editor);
       while (live.textPending && !editor.isDestroyed && !codec.prepare(editor.state.doc, PREPARE_SLICE_MS)) await nextTask();
     });
     // eslint-disable-next-line react-hooks/exhaustive-deps

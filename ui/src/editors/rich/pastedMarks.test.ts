@@ -7,13 +7,13 @@ import type { Transaction } from "@tiptap/pm/state";
 import { CellSelection } from "@tiptap/pm/tables";
 import { afterAll, describe, expect, it, vi } from "vitest";
 import { LinkMark } from "./linkMark";
-import { finishPasting } from "./longPaste";
+import { ChangesInPieces, finishChanges } from "./changeInPieces";
 import { PastedMarks } from "./pastedMarks";
 
 // The editor's own way of running the paste rules, on the document after the paste, is the
 // reference: a paste must give the same document here.
 const extensions = [StarterKit.configure({ link: false }), Highlight, LinkMark];
-const ours = new Editor({ extensions: [...extensions, PastedMarks] });
+const ours = new Editor({ extensions: [...extensions, PastedMarks, ChangesInPieces] });
 const theirs = new Editor({ extensions });
 afterAll(() => [ours, theirs].forEach((editor) => editor.destroy()));
 
@@ -184,7 +184,7 @@ describe("a long paste's lines between its first and last go in a piece at a tim
     const first = begun(ours);
     pasted(ours, longPaste);
     await first;
-    finishPasting(ours);
+    finishChanges(ours);
     expect(ours.getJSON()).toEqual(pasted(theirs, longPaste));
   });
 

@@ -12,7 +12,7 @@ import {
 import { Fragment, Slice, type Node as PMNode, type ResolvedPos } from "@tiptap/pm/model";
 import { EditorState, Plugin, PluginKey } from "@tiptap/pm/state";
 import { isInTable } from "@tiptap/pm/tables";
-import { isLongPaste, joinedWhileLanding, landsInPieces, pasteInPieces, pasteWhenMarked } from "./longPaste";
+import { isLongPaste, landsInPieces, pasteInPieces, pasteWhenMarked } from "./longPaste";
 
 // The paste rules of the editor's extensions ("**bold**", "`code`", addresses as links...) run
 // here on the pasted piece, each text block in a document of its own, before the piece goes in.
@@ -197,7 +197,6 @@ export const PastedMarks = Extension.create({
     return [
       new Plugin({
         key: new PluginKey("pastedMarks"),
-        filterTransaction: (tr, state) => joinedWhileLanding(editor, tr, state),
         props: {
           handleDOMEvents: {
             paste: (view, paste) => {

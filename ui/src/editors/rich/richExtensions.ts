@@ -23,6 +23,7 @@ import { CheckedTable } from "./tableFixing";
 import { AttributesOnce } from "./attributesOnce";
 import { OpeningGuard } from "./openingGuard";
 import { PastedMarks } from "./pastedMarks";
+import { ChangesInPieces } from "./changeInPieces";
 import { CommentKey } from "../toolbar/commentKey";
 
 export const NOTE_PLACEHOLDER = "Start writing your note...";
@@ -36,6 +37,7 @@ export function richExtensions(placeholder: string): AnyExtension[] {
     StarterKit.configure({ link: false }),
     LinkMark,
     PastedMarks,
+    ChangesInPieces,
     TextStyle,
     CheckedColor,
     CheckedFontFamily,

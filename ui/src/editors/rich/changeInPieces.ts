@@ -1,0 +1,103 @@
+import { Extension, type Editor } from "@tiptap/core";
+import { redo, undo } from "@tiptap/pm/history";
+import { Plugin, PluginKey, type EditorState, type Transaction } from "@tiptap/pm/state";
+import { nextTask } from "../../support/nextTurn";
+import { historyPlugin } from "./longParagraphKeys";
+
+// A change too long for one of the page's turns goes in a piece at a time, in one undo step: the
+// engine laid out all that a long paste or a replace-all changed in one task, holding the window
+// for a second or more.
+export interface Pieces {
+  // The next piece as a change of the present state, all that is left with `all`; null once
+  // nothing is left.
+  next(state: EditorState, all: boolean): Transaction | null;
+  // Every change of the document after the first, the pieces' own (`own`) included.
+  follow(tr: Transaction, own: boolean): void;
+}
+
+interface Changing {
+  first: Transaction;
+  finish: () => void;
+}
+const changing = new WeakMap<Editor, Set<Changing>>();
+const piecesKey = new PluginKey("changeInPieces");
+
+// Only an editor that keeps its undo steps whole while pieces go in takes a change in pieces.
+export const takesPieces = (state: EditorState) => piecesKey.get(state) !== undefined;
+
+// Dispatches `first`, then the pieces over the page's next turns, until none is left; answers
+// once all are in.
+export async function changeInPieces(editor: Editor, first: Transaction, pieces: Pieces): Promise<void> {
+  const { view } = editor;
+  let own: Transaction | null = null;
+  let done = false;
+  // Followed from before `first` goes in: a change made as the view takes it in comes before it.
+  const follow = ({ transaction, appendedTransactions }: { transaction: Transaction; appendedTransactions: Transaction[] }) => {
+    for (const tr of [transaction, ...appendedTransactions]) if (tr.docChanged && tr !== first) pieces.follow(tr, tr === own);
+  };
+  editor.on("transaction", follow);
+  const before = view.state;
+  view.dispatch(first);
+  if (view.state === before) {
+    editor.off("transaction", follow);
+    return;
+  }
+  const pending = changing.get(editor) ?? new Set();
+  changing.set(editor, pending);
+  const put = (all: boolean) => {
+    own = pieces.next(view.state, all);
+    if (own) view.dispatch(own.setMeta("appendedTransaction", first));
+    return own !== null;
+  };
+  const stop = () => {
+    done = true;
+    editor.off("transaction", follow);
+    pending.delete(entry);
+  };
+  const entry: Changing = {
+    first,
+    finish: () => {
+      if (!done && !editor.isDestroyed) put(true);
+      stop();
+    },
+  };
+  pending.add(entry);
+  while (!done) {
+    await nextTask();
+    if (done || editor.isDestroyed || !put(false)) break;
+  }
+  stop();
+}
+
+// Puts in at once what changes in pieces still have to put in: the document is about to be read
+// whole.
+export function finishChanges(editor: Editor) {
+  for (const { finish } of changing.get(editor) ?? []) finish();
+}
+
+// While pieces go in, an edit is in their undo step, as typing right after a paste is: the pieces
+// after it must not land in an undo step of the edit's. An undo or a redo waits for the rest, and
+// is then made again: undone in part, a redo would bring back only what was in.
+function joinedWhileChanging(editor: Editor, tr: Transaction, state: EditorState): boolean {
+  const pending = changing.get(editor);
+  if (!pending?.size) return true;
+  const history = historyPlugin(state);
+  const own = history && (tr.getMeta(history) as { redo: boolean } | undefined);
+  if (own) {
+    queueMicrotask(() => {
+      finishChanges(editor);
+      (own.redo ? redo : undo)(editor.state, editor.view.dispatch);
+    });
+    return false;
+  }
+  if (tr.docChanged && tr.getMeta("addToHistory") !== false && !tr.getMeta("appendedTransaction")) tr.setMeta("appendedTransaction", [...pending][0].first);
+  return true;
+}
+
+export const ChangesInPieces = Extension.create({
+  name: "changesInPieces",
+  addProseMirrorPlugins() {
+    const { editor } = this;
+    return [new Plugin({ key: piecesKey, filterTransaction: (tr, state) => joinedWhileChanging(editor, tr, state) })];
+  },
+});

@@ -3,7 +3,7 @@ import type { Node as PMNode } from "@tiptap/pm/model";
 import { useCallback, useEffect, useMemo, useRef, useState, type KeyboardEvent as ReactKeyboardEvent } from "react";
 import { IconSet } from "../../theme/icons";
 import { markCurrentMatch, showCurrentMatch } from "./currentMatch";
-import { replaceAll } from "./replaceAll";
+import { replaceAllInPieces } from "./replaceAll";
 import { replaceMatches, scrollToPosition, searchDocument, selectionOf, separateMatches, type DocumentMatch } from "./searchDocument";
 
 export interface FindReplaceBarProps {
@@ -77,15 +77,13 @@ export function FindReplaceBar({ editor, onClose }: FindReplaceBarProps) {
     showMatch(editor, matches[next - 1]);
   };
 
-  const replace = (every: boolean) => {
+  const replace = async (every: boolean) => {
     if (!editor || count === 0) return;
     const matches = search();
-    if (matches.length > 0) {
-      const tr = every
-        ? replaceAll(editor.state, separateMatches(matches), replacement)
-        : replaceMatches(editor.state.tr, [matches[Math.min(Math.max(current, 1), matches.length) - 1]], replacement);
-      editor.view.dispatch(markCurrentMatch(tr, null));
-    }
+    clearTimeout(laterTimer.current);
+    // Counted again once every match is replaced.
+    if (matches.length > 0 && every) await replaceAllInPieces(editor, separateMatches(matches), replacement, (tr) => markCurrentMatch(tr, null));
+    else if (matches.length > 0) editor.view.dispatch(markCurrentMatch(replaceMatches(editor.state.tr, [matches[Math.min(Math.max(current, 1), matches.length) - 1]], replacement), null));
     clearTimeout(laterTimer.current);
     laterTimer.current = setTimeout(refresh, AFTER_REPLACE_MS);
   };
@@ -149,10 +147,10 @@ export function FindReplaceBar({ editor, onClose }: FindReplaceBarProps) {
             aria-label="Replace with"
             onChange={(event) => setReplacement(event.target.value)}
           />
-          <button type="button" className="editor-btn" onClick={() => replace(false)}>
+          <button type="button" className="editor-btn" onClick={() => void replace(false)}>
             Replace
           </button>
-          <button type="button" className="editor-btn" onClick={() => replace(true)}>
+          <button type="button" className="editor-btn" onClick={() => void replace(true)}>
             All
           </button>
         </div>

@@ -3,7 +3,8 @@ import { TextSelection } from "@tiptap/pm/state";
 import { afterEach, describe, expect, it } from "vitest";
 import { pageBreakKey, pageCuts } from "../../layout/pageBreak";
 import { NOTE_PLACEHOLDER, richExtensions } from "../rich/richExtensions";
-import { replaceAll } from "./replaceAll";
+import { finishChanges } from "../rich/changeInPieces";
+import { replaceAll, replaceAllInPieces } from "./replaceAll";
 import { replaceMatches, searchDocument, separateMatches } from "./searchDocument";
 
 const editors: Editor[] = [];
@@ -85,5 +86,61 @@ describe("replacing every match", () => {
       if (node.isText && mark) edits.push(`${mark.attrs.editType}:${node.text}`);
     });
     expect(edits).toEqual(["delete:fox", "insert:cat", "delete:fox", "insert:cat"]);
+  });
+});
+
+describe("replacing thousands of matches a piece at a time", () => {
+  const html = Array.from({ length: 1000 }, (_, i) => `<p>${i}: a fox and a <strong>fox</strong></p>`).join("");
+  // The same edit made before replacing every match at once.
+  const atOnce = (edit: (editor: Editor) => void) => {
+    const editor = editorWith(html);
+    editor.commands.setTextSelection(40);
+    edit(editor);
+    editor.view.dispatch(replaceAll(editor.state, matchesOf(editor, "fox"), "cat"));
+    return editor;
+  };
+  const inPieces = (editor: Editor) => replaceAllInPieces(editor, matchesOf(editor, "fox"), "cat", (tr) => tr);
+
+  it.each<[string, (editor: Editor) => void]>([
+    ["nothing", () => undefined],
+    ["text typed at the start", (editor) => editor.commands.insertContentAt(1, "typed ")],
+    ["a match changed", (editor) => editor.commands.insertContentAt(editor.state.doc.content.size - 3, "i")],
+    ["text deleted across paragraphs and matches", (editor) => editor.commands.deleteRange({ from: 20000, to: 20100 })],
+  ])("with %s meanwhile, the document and caret of replacing every match at once", async (_name, edit) => {
+    const editor = editorWith(html);
+    editor.commands.setTextSelection(40);
+    const changes: unknown[] = [];
+    editor.on("transaction", ({ transaction }) => void (transaction.docChanged && changes.push(transaction)));
+    const replaced = inPieces(editor);
+    edit(editor);
+    await replaced;
+    const reference = atOnce(edit);
+    expect(editor.getJSON()).toEqual(reference.getJSON());
+    expect(editor.state.selection.toJSON()).toEqual(reference.state.selection.toJSON());
+    expect(changes.length).toBeGreaterThan(2);
+  });
+
+  it("is undone in one step, also when undone before it is all in", async () => {
+    const editor = editorWith(html);
+    const before = editor.state.doc;
+    await inPieces(editor);
+    editor.commands.undo();
+    expect(editor.state.doc.eq(before)).toBe(true);
+    editor.commands.redo();
+    const replaced = editor.state.doc;
+    editor.commands.undo();
+    const again = inPieces(editor);
+    editor.commands.undo();
+    await again;
+    expect(editor.state.doc.eq(before)).toBe(true);
+    editor.commands.redo();
+    expect(editor.state.doc.eq(replaced)).toBe(true);
+  });
+
+  it("puts the rest in at once when the document is read whole", () => {
+    const editor = editorWith(html);
+    void inPieces(editor);
+    finishChanges(editor);
+    expect(editor.getText()).not.toContain("fox");
   });
 });

@@ -1,6 +1,9 @@
 import { Fragment, Mark, Slice, type Node as PMNode } from "@tiptap/pm/model";
+import type { Editor } from "@tiptap/core";
 import { TextSelection, type EditorState, type Transaction } from "@tiptap/pm/state";
 import { pageCuts } from "../../layout/pageBreak";
+import { nextSliceSize } from "../../support/sliceSize";
+import { changeInPieces, takesPieces } from "../rich/changeInPieces";
 import { suggestingKey } from "../review/suggesting";
 import { replaceMatches, type DocumentMatch } from "./searchDocument";
 
@@ -10,6 +13,48 @@ import { replaceMatches, type DocumentMatch } from "./searchDocument";
 // document between page layout's cuts (which must keep their places), with the same result as
 // the steps one by one. In suggesting mode each replacement stays a step: each becomes a
 // suggested edit.
+
+// Replacing thousands of matches, the engine laid out every changed paragraph in one task: they are
+// replaced a piece at a time, as the same undo step. A match changed meanwhile (by a peer in a live
+// session) is left as it is.
+const PIECE_MATCHES = 256;
+const PIECE_MS = 60;
+
+// Answers once all are replaced.
+export async function replaceAllInPieces(editor: Editor, matches: readonly DocumentMatch[], replacement: string, first: (tr: Transaction) => Transaction): Promise<void> {
+  const { state } = editor;
+  if (matches.length <= PIECE_MATCHES || suggestingKey.getState(state) || !takesPieces(state)) {
+    editor.view.dispatch(first(replaceAll(state, matches, replacement)));
+    return;
+  }
+  const firstTr = first(replaceAll(state, matches.slice(0, PIECE_MATCHES), replacement));
+  const rest = matches.slice(PIECE_MATCHES).map(({ from, to }) => ({ from: firstTr.mapping.map(from, 1), to: firstTr.mapping.map(to, -1), changed: false }));
+  let next = 0;
+  let count = PIECE_MATCHES;
+  let started = 0;
+  await changeInPieces(editor, firstTr, {
+    next: (now, all) => {
+      if (next === rest.length) return null;
+      started = performance.now();
+      const upTo = all ? rest.length : Math.min(rest.length, next + count);
+      const kept = rest.slice(next, upTo).filter((match) => !match.changed);
+      next = upTo;
+      return replaceAll(now, kept, replacement);
+    },
+    follow: (tr, own) => {
+      for (const map of tr.mapping.maps) {
+        for (let i = next; i < rest.length; i++) {
+          const match = rest[i];
+          // The pieces change only matches before those left.
+          if (!own) map.forEach((from, to) => void (match.changed ||= from < match.to && to > match.from));
+          match.from = map.map(match.from, 1);
+          match.to = map.map(match.to, -1);
+        }
+      }
+      if (own) count = Math.max(PIECE_MATCHES, nextSliceSize(count, started, PIECE_MS));
+    },
+  });
+}
 
 // `matches`: in document order, not overlapping, each inside one text node.
 export function replaceAll(state: EditorState, matches: readonly DocumentMatch[], replacement: string): Transaction {

@@ -449,7 +449,7 @@ async function linesOpenTimes(app) {
 }
 
 // A long Markdown text, its inline marks and an address in every line, pasted into a small note
-// as the window hands a paste over (to the frame that shows its last line), then its undo, each
+// as the window hands a paste over (to the frame that shows all its lines), then its undo, each
 // RUNS times.
 async function pasteTimes(app, openTimed) {
   const lines = [];
@@ -465,7 +465,7 @@ async function pasteTimes(app, openTimed) {
     ${editor}.dispatchEvent(new ClipboardEvent("paste", { clipboardData: data, bubbles: true, cancelable: true }));`;
   const times = { paste: [], undo: [] };
   for (let run = 0; run < RUNS; run++) {
-    times.paste.push(await watchedAction(app, paste, `${editor}.lastElementChild?.textContent === "The pasted end."`));
+    times.paste.push(await watchedAction(app, paste, `${editor}.lastElementChild?.textContent === "The pasted end." && ${editor}.childElementCount >= ${lines.length}`));
     times.undo.push(await watchedAction(app, keyInEditor({ key: "z", ctrlKey: true }), `!${editor}.textContent.includes("The pasted end.")`));
   }
   console.log(`paste ${Math.round(LONG_BLOCK_BYTES / 1024)} KiB of Markdown text (${lines.length} lines, each with four marks and an address) into a small note: ${watchedFigures(times.paste)}; its undo: ${watchedFigures(times.undo)}`);

@@ -1,4 +1,4 @@
-import { Extension } from "@tiptap/core";
+import { Extension, type Editor } from "@tiptap/core";
 import { Plugin, PluginKey, type EditorState, type Transaction } from "@tiptap/pm/state";
 import type { Node as PMNode } from "@tiptap/pm/model";
 import type { EditorView } from "@tiptap/pm/view";
@@ -32,6 +32,9 @@ export const pageBreakKey = new PluginKey<number[]>("pageBreak");
 
 // Where the pass cut paragraphs, mapped through every change of the document.
 export const pageCuts = (state: EditorState): number[] => pageBreakKey.getState(state) ?? [];
+export const pageBreakStorage = (editor: Editor) => (editor.storage as unknown as { pageBreak: PageBreakStorage }).pageBreak;
+// Laid out in pages: each change of the document lays the pages after it out again.
+export const inPages = (editor: Editor) => pageBreakStorage(editor)?.hooks?.isDocLayout() ?? false;
 
 type CutChange = { add: number } | { clear: true };
 

@@ -1,7 +1,7 @@
 import { Editor } from "@tiptap/core";
 import { TextSelection } from "@tiptap/pm/state";
 import { afterEach, describe, expect, it } from "vitest";
-import { pageBreakKey, pageCuts } from "../../layout/pageBreak";
+import { pageBreakKey, pageBreakStorage, pageCuts } from "../../layout/pageBreak";
 import { NOTE_PLACEHOLDER, richExtensions } from "../rich/richExtensions";
 import { finishChanges } from "../rich/changeInPieces";
 import { replaceAll, replaceAllInPieces } from "./replaceAll";
@@ -135,6 +135,13 @@ describe("replacing thousands of matches a piece at a time", () => {
     expect(editor.state.doc.eq(before)).toBe(true);
     editor.commands.redo();
     expect(editor.state.doc.eq(replaced)).toBe(true);
+  });
+
+  it("in document layout, at once: the pages after each piece would be laid out again", () => {
+    const editor = editorWith(html);
+    pageBreakStorage(editor).hooks = { isDocLayout: () => true, contentHeight: () => 0, breakGap: () => 0, scale: () => 1, onPageCount: () => undefined };
+    void inPieces(editor);
+    expect(editor.getText()).not.toContain("fox");
   });
 
   it("puts the rest in at once when the document is read whole", () => {

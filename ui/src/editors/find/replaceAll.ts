@@ -2,8 +2,7 @@ import { Fragment, Mark, Slice, type Node as PMNode } from "@tiptap/pm/model";
 import type { Editor } from "@tiptap/core";
 import { TextSelection, type EditorState, type Transaction } from "@tiptap/pm/state";
 import { pageCuts } from "../../layout/pageBreak";
-import { nextSliceSize } from "../../support/sliceSize";
-import { changeInPieces, takesPieces } from "../rich/changeInPieces";
+import { changeInPieces, nextPieceSize, takesPieces } from "../rich/changeInPieces";
 import { suggestingKey } from "../review/suggesting";
 import { replaceMatches, type DocumentMatch } from "./searchDocument";
 
@@ -18,12 +17,11 @@ import { replaceMatches, type DocumentMatch } from "./searchDocument";
 // replaced a piece at a time, as the same undo step. A match changed meanwhile (by a peer in a live
 // session) is left as it is.
 const PIECE_MATCHES = 256;
-const PIECE_MS = 60;
 
 // Answers once all are replaced.
 export async function replaceAllInPieces(editor: Editor, matches: readonly DocumentMatch[], replacement: string, first: (tr: Transaction) => Transaction): Promise<void> {
   const { state } = editor;
-  if (matches.length <= PIECE_MATCHES || suggestingKey.getState(state) || !takesPieces(state)) {
+  if (matches.length <= PIECE_MATCHES || suggestingKey.getState(state) || !takesPieces(editor)) {
     editor.view.dispatch(first(replaceAll(state, matches, replacement)));
     return;
   }
@@ -51,7 +49,7 @@ export async function replaceAllInPieces(editor: Editor, matches: readonly Docum
           match.to = map.map(match.to, -1);
         }
       }
-      if (own) count = Math.max(PIECE_MATCHES, nextSliceSize(count, started, PIECE_MS));
+      if (own) count = nextPieceSize(count, started, PIECE_MATCHES);
     },
   });
 }

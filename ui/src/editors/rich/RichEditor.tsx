@@ -9,7 +9,7 @@ import { useDocumentStore, type DocumentTab } from "../../documents";
 import { DocumentStage } from "../../layout/DocumentStage";
 import { caretTarget, fitScale } from "../../layout/geometry";
 import { NotePaper } from "../../layout/NotePaper";
-import { dropPageBreakMarks, leaveDocumentLayout, pageBreakKey, pageCuts, type PageBreakStorage } from "../../layout/pageBreak";
+import { dropPageBreakMarks, leaveDocumentLayout, pageBreakKey, pageBreakStorage, pageCuts } from "../../layout/pageBreak";
 import { joinSplitHalves } from "../../layout/splitHalves";
 import { startSpellChecking } from "../../platform";
 import { nextTask, nextTurn } from "../../support/nextTurn";
@@ -72,8 +72,6 @@ const PREPARE_PAUSE_MS = 20;
 const PREPARE_AFTER_EDIT_MS = 150;
 
 const documents = () => useDocumentStore.getState();
-
-const storageOf = (editor: Editor) => (editor.storage as unknown as { pageBreak: PageBreakStorage }).pageBreak;
 
 const editorAttributes = (look: Look, spellCheck: boolean): Record<string, string> => ({
   class: `rich-editor-content ${look.docLayout ? "rich-editor-doc-flex" : "rich-editor-note"}`,
@@ -393,7 +391,7 @@ export function RichEditor({ tabId, content, contentFormat = "json", initialLayo
     // Until an opened text is in, the empty editor stands for it.
     live.baseline ??= { doc: editor.state.doc, text: content };
     live.mounted = true;
-    storageOf(editor).hooks = {
+    pageBreakStorage(editor).hooks = {
       contentHeight: () => (live.look.docLayout ? live.look.geometry.contentHeight : 0),
       breakGap: () => live.look.geometry.breakGap,
       isDocLayout: () => live.look.docLayout,
@@ -405,7 +403,7 @@ export function RichEditor({ tabId, content, contentFormat = "json", initialLayo
       clearTimeout(live.prepareTimer);
       writeOut(true);
       live.mounted = false;
-      storageOf(editor).hooks = null;
+      pageBreakStorage(editor).hooks = null;
       if (!editor.isDestroyed) dropPageBreakMarks(editor.view);
     };
     // The editor lives as long as this component; the first content and callbacks are its own.

@@ -1,7 +1,9 @@
 import { Extension, type Editor } from "@tiptap/core";
 import { redo, undo } from "@tiptap/pm/history";
 import { Plugin, PluginKey, type EditorState, type Transaction } from "@tiptap/pm/state";
+import { inPages } from "../../layout/pageBreak";
 import { nextTask } from "../../support/nextTurn";
+import { nextSliceSize } from "../../support/sliceSize";
 import { historyPlugin } from "./longParagraphKeys";
 
 // A change too long for one of the page's turns goes in a piece at a time, in one undo step: the
@@ -15,6 +17,14 @@ export interface Pieces {
   follow(tr: Transaction, own: boolean): void;
 }
 
+// A piece takes about this long, the engine's layout of it included.
+const PIECE_MS = 40;
+
+// The size of the next piece, from how long the last, of `count` things, took since `started`;
+// never below `least`: in a long document each change has a cost of its own, whatever it brings,
+// which sizing by time alone made pieces of a few things each.
+export const nextPieceSize = (count: number, started: number, least: number) => Math.max(least, nextSliceSize(count, started, PIECE_MS));
+
 interface Changing {
   first: Transaction;
   finish: () => void;
@@ -22,8 +32,9 @@ interface Changing {
 const changing = new WeakMap<Editor, Set<Changing>>();
 const piecesKey = new PluginKey("changeInPieces");
 
-// Only an editor that keeps its undo steps whole while pieces go in takes a change in pieces.
-export const takesPieces = (state: EditorState) => piecesKey.get(state) !== undefined;
+// Only an editor that keeps its undo steps whole while pieces go in takes a change in pieces; not
+// in pages, where the pages after each piece were laid out again: pieces only added to the time.
+export const takesPieces = (editor: Editor) => piecesKey.get(editor.state) !== undefined && !inPages(editor);
 
 // Dispatches `first`, then the pieces over the page's next turns, until none is left; answers
 // once all are in.

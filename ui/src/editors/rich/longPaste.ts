@@ -3,8 +3,7 @@ import { Fragment, Slice, type Node as PMNode } from "@tiptap/pm/model";
 import { TextSelection, type Transaction } from "@tiptap/pm/state";
 import { ReplaceStep, type Mapping } from "@tiptap/pm/transform";
 import { nextTask } from "../../support/nextTurn";
-import { nextSliceSize } from "../../support/sliceSize";
-import { changeInPieces, takesPieces } from "./changeInPieces";
+import { changeInPieces, nextPieceSize, takesPieces } from "./changeInPieces";
 import type { Marking } from "./pastedMarks";
 
 // Above this size (in the document's positions, about its characters) a pasted piece is marked
@@ -14,10 +13,7 @@ const LONG_PASTE = 32 * 1024;
 const SLICE_MS = 40;
 // Above this size it goes in a piece at a time: the engine takes about 100 ms to lay out as much.
 const LONG_LANDING = 16 * 1024;
-// Pasted blocks go in about this long at a time, the engine's layout of them included, and at
-// least this many: in a long document each change has a cost of its own, whatever it brings, which
-// sizing by time alone made pieces of a few blocks each.
-const PIECE_MS = 60;
+// Pasted blocks go in at least this many at a time.
 const PIECE_BLOCKS = 64;
 
 // Long, and not one whole node: the editor puts a whole node in a way of its own (with the caret's
@@ -83,7 +79,7 @@ export function pasteInPieces(editor: Editor, tr: Transaction) {
     blocks.childCount < 3 ||
     !(selection instanceof TextSelection) ||
     tr.before !== view.state.doc ||
-    !takesPieces(view.state) ||
+    !takesPieces(editor) ||
     frame.maybeStep(new ReplaceStep(step.from, step.to, new Slice(Fragment.from([blocks.firstChild!, blocks.lastChild!]), step.slice.openStart, step.slice.openEnd))).failed
   ) {
     view.dispatch(asPaste(tr));
@@ -114,7 +110,7 @@ export function pasteInPieces(editor: Editor, tr: Transaction) {
       const moved = tr.mapping.mapResult(place, own ? 1 : -1);
       gone ||= moved.deletedAcross;
       place = moved.pos;
-      if (own) count = Math.max(PIECE_BLOCKS, nextSliceSize(count, started, PIECE_MS));
+      if (own) count = nextPieceSize(count, started, PIECE_BLOCKS);
     },
   });
 }

@@ -2,7 +2,7 @@ import { Fragment, Mark, Slice, type Node as PMNode } from "@tiptap/pm/model";
 import type { Editor } from "@tiptap/core";
 import { TextSelection, type EditorState, type Transaction } from "@tiptap/pm/state";
 import { pageCuts } from "../../layout/pageBreak";
-import { changeInPieces, nextPieceSize, takesPieces } from "../rich/changeInPieces";
+import { changeInPieces, takesPieces } from "../rich/changeInPieces";
 import { suggestingKey } from "../review/suggesting";
 import { replaceMatches, type DocumentMatch } from "./searchDocument";
 
@@ -28,13 +28,11 @@ export async function replaceAllInPieces(editor: Editor, matches: readonly Docum
   const firstTr = first(replaceAll(state, matches.slice(0, PIECE_MATCHES), replacement));
   const rest = matches.slice(PIECE_MATCHES).map(({ from, to }) => ({ from: firstTr.mapping.map(from, 1), to: firstTr.mapping.map(to, -1), changed: false }));
   let next = 0;
-  let count = PIECE_MATCHES;
-  let started = 0;
   await changeInPieces(editor, firstTr, {
-    next: (now, all) => {
+    least: PIECE_MATCHES,
+    next: (now, count) => {
       if (next === rest.length) return null;
-      started = performance.now();
-      const upTo = all ? rest.length : Math.min(rest.length, next + count);
+      const upTo = Math.min(rest.length, next + count);
       const kept = rest.slice(next, upTo).filter((match) => !match.changed);
       next = upTo;
       return replaceAll(now, kept, replacement);
@@ -49,7 +47,6 @@ export async function replaceAllInPieces(editor: Editor, matches: readonly Docum
           match.to = map.map(match.to, -1);
         }
       }
-      if (own) count = nextPieceSize(count, started, PIECE_MATCHES);
     },
   });
 }

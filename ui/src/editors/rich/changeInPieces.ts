@@ -10,20 +10,18 @@ import { historyPlugin } from "./longParagraphKeys";
 // engine laid out all that a long paste or a replace-all changed in one task, holding the window
 // for a second or more.
 export interface Pieces {
-  // The next piece as a change of the present state, all that is left with `all`; null once
+  // The fewest things (blocks, matches) a piece takes: in a long document each change has a cost of
+  // its own, whatever it brings, which sizing by time alone made pieces of a few things each.
+  least: number;
+  // The next piece, of at most `count` things, as a change of the present state; null once
   // nothing is left.
-  next(state: EditorState, all: boolean): Transaction | null;
+  next(state: EditorState, count: number): Transaction | null;
   // Every change of the document after the first, the pieces' own (`own`) included.
   follow(tr: Transaction, own: boolean): void;
 }
 
 // A piece takes about this long, the engine's layout of it included.
 const PIECE_MS = 40;
-
-// The size of the next piece, from how long the last, of `count` things, took since `started`;
-// never below `least`: in a long document each change has a cost of its own, whatever it brings,
-// which sizing by time alone made pieces of a few things each.
-export const nextPieceSize = (count: number, started: number, least: number) => Math.max(least, nextSliceSize(count, started, PIECE_MS));
 
 interface Changing {
   first: Transaction;
@@ -55,10 +53,14 @@ export async function changeInPieces(editor: Editor, first: Transaction, pieces:
   }
   const pending = changing.get(editor) ?? new Set();
   changing.set(editor, pending);
+  let count = pieces.least;
   const put = (all: boolean) => {
-    own = pieces.next(view.state, all);
-    if (own) view.dispatch(own.setMeta("appendedTransaction", first));
-    return own !== null;
+    const started = performance.now();
+    own = pieces.next(view.state, all ? Infinity : count);
+    if (!own) return false;
+    view.dispatch(own.setMeta("appendedTransaction", first));
+    count = Math.max(pieces.least, nextSliceSize(count, started, PIECE_MS));
+    return true;
   };
   const stop = () => {
     done = true;

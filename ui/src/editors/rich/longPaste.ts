@@ -3,7 +3,7 @@ import { Fragment, Slice, type Node as PMNode } from "@tiptap/pm/model";
 import { TextSelection, type Transaction } from "@tiptap/pm/state";
 import { ReplaceStep, type Mapping } from "@tiptap/pm/transform";
 import { nextTask } from "../../support/nextTurn";
-import { changeInPieces, nextPieceSize, takesPieces } from "./changeInPieces";
+import { changeInPieces, takesPieces } from "./changeInPieces";
 import type { Marking } from "./pastedMarks";
 
 // Above this size (in the document's positions, about its characters) a pasted piece is marked
@@ -93,14 +93,12 @@ export function pasteInPieces(editor: Editor, tr: Transaction) {
   frame.setSelection(TextSelection.create(frame.doc, without(selection.anchor), without(selection.head)));
 
   let next = 0;
-  let count = PIECE_BLOCKS;
-  let started = 0;
   let gone = false;
   void changeInPieces(editor, asPaste(frame), {
-    next: (state, all) => {
+    least: PIECE_BLOCKS,
+    next: (state, count) => {
       if (gone || next === middle.length) return null;
-      started = performance.now();
-      const upTo = all ? middle.length : Math.min(middle.length, next + count);
+      const upTo = Math.min(middle.length, next + count);
       const piece = state.tr.insert(place, middle.slice(next, upTo)).setMeta("paste", true).setMeta("uiEvent", "paste");
       next = upTo;
       return next === middle.length ? piece.scrollIntoView() : piece;
@@ -110,7 +108,6 @@ export function pasteInPieces(editor: Editor, tr: Transaction) {
       const moved = tr.mapping.mapResult(place, own ? 1 : -1);
       gone ||= moved.deletedAcross;
       place = moved.pos;
-      if (own) count = nextPieceSize(count, started, PIECE_BLOCKS);
     },
   });
 }

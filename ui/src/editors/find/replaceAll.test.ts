@@ -90,7 +90,8 @@ describe("replacing every match", () => {
 });
 
 describe("replacing thousands of matches a piece at a time", () => {
-  const html = Array.from({ length: 1000 }, (_, i) => `<p>${i}: a fox and a <strong>fox</strong></p>`).join("");
+  // Three matches a paragraph: pieces end inside paragraphs unless they take them whole.
+  const html = Array.from({ length: 1000 }, (_, i) => `<p>${i}: a fox, a fox and a <strong>fox</strong></p>`).join("");
   // The same edit made before replacing every match at once.
   const atOnce = (edit: (editor: Editor) => void) => {
     const editor = editorWith(html);

@@ -25,14 +25,15 @@ export async function replaceAllInPieces(editor: Editor, matches: readonly Docum
     editor.view.dispatch(first(replaceAll(state, matches, replacement)));
     return;
   }
-  const firstTr = first(replaceAll(state, matches.slice(0, PIECE_MATCHES), replacement));
-  const rest = matches.slice(PIECE_MATCHES).map(({ from, to }) => ({ from: firstTr.mapping.map(from, 1), to: firstTr.mapping.map(to, -1), changed: false }));
+  const firstCount = throughBlock(state.doc, matches, PIECE_MATCHES);
+  const firstTr = first(replaceAll(state, matches.slice(0, firstCount), replacement));
+  const rest = matches.slice(firstCount).map(({ from, to }) => ({ from: firstTr.mapping.map(from, 1), to: firstTr.mapping.map(to, -1), changed: false }));
   let next = 0;
   await changeInPieces(editor, firstTr, {
     least: PIECE_MATCHES,
     next: (now, count) => {
       if (next === rest.length) return null;
-      const upTo = Math.min(rest.length, next + count);
+      const upTo = throughBlock(now.doc, rest, Math.min(rest.length, next + count));
       const kept = rest.slice(next, upTo).filter((match) => !match.changed);
       next = upTo;
       return replaceAll(now, kept, replacement);
@@ -49,6 +50,15 @@ export async function replaceAllInPieces(editor: Editor, matches: readonly Docum
       }
     },
   });
+}
+
+// A piece takes every match of the last top-level block it reaches: replacing a block makes it
+// anew, which would leave no place for the block's other matches.
+function throughBlock(doc: PMNode, matches: readonly DocumentMatch[], upTo: number): number {
+  if (upTo === 0 || upTo >= matches.length) return upTo;
+  const end = doc.resolve(matches[upTo - 1].to).after(1);
+  while (upTo < matches.length && matches[upTo].from < end) upTo++;
+  return upTo;
 }
 
 // `matches`: in document order, not overlapping, each inside one text node.

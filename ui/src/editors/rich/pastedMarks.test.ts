@@ -94,6 +94,16 @@ const begun = (editor: Editor) =>
   });
 const pastedIn = (editor: Editor) => vi.waitFor(() => expect(editor.getText()).toContain("Line 418"), { timeout: 10000 });
 
+// Once our paste is all in, the same document and caret as the editor's own paste with `edit` made
+// after it.
+async function asEditedAfter(paste: Paste, edit: (editor: Editor) => void) {
+  await pastedIn(ours);
+  pasted(theirs, paste);
+  edit(theirs);
+  expect(ours.getJSON()).toEqual(theirs.getJSON());
+  expect(ours.state.selection.toJSON()).toEqual(theirs.state.selection.toJSON());
+}
+
 describe("a long paste is marked over the page's turns, then goes in as one paste", () => {
   const paste = longPaste;
 
@@ -122,11 +132,7 @@ describe("a long paste is marked over the page's turns, then goes in as one past
   ])("where it was pasted, after %s", async (_name, paste, edit) => {
     pasted(ours, paste);
     edit(ours);
-    await pastedIn(ours);
-    pasted(theirs, paste);
-    edit(theirs);
-    expect(ours.getJSON()).toEqual(theirs.getJSON());
-    expect(ours.state.selection.toJSON()).toEqual(theirs.state.selection.toJSON());
+    await asEditedAfter(paste, edit);
   });
 });
 
@@ -144,11 +150,7 @@ describe("a long paste's lines between its first and last go in a piece at a tim
     await first;
     expect(ours.getText()).not.toContain("Line 418");
     edit(ours);
-    await pastedIn(ours);
-    pasted(theirs, longPaste);
-    edit(theirs);
-    expect(ours.getJSON()).toEqual(theirs.getJSON());
-    expect(ours.state.selection.toJSON()).toEqual(theirs.state.selection.toJSON());
+    await asEditedAfter(longPaste, edit);
   });
 
   it("an edit made meanwhile is in the paste's undo step, so that one undo takes the whole paste out", async () => {

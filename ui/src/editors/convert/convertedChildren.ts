@@ -1,8 +1,9 @@
 import type { Node as PMNode } from "@tiptap/pm/model";
+import { blocksToMarkdown } from "./markdown";
 
 // Children converted in one run of the converter, whose own cost is then shared; a slice of
 // converting ahead runs past its time by at most one run.
-const CHILDREN_A_RUN = 16;
+export const CHILDREN_A_RUN = 16;
 
 // What the children of a block that is long however it is written (a list's items, a table's
 // rows, a quote's blocks) were converted to, each kept by its node: an edit leaves the children it
@@ -43,5 +44,25 @@ export class ConvertedChildren<Form> {
     }
     if (places.length > 0) convertPlaces();
     return forms;
+  }
+}
+
+// A block's children that the converter writes as it writes blocks at the top (a quote's blocks,
+// a long list item's), each converted alone at the top, a run at a time.
+export class ChildBlocks {
+  private pieces = new ConvertedChildren<string>();
+
+  // `element`: a node's HTML element, as the editor writes it.
+  constructor(private readonly element: (node: PMNode) => Element) {}
+
+  // Each child's Markdown with its edge line feeds; null once the time `end` has passed with
+  // children left to convert, which a later call goes on with.
+  markdown(block: PMNode, end: number): string[] | null {
+    return this.pieces.forms(
+      block,
+      end,
+      () => true,
+      (places) => blocksToMarkdown(places.length, (at) => this.element(block.child(places[at]))),
+    );
   }
 }

@@ -49,8 +49,9 @@ describe("a list written item by item", () => {
     expect(new ContentCodec("markdown").write(doc)).toBe(wholeText(doc));
   });
 
-  it("of random shapes, as converting it whole", () => {
-    const { next, pick } = random(20240611);
+  // Lists of random shapes; an item holds up to `most` blocks after its first paragraph.
+  function randomLists(seed: number, most: number) {
+    const { next, pick } = random(seed);
     const INLINE = ["word", "", " spaced ", "<strong>bold</strong> and <em>it</em>", "line<br>break", "<code>x`y</code>", "1. looks ordered", "- looks bulleted", "# hash"];
     const block = (depth: number): string =>
       pick([
@@ -60,7 +61,7 @@ describe("a list written item by item", () => {
         () => (depth < 2 ? listHtml(depth + 1) : p("deep")),
       ])();
     const item = (depth: number, checked: boolean | null) => {
-      const blocks = [p(pick(INLINE)), ...Array.from({ length: Math.floor(next() * 2) }, () => block(depth))];
+      const blocks = [p(pick(INLINE)), ...Array.from({ length: Math.floor(next() * (depth === 0 ? most + 1 : 2)) }, () => block(depth))];
       return checked === null ? li(...blocks) : task(checked, ...blocks);
     };
     const listHtml = (depth: number): string => {
@@ -72,11 +73,76 @@ describe("a list written item by item", () => {
         () => `<ul data-type="taskList">${items(() => next() < 0.5)}</ul>`,
       ])();
     };
+    return () => lists(parse(`${listHtml(0)}${listHtml(0)}`));
+  }
+
+  it.each([
+    ["of random shapes", 20240611, 1, 200],
+    ["of random shapes with items of many blocks", 20261218, 40, 20],
+  ])("%s, as converting it whole", (_name, seed, most, rounds) => {
+    const shapes = randomLists(seed, most);
     // One writer for every list: items it knows from one list must not leak into another.
     const writer = new ListMarkdown(element);
-    for (let round = 0; round < 200; round++) {
-      for (const list of lists(parse(`${listHtml(0)}${listHtml(0)}`))) expect(writer.markdown(list), `round ${round}`).toBe(wholeBlock(list));
+    for (let round = 0; round < rounds; round++) {
+      for (const list of shapes()) expect(writer.markdown(list), `round ${round}`).toBe(wholeBlock(list));
     }
+  });
+});
+
+describe("an item of many blocks, as a long text pasted into a list", () => {
+  const many = (block: (index: number) => string, count = 20) => Array.from({ length: count }, (_, index) => block(index)).join("");
+  const heading = (index: number) => `<h2>part ${index}</h2>`;
+
+
+  it.each([
+    ["paragraphs", `<ul>${li(p("first"), many((index) => p(`line ${index}`)))}${li(p("next"))}</ul>`, false],
+    ["numbered, across a wider number", `<ol start="9">${li(p("nine"))}${li(p("first"), many((index) => p(`line ${index}`)))}${li(p("eleven"))}</ol>`, false],
+    [
+      "headings, code, quotes, rules, images and a list among them",
+      `<ul>${li(p("first"), many((index) => [heading(index), "<pre><code>a\n\n  b</code></pre>", `<blockquote>${p("q")}${p("q2")}</blockquote>`, "<hr>", '<p><img src="https://example.com/a.png"></p>', `<ul>${li(p("in"))}${li(p("in2"), p("more"))}</ul>`, p("line<br>break")][index % 7]), p("last"))}</ul>`,
+      false,
+    ],
+    ["ending in a code block", `<ul>${li(p("first"), many((index) => p(`line ${index}`)), "<pre><code>end</code></pre>")}</ul>`, false],
+    ["ending in empty paragraphs", `<ol>${li(p("first"), many((index) => p(index % 3 ? `line ${index}` : "")), p(""), p(""))}</ol>`, false],
+    ["text that reads as markup, spaces and the converter's mark", `<ul>${li(p("  first  "), many((index) => p(["1. not ordered", "- not bulleted", "# hash", "a \u0001 mark", "<b>tag</b> &amp;"][index % 5])))}</ul>`, false],
+    ["one paragraph and many headings", `<ul>${li(p("only"), many(heading))}</ul>`, true],
+    ["ending in a list", `<ul>${li(p("first"), many((index) => p(`line ${index}`)), `<ul>${li(p("end"))}</ul>`)}</ul>`, true],
+    ["blank", `<ul>${li(p(""), many(() => p("")))}${li(p("next"))}</ul>`, true],
+    ["a task", `<ul data-type="taskList">${task(true, p("first"), many((index) => p(`line ${index}`)))}</ul>`, true],
+  ])("%s: as converting the list whole", (_name, html, whole) => {
+    const doc = parse(`${html}<p>after</p>`);
+    const [list] = lists(doc);
+    const long = list.content.content.reduce((most, item) => (item.childCount > most.childCount ? item : most));
+    const serialized = serializedNodes();
+    const text = new ListMarkdown(element).markdown(list);
+    expect(serialized().some((node) => node.firstChild === long), "the item converted whole").toBe(whole);
+    expect(text).toBe(wholeBlock(list));
+    expect(new ContentCodec("markdown").write(doc)).toBe(wholeText(doc));
+  });
+
+  // The texts of the paragraphs converted since the last call.
+  function convertedParagraphs() {
+    const serialized = serializedNodes();
+    return () =>
+      serialized()
+        .filter((node) => node.type.name === "paragraph")
+        .map((node) => node.textContent);
+  }
+
+  const longItem = () => editorWith(`<ol start="3">${li(p("first"), many((index) => p(`line ${index}`), 40))}${li(p("next"))}</ol>`);
+  // Where the paragraph "line `index`" of the long item starts.
+  const lineAt = (editor: Editor, index: number) => 2 + editor.state.doc.firstChild!.firstChild!.content.content.slice(0, index + 1).reduce((size, block) => size + block.nodeSize, 0);
+
+  it("is converted a run of blocks at a time when time is short, and an edit between runs is not lost", () => {
+    const editor = longItem();
+    const writer = new ListMarkdown(element);
+    const edit = () => editor.commands.insertContentAt(lineAt(editor, 30) + 1, "new ");
+    expectConvertedInRuns(editor, (block, end) => writer.markdown(block, end), edit, convertedParagraphs());
+  });
+
+  it("converts again only the paragraph an edit changed", () => {
+    const edit = (editor: Editor) => editor.commands.insertContentAt(lineAt(editor, 20) + 1, "new ");
+    expect(convertedByEdit(longItem(), edit, convertedParagraphs())).toEqual(["new line 20"]);
   });
 });
 

@@ -24,6 +24,7 @@ import { AttributesOnce } from "./attributesOnce";
 import { OpeningGuard } from "./openingGuard";
 import { PastedMarks } from "./pastedMarks";
 import { ChangesInPieces } from "./changeInPieces";
+import { MarksInRuns } from "./marksInRuns";
 import { CommentKey } from "../toolbar/commentKey";
 
 export const NOTE_PLACEHOLDER = "Start writing your note...";
@@ -38,6 +39,7 @@ export function richExtensions(placeholder: string): AnyExtension[] {
     LinkMark,
     PastedMarks,
     ChangesInPieces,
+    MarksInRuns,
     TextStyle,
     CheckedColor,
     CheckedFontFamily,

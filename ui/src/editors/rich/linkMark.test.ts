@@ -113,3 +113,20 @@ describe("pasting finds the links the link finder finds", () => {
     for (let i = 0; i < 300; i++) expectSameLinks(Array.from({ length: 4 + (i % 12) }, () => pieces[next()]).join(""));
   });
 });
+
+describe("an address in the text", () => {
+  // A paragraph of `text`, as a file's text is read: spaces at its end kept.
+  const typed = (text: string, change: (editor: Editor) => void) => {
+    const content = { type: "doc", content: [{ type: "paragraph", content: text ? [{ type: "text", text }] : [] }] };
+    editor = new Editor({ extensions: [StarterKit.configure({ link: false }), LinkMark], content });
+    change(editor);
+    return [...editor.view.dom.querySelectorAll("a")].map((a) => a.textContent);
+  };
+
+  it.each<[string, string, (editor: Editor) => void, string[]]>([
+    ["becomes a link as it is typed", "", (e) => e.chain().focus("end").insertContent("see www.example.com ").run(), ["www.example.com"]],
+    ["and as a paragraph is ended after it", "see www.example.com", (e) => e.chain().focus("end").splitBlock().run(), ["www.example.com"]],
+    ["stays text when the text around it is made bold", "visit www.example.com ", (e) => e.chain().selectAll().toggleBold().run(), []],
+    ["stays text when its paragraph becomes a heading or a list", "visit www.example.com ", (e) => e.chain().selectAll().toggleHeading({ level: 2 }).toggleBulletList().run(), []],
+  ])("%s", (_name, text, change, links) => expect(typed(text, change)).toEqual(links));
+});

@@ -1,5 +1,7 @@
 import Link from "@tiptap/extension-link";
+import type { Slice } from "@tiptap/pm/model";
 import { Plugin, PluginKey } from "@tiptap/pm/state";
+import { ReplaceAroundStep, ReplaceStep, type Step } from "@tiptap/pm/transform";
 import { isAllowedAbsoluteLink, isAllowedLink } from "../linkGuard";
 import { mayHoldLink } from "./linkText";
 
@@ -25,6 +27,28 @@ function followLinks() {
         window.open(href, BLANK, "noopener");
         return true;
       },
+    },
+  });
+}
+
+const holdsText = ({ content }: Slice) => content.textBetween(0, content.size) !== "";
+
+// A step that may type an address: one that brings text, or ends a paragraph after it. Others
+// change only marks, attributes or the blocks around text, or take text out.
+const mayTypeAddress = (step: Step) =>
+  (step instanceof ReplaceStep && (step.slice.openStart > 0 || step.slice.openEnd > 0 || holdsText(step.slice))) ||
+  (step instanceof ReplaceAroundStep && holdsText(step.slice));
+
+// An address becomes a link as it is typed: the editor looks at the text around every change for
+// one. The look's cost grows with the square of a change's steps, and a change of style, alignment
+// or heading (or its undo) over thousands of paragraphs held the window for seconds in it, for a
+// change that types no address.
+function linkTypedAddressesOnly() {
+  return new Plugin({
+    key: new PluginKey("linkTypedAddressesOnly"),
+    filterTransaction(tr) {
+      if (tr.docChanged && !tr.steps.some(mayTypeAddress)) tr.setMeta("preventAutolink", true);
+      return true;
     },
   });
 }
@@ -57,6 +81,6 @@ export const LinkMark = Link.extend({
     return rules;
   },
   addProseMirrorPlugins() {
-    return [...(this.parent?.() ?? []), followLinks()];
+    return [linkTypedAddressesOnly(), ...(this.parent?.() ?? []), followLinks()];
   },
 });

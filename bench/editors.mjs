@@ -8,7 +8,8 @@
 // and filtering in the 200 pages; typing with the formatting toolbar shown and hidden; typing in
 // the 200 pages with suggesting mode on and off; the code editor's opening and typing beside the
 // engine alone (codeEditor.mjs); replace all in the 1 MiB Markdown file and its undo; select all
-// in it; Enter near its top and its undo; switching that file to document layout and back, and
+// in it; all of a 256 KiB Markdown document made bold and centred, and their undo; Enter near
+// its top and its undo; switching that file to document layout and back, and
 // leaving it in document layout; opening a file that is one long list, or one long table, and
 // Enter in it, and a long list ended near its start; opening a 1 MiB Markdown text of lines.
 import { rmSync, writeFileSync } from "node:fs";
@@ -377,6 +378,55 @@ async function selectAllTimes(app, openTimed) {
   console.log(`select all of the ${Math.round(BIG_BYTES / 1024)} KiB Markdown document: ${watchedFigures(times.all)}; back to a caret: ${watchedFigures(times.caret)} (the engine draws the selection over the whole text)`);
 }
 
+// All of a 256 KiB Markdown document made bold, then centred (Ctrl+A, then the key), each to the
+// frame that shows its last paragraph changed, then undone, each RUNS times; beside the engine
+// alone putting the text of every block of the same markup, all selected, in bold in a plain
+// editable column.
+async function formatAllTimes(app, openTimed) {
+  await openTimed("mid.md", "The last paragraph.");
+  const editor = `document.querySelector(".rich-editor-content")`;
+  const last = `${editor}.lastElementChild`;
+  await app.exec(`${editor}.focus()`);
+  const plainBold = () =>
+    inPage(app,
+      `const done = arguments[0];
+       ${MARKUP_COLUMN}
+       column.innerHTML = editor.innerHTML;
+       document.body.append(scroller);
+       getSelection().selectAllChildren(column);
+       requestAnimationFrame(() => setTimeout(() => {
+         const start = performance.now();
+         for (const block of column.querySelectorAll("p, h1, h2, h3")) {
+           const bold = document.createElement("strong");
+           bold.append(...block.childNodes);
+           block.append(bold);
+         }
+         requestAnimationFrame(() => setTimeout(() => {
+           const took = performance.now() - start;
+           scroller.remove();
+           done(took);
+         }, 0));
+       }, 100));`,
+    );
+  // The whole text selected, and drawn so.
+  const selectAll = async () => {
+    await app.exec(keyInEditor({ key: "a", ctrlKey: true }));
+    await new Promise((resolve) => setTimeout(resolve, 2000));
+  };
+  const times = { bold: [], boldUndo: [], centre: [], centreUndo: [], plain: [] };
+  for (let run = 0; run < RUNS; run++) {
+    await selectAll();
+    times.bold.push(await watchedAction(app, keyInEditor({ key: "b", ctrlKey: true }), `!!${last}.querySelector("strong")`));
+    times.boldUndo.push(await watchedAction(app, keyInEditor({ key: "z", ctrlKey: true }), `!${last}.querySelector("strong")`));
+    await selectAll();
+    times.centre.push(await watchedAction(app, keyInEditor({ key: "e", ctrlKey: true, shiftKey: true }), `${last}.style.textAlign === "center"`));
+    times.centreUndo.push(await watchedAction(app, keyInEditor({ key: "z", ctrlKey: true }), `${last}.style.textAlign !== "center"`));
+    times.plain.push(await plainBold());
+  }
+  console.log(`all of a ${Math.round(LONG_BLOCK_BYTES / 1024)} KiB Markdown document made bold: ${watchedFigures(times.bold)}; its undo: ${watchedFigures(times.boldUndo)}; centred: ${watchedFigures(times.centre)}; its undo: ${watchedFigures(times.centreUndo)}`);
+  console.log(`  the engine alone, the text of every block of the same markup put in bold, all selected, in a plain editable column: median ${median(times.plain).toFixed(0)} ms (goal: no frame gap over 100 ms beyond the engine's own)`);
+}
+
 // Enter at the start of the tenth block of the 1 MiB Markdown document (to the painted frame that
 // shows the new block), then its undo, each RUNS times.
 async function newParagraphTimes(app, openTimed) {
@@ -520,6 +570,7 @@ writeFileSync(join(ws, "big.md"), bigMarkdown(BIG_BYTES));
 writeFileSync(join(ws, "pages.md"), pagesOfText(4400));
 writeFileSync(join(ws, "small.md"), "small\n");
 const LONG_BLOCK_BYTES = Number(process.env.LONG_BLOCK_BYTES ?? 256 << 10);
+writeFileSync(join(ws, "mid.md"), bigMarkdown(LONG_BLOCK_BYTES));
 writeFileSync(join(ws, "list.md"), oneBlock(LONG_BLOCK_BYTES, (i) => `- item ${i}: the quick brown fox jumps over the lazy dog\n`));
 writeFileSync(join(ws, "table.md"), oneBlock(LONG_BLOCK_BYTES, (i) => (i === 0 ? "| name | value | note |\n| --- | ---: | --- |\n" : `| row ${i} | ${i * 7} | the quick brown fox |\n`)));
 writeFileSync(join(ws, "tasks.md"), oneBlock(LONG_BLOCK_BYTES, (i) => `- [${i % 3 ? " " : "x"}] task ${i}: the quick brown fox jumps over the lazy dog\n`));
@@ -869,6 +920,7 @@ try {
   console.log(`typing in a 5 MiB code file, key at the start of a frame: ${await barTyping(CODE_TEXT, KEYS / 2, 2)}`);
   await replaceAllTimes(app, openTimed);
   await selectAllTimes(app, openTimed);
+  await formatAllTimes(app, openTimed);
   await newParagraphTimes(app, openTimed);
   await layoutSwitchTimes(app, openTimed);
   await longBlockTimes(app);

@@ -384,8 +384,9 @@ async function selectAllTimes(app, openTimed) {
 // editable column.
 async function formatAllTimes(app, openTimed) {
   await openTimed("mid.md", "The last paragraph.");
+  await inNoteLayout(app);
   const editor = `document.querySelector(".rich-editor-content")`;
-  const last = `${editor}.lastElementChild`;
+  const last = `[...${editor}.querySelectorAll("p")].at(-1)`;
   await app.exec(`${editor}.focus()`);
   const plainBold = () =>
     inPage(app,
@@ -523,11 +524,17 @@ async function pasteTimes(app, openTimed) {
 
 // The 1 MiB Markdown document switched to document layout (to the frame that shows its pages) and
 // back to note layout, each way RUNS times.
+const sheets = `document.querySelectorAll(".tl-doc-sheet").length`;
+const click = (label) => `[...document.querySelectorAll("button")].find((button) => button.textContent.trim() === "${label}").click();`;
+
+// The open document in note layout, if it was in document layout.
+async function inNoteLayout(app) {
+  if (await app.exec(`return ${sheets} > 0`)) await watchedAction(app, click("Note"), `${sheets} === 0`);
+}
+
 async function layoutSwitchTimes(app, openTimed) {
   await openTimed("big.md", "The last paragraph.");
-  const sheets = `document.querySelectorAll(".tl-doc-sheet").length`;
-  const click = (label) => `[...document.querySelectorAll("button")].find((button) => button.textContent.trim() === "${label}").click();`;
-  if (await app.exec(`return ${sheets} > 0`)) await watchedAction(app, click("Note"), `${sheets} === 0`);
+  await inNoteLayout(app);
   const times = { toDocument: [], toNote: [] };
   for (let run = 0; run < RUNS; run++) {
     times.toDocument.push(await watchedAction(app, click("Document"), `${sheets} > 1`));

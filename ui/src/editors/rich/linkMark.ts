@@ -1,3 +1,4 @@
+import { Extension, commands as coreCommands } from "@tiptap/core";
 import Link from "@tiptap/extension-link";
 import type { Slice } from "@tiptap/pm/model";
 import { Plugin, PluginKey } from "@tiptap/pm/state";
@@ -52,6 +53,21 @@ function linkTypedAddressesOnly() {
     },
   });
 }
+
+// Making paragraphs a list splits them as Enter does, and over thousands of paragraphs the look for
+// an address held the window for seconds; it types none. Listed after the editor's own commands,
+// whose toggleList it wraps.
+export const ListsTypeNoAddress = Extension.create({
+  name: "listsTypeNoAddress",
+  addCommands() {
+    return {
+      toggleList: (listTypeOrName, itemTypeOrName, keepMarks, attributes) => (props) => {
+        props.tr.setMeta("preventAutolink", true);
+        return coreCommands.toggleList(listTypeOrName, itemTypeOrName, keepMarks, attributes)(props);
+      },
+    };
+  },
+});
 
 export const LinkMark = Link.extend({
   addOptions() {

@@ -16,7 +16,7 @@ import { reviewMarks } from "../review/marks";
 import { Suggesting } from "../review/suggesting";
 import { CheckedColor, CheckedFontFamily, CheckedFontSize, CheckedHighlight, CheckedTextAlign } from "./checkedStyles";
 import { LineEnds } from "./lineEnds";
-import { LinkMark } from "./linkMark";
+import { LinkMark, ListsTypeNoAddress } from "./linkMark";
 import { LongParagraphKeys } from "./longParagraphKeys";
 import { AlignedTableCell, AlignedTableHeader } from "./tableCells";
 import { CheckedTable } from "./tableFixing";
@@ -40,6 +40,7 @@ export function richExtensions(placeholder: string): AnyExtension[] {
     PastedMarks,
     ChangesInPieces,
     MarksInRuns,
+    ListsTypeNoAddress,
     TextStyle,
     CheckedColor,
     CheckedFontFamily,

@@ -19,7 +19,7 @@ interface Run {
 
 // Sets on every inline node between `from` and `to` the mark `markFor` gives for its marks, as
 // adding it to each node does: the marks it excludes are taken off first, in steps of their own.
-export function addMarkInRuns(tr: Transaction, from: number, to: number, markFor: (marks: readonly Mark[]) => Mark) {
+function addMarkInRuns(tr: Transaction, from: number, to: number, markFor: (marks: readonly Mark[]) => Mark) {
   const removed: Run[] = [];
   const added: Run[] = [];
   let removing: Run | null = null;
@@ -52,6 +52,7 @@ const markWith = (type: MarkType, attributes: Record<string, unknown>) => (marks
   return type.create(own ? { ...own.attrs, ...attributes } : attributes);
 };
 
+// Listed after the editor's own commands, whose setMark it stands in for.
 export const MarksInRuns = Extension.create({
   name: "marksInRuns",
 

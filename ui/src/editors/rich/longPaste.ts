@@ -4,6 +4,7 @@ import { TextSelection, type Transaction } from "@tiptap/pm/state";
 import { ReplaceStep, type Mapping } from "@tiptap/pm/transform";
 import { nextTask } from "../../support/nextTurn";
 import { changeInPieces, takesPieces } from "./changeInPieces";
+import { historyPlugin } from "./longParagraphKeys";
 import type { Marking } from "./pastedMarks";
 
 // Above this size (in the document's positions, about its characters) a pasted piece is marked
@@ -30,6 +31,11 @@ export async function pasteWhenMarked(editor: Editor, marking: Marking) {
   // stays after the piece, as had the paste gone in at once.
   let { from, to } = pasted;
   let edited = false;
+  // The writer's last edit meanwhile, while it is the last change: the paste joins its undo step,
+  // as it would have had it landed at once, and one undo takes out both.
+  let typed: Transaction | null = null;
+  const history = historyPlugin(editor.state);
+  const recorded = (tr: Transaction) => tr.getMeta("addToHistory") !== false && !(history && tr.getMeta(history));
   const place = (mapping: Mapping) => {
     const start = mapping.mapResult(from, 1);
     const end = mapping.mapResult(to, -1);
@@ -41,6 +47,8 @@ export async function pasteWhenMarked(editor: Editor, marking: Marking) {
       if (!tr.docChanged) continue;
       edited = true;
       place(tr.mapping);
+      // Not an undo or what follows from one.
+      typed = recorded(tr) && recorded(tr.getMeta("appendedTransaction") ?? tr) ? tr : null;
     }
   };
   editor.on("transaction", follow);
@@ -58,6 +66,7 @@ export async function pasteWhenMarked(editor: Editor, marking: Marking) {
   // Edited or moved meanwhile, the caret stays where the writer has put it since.
   if (edited || !tr.selection.eq(pasted)) tr.replaceRange(from, to, marking.marked());
   else tr.setSelection(pasted).replaceSelection(marking.marked());
+  if (typed) tr.setMeta("appendedTransaction", typed);
   pasteInPieces(editor, tr);
 }
 
@@ -94,6 +103,8 @@ export function pasteInPieces(editor: Editor, tr: Transaction) {
 
   let next = 0;
   let gone = false;
+  const joins = tr.getMeta("appendedTransaction") as Transaction | undefined;
+  if (joins) frame.setMeta("appendedTransaction", joins);
   void changeInPieces(editor, asPaste(frame), {
     least: PIECE_BLOCKS,
     next: (state, count) => {

@@ -134,6 +134,26 @@ describe("a long paste is marked over the page's turns, then goes in as one past
     edit(ours);
     await asEditedAfter(paste, edit);
   });
+  // Marking a long piece can take longer than the history's grouping of quick edits, and typed
+  // text became an undo step of its own, before the paste's. Undone meanwhile, the typing is no
+  // undo step the paste can join.
+  it.each<[string, (editor: Editor) => void, RegExp]>([
+    ["text typed", (editor) => editor.commands.insertContent("t"), /^xLine 0.*Line 419.*ty$/s],
+    ["text typed and undone", (editor) => editor.commands.insertContent("t") && editor.commands.undo(), /^xLine 0.*Line 419.*y$/s],
+  ])("with %s meanwhile, one undo takes the paste out", async (_name, edit, landed) => {
+    pasted(ours, paste);
+    edit(ours);
+    const now = Date.now();
+    const later = vi.spyOn(Date, "now").mockImplementation(() => now + 1000);
+    try {
+      await pastedIn(ours);
+    } finally {
+      later.mockRestore();
+    }
+    expect(ours.getText()).toMatch(landed);
+    ours.commands.undo();
+    expect(ours.getText()).toBe("xy");
+  });
 });
 
 describe("a long paste's lines between its first and last go in a piece at a time", () => {

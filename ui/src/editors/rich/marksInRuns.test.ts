@@ -1,8 +1,6 @@
-import { Editor, type ChainedCommands } from "@tiptap/core";
-import { closeHistory } from "@tiptap/pm/history";
-import type { Transaction } from "@tiptap/pm/state";
-import { CellSelection } from "@tiptap/pm/tables";
+import { Editor } from "@tiptap/core";
 import { afterAll, describe, expect, it } from "vitest";
+import { changed, expectTheirChange, MIXED, paragraphs, type Change, type Place } from "../../test/commandChanges";
 import { MarksInRuns } from "./marksInRuns";
 import { NOTE_PLACEHOLDER, richExtensions } from "./richExtensions";
 
@@ -10,41 +8,6 @@ import { NOTE_PLACEHOLDER, richExtensions } from "./richExtensions";
 const ours = new Editor({ extensions: richExtensions(NOTE_PLACEHOLDER) });
 const theirs = new Editor({ extensions: richExtensions(NOTE_PLACEHOLDER).filter((extension) => extension !== MarksInRuns) });
 afterAll(() => [ours, theirs].forEach((editor) => editor.destroy()));
-
-const paragraphs = (count: number, paragraph: (index: number) => string) => Array.from({ length: count }, (_, index) => `<p>${paragraph(index)}</p>`).join("");
-
-const MIXED =
-  "<p>plain <strong>bold</strong> and <em>it</em>, <code>code</code>, " +
-  '<a href="https://example.org/">a link</a> <span style="font-family: serif">serif</span> <mark data-color="#ff0">lit</mark></p>' +
-  "<pre><code>a code block</code></pre><ul><li><p>one</p></li><li><p>two<br>lines</p></li></ul>" +
-  "<blockquote><p>quoted <strong>strong</strong></p></blockquote><p></p>" +
-  "<table><tbody><tr><th><p>head</p></th><th><p>cell</p></th></tr><tr><td><p><s>gone</s></p></td><td><p>last</p></td></tr></tbody></table><p>end</p>";
-
-type Change = (chain: ChainedCommands) => ChainedCommands;
-type Place = { from: number; to: number } | "all" | "cells";
-
-// The document after `change` over `place`, the steps it took, and the document after its undo.
-function changed(editor: Editor, html: string, place: Place, change: Change) {
-  editor.commands.setContent(html);
-  editor.view.dispatch(closeHistory(editor.state.tr));
-  const before = editor.getJSON();
-  if (place === "all") editor.commands.selectAll();
-  else if (place === "cells") {
-    const cells: number[] = [];
-    editor.state.doc.descendants((node, pos) => {
-      if (node.type.spec.tableRole === "cell" || node.type.spec.tableRole === "header_cell") cells.push(pos);
-    });
-    editor.view.dispatch(editor.state.tr.setSelection(CellSelection.create(editor.state.doc, cells[0], cells[cells.length - 1])));
-  } else editor.commands.setTextSelection(place);
-  let steps = 0;
-  const count = ({ transaction }: { transaction: Transaction }) => (steps += transaction.steps.length);
-  editor.on("transaction", count);
-  change(editor.chain()).run();
-  editor.off("transaction", count);
-  const after = editor.getJSON();
-  editor.commands.undo();
-  return { after, steps, undone: editor.getJSON(), before };
-}
 
 describe("a mark set over a selection", () => {
   it.each<[string, string, Place, Change]>([
@@ -58,13 +21,7 @@ describe("a mark set over a selection", () => {
     ["a link over a link", MIXED, { from: 2, to: 40 }, (chain) => chain.setLink({ href: "https://example.com/new" })],
     ["a comment", MIXED, { from: 3, to: 60 }, (chain) => chain.setCommentMark("c1", { text: "note", author: "me" })],
     ["bold where some is bold", paragraphs(30, (index) => (index % 4 ? `para ${index}` : `<strong>bold ${index}</strong> para`)), "all", (chain) => chain.setBold()],
-  ])("%s: as the editor's own command gives it, and undone", (_name, html, place, change) => {
-    const mine = changed(ours, html, place, change);
-    const reference = changed(theirs, html, place, change);
-    expect(mine.after).toEqual(reference.after);
-    expect(mine.after).not.toEqual(mine.before);
-    expect(mine.undone).toEqual(mine.before);
-  });
+  ])("%s: as the editor's own command gives it, and undone", (_name, html, place, change) => expectTheirChange(ours, theirs, html, place, change));
 
   it("over many paragraphs takes one step, and one more for each piece of text that had it", () => {
     expect(changed(ours, paragraphs(200, (index) => `para ${index} <em>it</em> end`), "all", (chain) => chain.toggleBold()).steps).toBe(1);

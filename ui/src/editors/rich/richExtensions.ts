@@ -25,6 +25,7 @@ import { OpeningGuard } from "./openingGuard";
 import { PastedMarks } from "./pastedMarks";
 import { ChangesInPieces } from "./changeInPieces";
 import { MarksInRuns } from "./marksInRuns";
+import { BlockMarkup } from "./blockMarkup";
 import { CommentKey } from "../toolbar/commentKey";
 
 export const NOTE_PLACEHOLDER = "Start writing your note...";
@@ -40,6 +41,7 @@ export function richExtensions(placeholder: string): AnyExtension[] {
     PastedMarks,
     ChangesInPieces,
     MarksInRuns,
+    BlockMarkup,
     ListsTypeNoAddress,
     TextStyle,
     CheckedColor,

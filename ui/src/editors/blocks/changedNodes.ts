@@ -8,13 +8,25 @@ import type { Transaction } from "@tiptap/pm/state";
 // replaces the whole document, and a pass over it for each of them added up.
 const touched = new WeakMap<Transaction, { steps: number; types: Set<string> }>();
 
+type Range = [from: number, to: number];
+
+// Adds the types of the nodes that overlap any of `ranges` (in order, apart, none empty), in one
+// walk: a step that changes thousands of blocks has as many ranges, and a walk for each went over
+// all the blocks before it again.
+function collect(doc: PMNode, ranges: readonly Range[], types: Set<string>) {
+  if (ranges.length === 0) return;
+  let next = 0;
+  doc.nodesBetween(ranges[0][0], ranges[ranges.length - 1][1], (node, pos) => {
+    while (next < ranges.length && ranges[next][1] <= pos) next++;
+    if (next === ranges.length || ranges[next][0] >= pos + node.nodeSize) return false;
+    types.add(node.type.name);
+  });
+}
+
 function typesTouched(tr: Transaction): Set<string> {
   const known = touched.get(tr);
   if (known?.steps === tr.steps.length) return known.types;
   const types = new Set<string>();
-  const collect = (doc: PMNode, from: number, to: number) => {
-    if (from < to) doc.nodesBetween(from, to, (node) => void types.add(node.type.name));
-  };
   tr.steps.forEach((step, index) => {
     const before = tr.docs[index];
     const after = tr.docs[index + 1] ?? tr.doc;
@@ -23,10 +35,14 @@ function typesTouched(tr: Transaction): Set<string> {
       if (node) types.add(node.type.name);
       return;
     }
+    const removed: Range[] = [];
+    const added: Range[] = [];
     step.getMap().forEach((oldStart, oldEnd, newStart, newEnd) => {
-      collect(before, oldStart, oldEnd);
-      collect(after, newStart, newEnd);
+      if (oldStart < oldEnd) removed.push([oldStart, oldEnd]);
+      if (newStart < newEnd) added.push([newStart, newEnd]);
     });
+    collect(before, removed, types);
+    collect(after, added, types);
   });
   touched.set(tr, { steps: tr.steps.length, types });
   return types;

@@ -29,6 +29,15 @@ describe("whether a change touches citations", () => {
     expect(touchesNodeType(tr, "citation")).toBe(touches);
   });
 
+  it("a change of many blocks at once is looked at in each of them", () => {
+    const editor = new Editor({ extensions: richExtensions(NOTE_PLACEHOLDER), content: "<p>a</p>".repeat(40) + DOC });
+    editors.push(editor);
+    let centred: Transaction | undefined;
+    editor.on("transaction", ({ transaction }) => (centred = transaction));
+    editor.chain().setTextSelection({ from: 3, to: editor.state.doc.content.size - 1 }).setTextAlign("center").run();
+    expect(["heading", "paragraph", "citation"].map((type) => touchesNodeType(centred!, type))).toEqual([true, true, false]);
+  });
+
   // Each change is looked at once for all the types asked about; a change that goes on is looked
   // at again.
   it("answers for every type, and again once the change goes on", () => {

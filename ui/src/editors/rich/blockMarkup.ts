@@ -40,6 +40,19 @@ function withMarkup(parent: PMNode, start: number, blocks: readonly Markup[], ne
   return content;
 }
 
+// The nodes at the blocks' places, found in one walk: looked up one by one, each went over all the
+// blocks before it.
+function nodesAt(doc: PMNode, blocks: readonly Markup[]): PMNode[] {
+  const found: PMNode[] = [];
+  doc.nodesBetween(blocks[0].pos, blocks[blocks.length - 1].pos + 1, (node, pos) => {
+    const next = blocks[found.length];
+    if (pos !== next?.pos) return pos < next?.pos && next.pos < pos + node.nodeSize;
+    found.push(node);
+    return false;
+  });
+  return found;
+}
+
 // Blocks in the order of the document, none inside another.
 export class BlockMarkupStep extends Step {
   constructor(readonly blocks: readonly Markup[]) {
@@ -64,12 +77,8 @@ export class BlockMarkupStep extends Step {
   }
 
   invert(doc: PMNode) {
-    return new BlockMarkupStep(
-      this.blocks.map((block) => {
-        const node = doc.nodeAt(block.pos)!;
-        return { ...block, type: node.type, attrs: node.attrs };
-      }),
-    );
+    const nodes = nodesAt(doc, this.blocks);
+    return new BlockMarkupStep(this.blocks.map((block, index) => ({ ...block, type: nodes[index].type, attrs: nodes[index].attrs })));
   }
 
   map(mapping: Mappable) {

@@ -1,5 +1,5 @@
 import { Extension, commands as coreCommands, getNodeType } from "@tiptap/core";
-import { Fragment, type Attrs, type Node as PMNode, type NodeType, type Schema } from "@tiptap/pm/model";
+import { Fragment, type Attrs, type ContentMatch, type Node as PMNode, type NodeType, type Schema } from "@tiptap/pm/model";
 import type { Transaction } from "@tiptap/pm/state";
 import { Step, StepMap, StepResult, type Mappable } from "@tiptap/pm/transform";
 
@@ -55,6 +55,9 @@ function nodesAt(doc: PMNode, blocks: readonly Markup[]): PMNode[] {
 
 // Blocks in the order of the document, none inside another.
 export class BlockMarkupStep extends Step {
+  // Asked for by every plugin that looks at the change.
+  private stepMap?: StepMap;
+
   constructor(readonly blocks: readonly Markup[]) {
     super();
   }
@@ -73,7 +76,8 @@ export class BlockMarkupStep extends Step {
 
   // Each block's start and end token replaced, as a step changing one block's markup maps them.
   getMap() {
-    return new StepMap(this.blocks.flatMap(({ pos, size }) => [pos, 1, 1, pos + size - 1, 1, 1]));
+    this.stepMap ??= new StepMap(this.blocks.flatMap(({ pos, size }) => [pos, 1, 1, pos + size - 1, 1, 1]));
+    return this.stepMap;
   }
 
   invert(doc: PMNode) {
@@ -113,16 +117,31 @@ function withAttributes(tr: Transaction, type: NodeType, attributes: Attrs): Mar
   return blocks;
 }
 
+// Whether `parent` may hold a `type` in place of its child at `index`. The parent's content is
+// matched once for all its children: matched anew for each, a document of thousands of blocks was
+// matched thousands of times. Where the child's type leaves the match as it was, the rest of the
+// parent still matches.
+function takesInPlace(matches: Map<PMNode, (ContentMatch | null)[]>, parent: PMNode, index: number, type: NodeType): boolean {
+  let after = matches.get(parent);
+  if (!after) {
+    after = [parent.type.contentMatch];
+    parent.forEach((child, _offset, at) => after!.push(after![at]?.matchType(child.type) ?? null));
+    matches.set(parent, after);
+  }
+  const start = after[index]?.matchType(type);
+  return start ? start === after[index + 1] || parent.canReplaceWith(index, index + 1, type) : false;
+}
+
 // The textblocks the editor's command turns into `type`, or null where it would change more of a
 // block than its markup (marks or line breaks the type does not take).
 function ofType(tr: Transaction, type: NodeType, attrs: Attrs): Markup[] | null {
   const blocks: Markup[] = [];
+  const matches = new Map<PMNode, (ContentMatch | null)[]>();
   let plain = true;
   for (const { $from, $to } of tr.selection.ranges) {
-    tr.doc.nodesBetween($from.pos, $to.pos, (node, pos) => {
+    tr.doc.nodesBetween($from.pos, $to.pos, (node, pos, parent, index) => {
       if (!plain || !node.isTextblock || node.hasMarkup(type, attrs)) return;
-      const $pos = tr.doc.resolve(pos);
-      if (!$pos.parent.canReplaceWith($pos.index(), $pos.index() + 1, type)) return false;
+      if (!takesInPlace(matches, parent!, index, type)) return false;
       plain = type.validContent(node.content) && (type.whitespace === "pre" || !/[\r\n]/.test(node.textContent));
       blocks.push({ pos, size: node.nodeSize, type, attrs });
       return false;

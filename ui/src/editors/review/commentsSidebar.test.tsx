@@ -140,6 +140,7 @@ describe("which edits touch comments", () => {
     ["bold over the commented text", false, (e: Editor) => e.chain().setTextSelection({ from: 4, to: 6 }).setBold().run()],
     ["a new comment", true, (e: Editor) => e.chain().setTextSelection({ from: 1, to: 3 }).setCommentMark("d").run()],
     ["removing the comment", true, (e: Editor) => e.commands.unsetCommentMark("c")],
+    ["the commented paragraph made a heading", false, (e: Editor) => e.chain().setTextSelection({ from: 2, to: 5 }).toggleHeading({ level: 1 }).run()],
     ["a new paragraph inside the comment", false, (e: Editor) => e.chain().setTextSelection(5).splitBlock().run()],
     ["wrapping the paragraph in a list", false, (e: Editor) => e.chain().setTextSelection(2).toggleBulletList().run()],
     ["the whole document replaced", true, (e: Editor) => e.commands.setContent("<p>new</p>")],

@@ -23,9 +23,9 @@ describe("a mark set over a selection", () => {
     ["bold where some is bold", paragraphs(30, (index) => (index % 4 ? `para ${index}` : `<strong>bold ${index}</strong> para`)), "all", (chain) => chain.setBold()],
   ])("%s: as the editor's own command gives it, and undone", (_name, html, place, change) => expectTheirChange(ours, theirs, html, place, change));
 
-  it("over many paragraphs takes one step, and one more for each piece of text that had it", () => {
+  it("over many paragraphs takes one step, where some text had it too", () => {
     expect(changed(ours, paragraphs(200, (index) => `para ${index} <em>it</em> end`), "all", (chain) => chain.toggleBold()).steps).toBe(1);
-    expect(changed(ours, paragraphs(200, (index) => (index % 50 === 25 ? `<strong>bold</strong> ${index}` : `para ${index}`)), "all", (chain) => chain.setBold()).steps).toBe(5);
+    expect(changed(ours, paragraphs(200, (index) => (index % 50 === 25 ? `<strong>bold</strong> ${index}` : `para ${index}`)), "all", (chain) => chain.setBold()).steps).toBe(1);
   });
 
   it("at a caret is only kept for what is typed next", () => {

@@ -2,12 +2,13 @@ import { Extension, commands as coreCommands, getMarkType } from "@tiptap/core";
 import type { Mark, MarkType } from "@tiptap/pm/model";
 import type { Transaction } from "@tiptap/pm/state";
 import { AddMarkStep, RemoveMarkStep } from "@tiptap/pm/transform";
+import { BlockMarksStep } from "./marksInBlocks";
 
 // A mark set over a selection (bold, a colour, a comment) goes in as the editor's own command puts
-// it, in one step for each run of text that lacks it, across paragraphs, where the command made
-// one for each piece of text. Each step of a change walks the document's top-level blocks, in the
-// change itself, in every plugin that maps through its steps and in its undo: bold over a
-// selection of thousands of paragraphs held the window for seconds, its undo as long.
+// it, in one step that adds it to each run of text that lacks it, across paragraphs, where the
+// command made a step for each piece of text. Each step of a change walks the document's top-level
+// blocks, in the change itself, in every plugin that maps through its steps and in its undo: bold
+// over a selection of thousands of paragraphs held the window for seconds, its undo as long.
 
 interface Run {
   from: number;
@@ -18,7 +19,7 @@ interface Run {
 }
 
 // Sets on every inline node between `from` and `to` the mark `markFor` gives for its marks, as
-// adding it to each node does: the marks it excludes are taken off first, in steps of their own.
+// adding it to each node does: the marks it excludes are taken off first.
 function addMarkInRuns(tr: Transaction, from: number, to: number, markFor: (marks: readonly Mark[]) => Mark) {
   const removed: Run[] = [];
   const added: Run[] = [];
@@ -41,8 +42,8 @@ function addMarkInRuns(tr: Transaction, from: number, to: number, markFor: (mark
     if (adding && adding.last === seen - 1 && adding.mark.eq(mark)) Object.assign(adding, { to: end, last: seen });
     else added.push((adding = { from: start, to: end, mark, last: seen }));
   });
-  removed.forEach((run) => tr.step(new RemoveMarkStep(run.from, run.to, run.mark)));
-  added.forEach((run) => tr.step(new AddMarkStep(run.from, run.to, run.mark)));
+  const runs = [...removed.map((run) => new RemoveMarkStep(run.from, run.to, run.mark)), ...added.map((run) => new AddMarkStep(run.from, run.to, run.mark))];
+  if (runs.length) tr.step(new BlockMarksStep(runs));
 }
 
 // What the editor's command gives each node: its own mark of the type with `attributes` over its

@@ -53,7 +53,35 @@ const markWith = (type: MarkType, attributes: Record<string, unknown>) => (marks
   return type.create(own ? { ...own.attrs, ...attributes } : attributes);
 };
 
-// Listed after the editor's own commands, whose setMark it stands in for.
+// The runs in which the editor takes marks of `type` off between `from` and `to`: a run goes on
+// while the next piece of text has the same mark.
+function removalRuns(tr: Transaction, from: number, to: number, type: MarkType): RemoveMarkStep[] {
+  const runs: { from: number; to: number; mark: Mark }[] = [];
+  let going: typeof runs = [];
+  tr.doc.nodesBetween(from, to, (node, pos) => {
+    if (!node.isInline || !node.isAtom) return;
+    const end = Math.min(pos + node.nodeSize, to);
+    const touched: typeof runs = [];
+    for (const mark of node.marks) {
+      if (mark.type !== type) continue;
+      let run = going.find((before) => before.mark.eq(mark));
+      if (run) run.to = end;
+      else runs.push((run = { from: Math.max(pos, from), to: end, mark }));
+      touched.push(run);
+    }
+    going = touched;
+  });
+  return runs.map((run) => new RemoveMarkStep(run.from, run.to, run.mark));
+}
+
+// Takes the marks of `types` off the selection, each type in turn, in one step.
+function removeInRuns(tr: Transaction, types: readonly MarkType[]) {
+  const runs = tr.selection.ranges.flatMap(({ $from, $to }) => types.flatMap((type) => removalRuns(tr, $from.pos, $to.pos, type)));
+  if (runs.length) tr.step(new BlockMarksStep(runs));
+}
+
+// Listed after the editor's own commands, whose setMark, unsetMark and unsetAllMarks it stands in
+// for over a selection.
 export const MarksInRuns = Extension.create({
   name: "marksInRuns",
 
@@ -69,6 +97,24 @@ export const MarksInRuns = Extension.create({
           for (const { $from, $to } of props.tr.selection.ranges) addMarkInRuns(props.tr, $from.pos, $to.pos, markWith(type, attributes));
           // Whether the mark can go there, as the editor's command answers.
           return coreCommands.setMark(typeOrName, attributes)({ ...props, dispatch: undefined });
+        },
+      unsetMark:
+        (typeOrName, options = {}) =>
+        (props) => {
+          if (!props.dispatch || props.tr.selection.empty) return coreCommands.unsetMark(typeOrName, options)(props);
+          const type = getMarkType(typeOrName, props.state.schema);
+          removeInRuns(props.tr, [type]);
+          props.tr.removeStoredMark(type);
+          return true;
+        },
+      unsetAllMarks:
+        (options = {}) =>
+        (props) => {
+          const { tr, dispatch, editor } = props;
+          if (!dispatch || tr.selection.empty) return coreCommands.unsetAllMarks(options)(props);
+          const { nonClearableMarks } = editor.extensionManager;
+          removeInRuns(tr, Object.values(editor.schema.marks).filter((type) => options.ignoreClearable || !nonClearableMarks.includes(type.name)));
+          return true;
         },
     };
   },

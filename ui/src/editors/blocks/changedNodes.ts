@@ -1,5 +1,5 @@
 import type { Node as PMNode } from "@tiptap/pm/model";
-import { AttrStep } from "@tiptap/pm/transform";
+import { AttrStep, type Step } from "@tiptap/pm/transform";
 import type { Transaction } from "@tiptap/pm/state";
 
 // The types of the nodes a change removed, added or altered: only the ranges each step replaced
@@ -10,16 +10,27 @@ const touched = new WeakMap<Transaction, { steps: number; types: Set<string> }>(
 
 type Range = [from: number, to: number];
 
-// Adds the types of the nodes that overlap any of `ranges` (in order, apart, none empty), in one
+// The ranges a step replaced, in the document before it and in the one after it, none empty.
+export function replacedRanges(step: Step): { before: Range[]; after: Range[] } {
+  const before: Range[] = [];
+  const after: Range[] = [];
+  step.getMap().forEach((oldStart, oldEnd, newStart, newEnd) => {
+    if (oldStart < oldEnd) before.push([oldStart, oldEnd]);
+    if (newStart < newEnd) after.push([newStart, newEnd]);
+  });
+  return { before, after };
+}
+
+// Calls `f` with each node that overlaps any of `ranges` (in order, apart, none empty), in one
 // walk: a step that changes thousands of blocks has as many ranges, and a walk for each went over
 // all the blocks before it again.
-function collect(doc: PMNode, ranges: readonly Range[], types: Set<string>) {
+export function eachNodeIn(doc: PMNode, ranges: readonly Range[], f: (node: PMNode) => void) {
   if (ranges.length === 0) return;
   let next = 0;
   doc.nodesBetween(ranges[0][0], ranges[ranges.length - 1][1], (node, pos) => {
     while (next < ranges.length && ranges[next][1] <= pos) next++;
     if (next === ranges.length || ranges[next][0] >= pos + node.nodeSize) return false;
-    types.add(node.type.name);
+    f(node);
   });
 }
 
@@ -35,14 +46,10 @@ function typesTouched(tr: Transaction): Set<string> {
       if (node) types.add(node.type.name);
       return;
     }
-    const removed: Range[] = [];
-    const added: Range[] = [];
-    step.getMap().forEach((oldStart, oldEnd, newStart, newEnd) => {
-      if (oldStart < oldEnd) removed.push([oldStart, oldEnd]);
-      if (newStart < newEnd) added.push([newStart, newEnd]);
-    });
-    collect(before, removed, types);
-    collect(after, added, types);
+    const ranges = replacedRanges(step);
+    const add = (node: PMNode) => void types.add(node.type.name);
+    eachNodeIn(before, ranges.before, add);
+    eachNodeIn(after, ranges.after, add);
   });
   touched.set(tr, { steps: tr.steps.length, types });
   return types;

@@ -16,41 +16,33 @@ interface Markup {
   attrs: Attrs;
 }
 
-// `parent`'s content, starting at `start`, with the blocks from `next.at` on that lie in it
-// changed. Throws a RangeError where a block is not a textblock of its size or the content would
-// not be valid.
-function withMarkup(parent: PMNode, start: number, blocks: readonly Markup[], next: { at: number }): Fragment {
-  const children: PMNode[] = [];
-  let pos = start;
-  parent.forEach((child) => {
-    const end = pos + child.nodeSize;
-    const block = blocks[next.at];
-    if (!block || block.pos >= end) children.push(child);
-    else if (block.pos < pos) throw new RangeError(`No block starts at ${block.pos}`);
-    else if (block.pos > pos) children.push(child.copy(withMarkup(child, pos + 1, blocks, next)));
-    else {
-      if (!child.isTextblock || child.nodeSize !== block.size) throw new RangeError(`No textblock of size ${block.size} at ${pos}`);
-      children.push(block.type.createChecked(block.attrs, child.content, child.marks));
-      next.at++;
-    }
-    pos = end;
-  });
-  const content = Fragment.fromArray(children);
-  if (!parent.type.validContent(content)) throw new RangeError(`Invalid content for ${parent.type.name}`);
-  return content;
-}
-
-// The nodes at the blocks' places, found in one walk: looked up one by one, each went over all the
-// blocks before it.
-function nodesAt(doc: PMNode, blocks: readonly Markup[]): PMNode[] {
-  const found: PMNode[] = [];
-  doc.nodesBetween(blocks[0].pos, blocks[blocks.length - 1].pos + 1, (node, pos) => {
-    const next = blocks[found.length];
-    if (pos !== next?.pos) return pos < next?.pos && next.pos < pos + node.nodeSize;
-    found.push(node);
-    return false;
-  });
-  return found;
+// `doc` with the node at each block's place given by `f`, in one walk. Throws a RangeError where
+// a block is not a textblock of its size or the content would not be valid.
+function withBlocks(doc: PMNode, blocks: readonly Markup[], f: (node: PMNode, block: Markup) => PMNode): PMNode {
+  let next = 0;
+  const walk = (parent: PMNode, start: number): Fragment => {
+    const children: PMNode[] = [];
+    let pos = start;
+    parent.forEach((child) => {
+      const end = pos + child.nodeSize;
+      const block = blocks[next];
+      if (!block || block.pos >= end) children.push(child);
+      else if (block.pos < pos) throw new RangeError(`No block starts at ${block.pos}`);
+      else if (block.pos > pos) children.push(child.copy(walk(child, pos + 1)));
+      else {
+        if (!child.isTextblock || child.nodeSize !== block.size) throw new RangeError(`No textblock of size ${block.size} at ${pos}`);
+        children.push(f(child, block));
+        next++;
+      }
+      pos = end;
+    });
+    const content = Fragment.fromArray(children);
+    if (!parent.type.validContent(content)) throw new RangeError(`Invalid content for ${parent.type.name}`);
+    return content;
+  };
+  const content = walk(doc, 0);
+  if (next < blocks.length) throw new RangeError(`No block starts at ${blocks[next].pos}`);
+  return doc.copy(content);
 }
 
 // Blocks in the order of the document, none inside another.
@@ -64,10 +56,7 @@ export class BlockMarkupStep extends Step {
 
   apply(doc: PMNode) {
     try {
-      const next = { at: 0 };
-      const content = withMarkup(doc, 0, this.blocks, next);
-      if (next.at < this.blocks.length) throw new RangeError(`No block starts at ${this.blocks[next.at].pos}`);
-      return StepResult.ok(doc.copy(content));
+      return StepResult.ok(withBlocks(doc, this.blocks, (node, block) => block.type.createChecked(block.attrs, node.content, node.marks)));
     } catch (error) {
       if (error instanceof RangeError) return StepResult.fail(error.message);
       throw error;
@@ -81,8 +70,12 @@ export class BlockMarkupStep extends Step {
   }
 
   invert(doc: PMNode) {
-    const nodes = nodesAt(doc, this.blocks);
-    return new BlockMarkupStep(this.blocks.map((block, index) => ({ ...block, type: nodes[index].type, attrs: nodes[index].attrs })));
+    const old: Markup[] = [];
+    withBlocks(doc, this.blocks, (node, block) => {
+      old.push({ ...block, type: node.type, attrs: node.attrs });
+      return node;
+    });
+    return new BlockMarkupStep(old);
   }
 
   map(mapping: Mappable) {

@@ -93,7 +93,6 @@ describe("an item of many blocks, as a long text pasted into a list", () => {
   const many = (block: (index: number) => string, count = 20) => Array.from({ length: count }, (_, index) => block(index)).join("");
   const heading = (index: number) => `<h2>part ${index}</h2>`;
 
-
   it.each([
     ["paragraphs", `<ul>${li(p("first"), many((index) => p(`line ${index}`)))}${li(p("next"))}</ul>`, false],
     ["numbered, across a wider number", `<ol start="9">${li(p("nine"))}${li(p("first"), many((index) => p(`line ${index}`)))}${li(p("eleven"))}</ol>`, false],
